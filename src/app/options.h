@@ -1,0 +1,38 @@
+// The command line of `rotorstorm`. Headless options are how the game is
+// checked from outside, so their names and meanings stay as they are.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace app {
+
+struct Options {
+  std::string scene;       // --scene NAME (default: the first of the scene list)
+  bool headless = false;   // --headless
+  long frames = -1;        // --frames N
+  double fps = 60.0;       // --fps F (headless frame time 1/F)
+  int width = 1280, height = 720;  // --size WxH
+  std::string dataDir;     // --data-dir DIR
+  std::string assetsDir;   // --assets DIR
+  bool debug = false;      // --debug
+  uint64_t seed = 1;       // --seed S
+  std::string input;       // --input FILE
+  std::string trace;       // --trace FILE
+  long traceEvery = 1;     // --trace-every N
+  std::string traceFilter; // --trace-filter GLOB
+  bool stats = false;      // --stats
+  bool bot = false;        // --bot
+  std::string screenshot;  // --screenshot FILE
+  long atFrame = 0;        // --at-frame N
+  bool fullscreen = false; // --fullscreen
+  bool noVsync = false;    // --no-vsync
+  bool noPace = false;     // --no-pace
+  bool help = false;       // --help
+};
+
+// Parses argv; false with a one-line message in *error.
+bool parseOptions(int argc, char** argv, Options& out, std::string* error);
+const char* usage();
+
+}  // namespace app

@@ -1,0 +1,111 @@
+#include "app/run.h"
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "app/bot.h"
+#include "engine/engine.h"
+#include "engine/input_script.h"
+#include "engine/log.h"
+#include "engine/trace.h"
+#include "engine/window.h"
+#include "game/game.h"
+#include "game/state/Global.h"
+
+namespace app {
+
+static int fail(const std::string& message) {
+  std::fprintf(stderr, "rotorstorm: %s\n", message.c_str());
+  return 2;
+}
+
+static std::string countsJson(const std::map<std::string, long>& counts) {
+  std::string out = "{";
+  for (const auto& [k, v] : counts) {
+    if (out.size() > 1) out += ',';
+    out += "\"" + k + "\":" + std::to_string(v);
+  }
+  return out + "}";
+}
+
+static void printStats(rs::Engine& e, double wallSeconds) {
+  const long frames = e.clock().frame + 1;
+  const auto wraps = e.counters.find("tile_wraps");
+  std::printf(
+      "{\"frames\":%ld,\"game_time\":%.6g,\"score\":%d,\"heli_HP\":%.7g,"
+      "\"objects_alive_max\":%zu,\"objects_alive_end\":%zu,\"spawned\":%s,\"destroyed\":%s,"
+      "\"tile_wraps\":%ld,\"sim_fps\":%.1f}\n",
+      frames, e.clock().time, Global::highscore, static_cast<double>(Global::heli_HP),
+      e.world().aliveMax(), e.world().aliveCount(), countsJson(e.world().spawnedCounts()).c_str(),
+      countsJson(e.world().destroyedCounts()).c_str(),
+      wraps == e.counters.end() ? 0L : wraps->second,
+      wallSeconds > 0 ? frames / wallSeconds : 0.0);
+  std::fflush(stdout);
+}
+
+std::string defaultDataDir();
+
+int run(const Options& o) {
+  rs::log::setDebug(o.debug);
+  registerGameClasses();
+
+  rs::EngineConfig config;
+  config.assetsDir = o.assetsDir;
+  const std::string dataDir = o.dataDir.empty() ? defaultDataDir() : o.dataDir;
+  if (!dataDir.empty()) config.storeFile = dataDir + "/store.txt";
+  config.audio = !o.headless;
+  config.seed = o.seed;
+  config.screenSize = rs::vec2(o.width, o.height);
+  config.deterministicLoads = o.headless;
+
+  rs::Engine engine(config);
+  std::string error;
+  if (!engine.init(&error)) return fail(error);
+  const std::string scene = o.scene.empty() ? engine.assets().sceneList().front() : o.scene;
+  if (!engine.startScene(scene, &error)) return fail(error);
+
+  rs::InputScript script;
+  if (!o.input.empty() && !script.load(o.input, &error)) return fail(error);
+  rs::Trace trace;
+  if (!o.trace.empty() && !trace.open(o.trace, o.traceEvery, o.traceFilter, &error)) return fail(error);
+  Bot bot;
+
+  const auto started = std::chrono::steady_clock::now();
+  int status = 0;
+  if (o.headless && o.screenshot.empty()) {
+    const float dt = static_cast<float>(1.0 / o.fps);
+    for (long f = 0; o.frames < 0 || f < o.frames; ++f) {
+      engine.input().beginFrame();
+      const bool quit = script.apply(f, engine.input());
+      if (o.bot) bot.drive(engine);
+      engine.frame(dt);
+      trace.write(engine);
+      if (quit || engine.quitRequested()) break;
+    }
+  } else {
+    rs::WindowOptions w;
+    w.width = o.width;
+    w.height = o.height;
+    w.fullscreen = o.fullscreen;
+    w.vsync = !o.noVsync;
+    w.pace = !o.noPace;
+    w.maxFrames = o.frames;
+    w.screenshotPath = o.screenshot;
+    w.screenshotFrame = o.atFrame;
+    w.offscreen = o.headless;
+    status = rs::runWindow(engine, w, [&](rs::Engine& e, long f) {
+      if (script.apply(f, e.input())) e.requestQuit();
+      if (o.bot) bot.drive(e);
+    });
+    // Traces of windowed runs are written per frame by the hook above only
+    // when asked; headless runs are the ones to compare.
+  }
+  const double wall =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  engine.store().flush();
+  if (o.stats) printStats(engine, wall);
+  return status;
+}
+
+}  // namespace app

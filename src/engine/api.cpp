@@ -1,0 +1,84 @@
+// The game's interface, served by the running engine.
+#include "engine/api.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/engine.h"
+
+namespace rs {
+
+static Engine& E() { return *currentEngine(); }
+
+float gameTime() { return static_cast<float>(E().clock().now()); }
+float frameTime() { return E().clock().delta(); }
+float unscaledFrameTime() { return E().clock().unscaledFrameTime; }
+float fixedStepTime() { return kFixedStep; }
+float timeScale() { return E().clock().timeScale; }
+void setTimeScale(float scale) { E().clock().timeScale = scale < 0.0f ? 0.0f : scale; }
+long frameCount() { return E().clock().frame; }
+
+GameObject* find(std::string_view name) { return E().world().find(name); }
+GameObject* findWithTag(std::string_view tag) { return E().world().findWithTag(tag); }
+
+GameObject* spawn(const Template* t, vec3 position, quat rotation) {
+  if (!t) {
+    log::error("spawn: no template given");
+    return nullptr;
+  }
+  return E().world().spawn(*t, position, rotation);
+}
+
+void destroy(GameObject* obj, float delay) { E().world().destroy(obj, delay); }
+
+int randomRange(int a, int b) { return E().random().range(a, b); }
+float randomRange(float a, float b) { return E().random().range(a, b); }
+vec3 randomInsideUnitSphere() { return E().random().insideUnitSphere(); }
+
+const Input& input() { return E().input(); }
+
+bool raycast(vec3 origin, vec3 direction, float maxDistance, LayerMask mask, RaycastHit* hit) {
+  const float len = glm::length(direction);
+  if (len < 1e-9f) return false;
+  RaycastHit local;
+  return E().physics().raycast(Ray{origin, direction / len}, maxDistance, mask, hit ? hit : &local);
+}
+
+bool screenRay(vec2 screenPoint, Ray* ray) {
+  const Camera* cam = Camera::mainCamera();
+  if (!cam) return false;
+  *ray = cam->screenPointToRay(screenPoint, E().screenSize());
+  return true;
+}
+
+int32_t storeGetInt(const std::string& key, int32_t fallback) { return E().store().getInt(key, fallback); }
+void storeSetInt(const std::string& key, int32_t value) { E().store().setInt(key, value); }
+
+void loadScene(const std::string& name) { E().requestScene(name); }
+void reloadScene() { E().requestReload(); }
+std::shared_ptr<SceneLoad> loadSceneInBackground(const std::string& name) {
+  return E().loadInBackground(name);
+}
+bool sceneLoadDone(const std::shared_ptr<SceneLoad>& load) { return load && load->done(); }
+void quit() { E().requestQuit(); }
+
+std::string intText(int value) { return std::to_string(value); }
+
+std::string floatText(float value) {
+  if (std::isnan(value)) return "NaN";
+  if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(value));
+  std::string s = buf;
+  if (s == "-0") s = "0";
+  return s;
+}
+
+void countEvent(const char* name) { ++E().counters[name]; }
+
+void debugRay(vec3 origin, vec3 direction, Color color) {
+  if (!log::debugOn()) return;
+  E().debugLines.push_back({origin, origin + direction, color});
+}
+
+}  // namespace rs

@@ -1,0 +1,85 @@
+// The game's interface to the platform: the one header src/game includes.
+//
+// It gives scene objects and components (object.h, component.h), the engine
+// components the game uses (bodies, colliders, renderers, UI, audio, effects)
+// and these services of the running engine:
+//   time        gameTime, frameTime, timeScale, ...
+//   objects     find, findWithTag, spawn, destroy
+//   random      randomRange (integers [a, b), floats [a, b])
+//   input       input()
+//   physics     raycast, screenRay
+//   store       storeGetInt, storeSetInt
+//   scenes      loadScene, reloadScene, loadSceneInBackground, quit
+//   text        intText, floatText
+//   debug       RS_DEBUG(line), debugRay
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/audio.h"
+#include "engine/effects.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/object.h"
+#include "engine/physics.h"
+#include "engine/prototype.h"
+#include "engine/render.h"
+#include "engine/routine.h"
+#include "engine/ui.h"
+
+namespace rs {
+
+class SceneLoad;
+
+// --- time ---
+float gameTime();           // seconds of game time (inside fixed steps: the fixed clock)
+float frameTime();          // this frame's game time step (inside fixed steps: the fixed step)
+float unscaledFrameTime();  // this frame's real time step
+float fixedStepTime();      // the fixed step, 0.02 s
+float timeScale();
+void setTimeScale(float scale);
+long frameCount();
+
+// --- objects ---
+GameObject* find(std::string_view name);       // an active object by name, or null
+GameObject* findWithTag(std::string_view tag); // an active object by tag, or null
+GameObject* spawn(const Template* t, vec3 position, quat rotation);
+void destroy(GameObject* obj, float delay = 0.0f);
+
+// --- random ---
+int randomRange(int a, int b);          // uniform in [a, b)
+float randomRange(float a, float b);    // uniform in [a, b]
+vec3 randomInsideUnitSphere();
+
+// --- input ---
+const Input& input();
+
+// --- physics ---
+bool raycast(vec3 origin, vec3 direction, float maxDistance, LayerMask mask,
+             RaycastHit* hit = nullptr);
+// The main camera's ray through a screen point; false with no main camera.
+bool screenRay(vec2 screenPoint, Ray* ray);
+
+// --- store ---
+int32_t storeGetInt(const std::string& key, int32_t fallback);
+void storeSetInt(const std::string& key, int32_t value);
+
+// --- scenes ---
+void loadScene(const std::string& name);
+void reloadScene();
+std::shared_ptr<SceneLoad> loadSceneInBackground(const std::string& name);
+bool sceneLoadDone(const std::shared_ptr<SceneLoad>& load);
+void quit();
+
+// --- text ---
+std::string intText(int value);      // plain decimal
+std::string floatText(float value);  // general format: 100, -10, 0.25, Infinity
+
+// --- statistics (printed by --stats) ---
+void countEvent(const char* name);
+
+// --- debug (drawn and logged only with --debug) ---
+void debugRay(vec3 origin, vec3 direction, Color color);
+
+}  // namespace rs

@@ -1,0 +1,31 @@
+#include "engine/registry.h"
+
+#include "engine/audio.h"
+#include "engine/effects.h"
+#include "engine/physics.h"
+#include "engine/render.h"
+#include "engine/ui.h"
+
+namespace rs {
+
+static void addEngineClasses(Registry& r) {
+  for (const ClassInfo* c : {
+           &RigidBody::staticInfo(), &Collider::staticInfo(), &Camera::staticInfo(),
+           &MeshRenderer::staticInfo(), &Environment::staticInfo(), &ParticleBurst::staticInfo(),
+           &Canvas::staticInfo(), &UIElement::staticInfo(), &UIText::staticInfo(),
+           &UIImage::staticInfo(), &UIButton::staticInfo(), &VirtualJoystick::staticInfo(),
+           &VirtualButton::staticInfo(), &AudioSource::staticInfo(), &Spin::staticInfo(),
+           &Hover::staticInfo(), &CameraShake::staticInfo()})
+    r.add(*c);
+}
+
+Registry& registry() {
+  static Registry r = [] {
+    Registry reg;
+    addEngineClasses(reg);
+    return reg;
+  }();
+  return r;
+}
+
+}  // namespace rs

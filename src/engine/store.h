@@ -1,0 +1,45 @@
+// The persistent store: 32-bit integers by key, kept in one file.
+//
+// Writes go to memory; flush() writes the file by atomic replace (a temporary
+// file in the same directory, fsync, rename), so a crash or a kill during a
+// write leaves the old or the new contents, never garbage. A corrupt or
+// unreadable file is reported once, kept aside as "<file>.corrupt", and read
+// as empty; an unwritable directory is reported once and the game goes on
+// with the values in memory.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace rs {
+
+class Store {
+ public:
+  // Reads `path` (a missing file is an empty store). "" keeps the store in
+  // memory only.
+  void open(const std::string& path);
+  const std::string& path() const { return path_; }
+
+  int32_t getInt(const std::string& key, int32_t fallback) const;
+  void setInt(const std::string& key, int32_t value);
+  bool has(const std::string& key) const { return values_.count(key) != 0; }
+  const std::map<std::string, int32_t>& values() const { return values_; }
+
+  bool dirty() const { return dirty_; }
+  // Writes the file if a value changed since the last write; false on failure.
+  bool flush();
+
+  // The file format, for tests and the fuzzer: parse() fails on anything but
+  // a well-formed store.
+  static bool parse(const std::string& text, std::map<std::string, int32_t>& out);
+  static std::string format(const std::map<std::string, int32_t>& values);
+
+ private:
+  std::string path_;
+  std::map<std::string, int32_t> values_;
+  bool dirty_ = false;
+  bool writeFailedReported_ = false;
+};
+
+}  // namespace rs

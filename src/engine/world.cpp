@@ -1,0 +1,392 @@
+#include "engine/world.h"
+
+#include <algorithm>
+
+#include "engine/engine.h"
+#include "engine/log.h"
+
+namespace rs {
+
+World* currentWorld() {
+  Engine* e = currentEngine();
+  return e ? &e->world() : nullptr;
+}
+
+World::World(Engine& engine) : engine_(engine) {}
+
+World::~World() { clear(); }
+
+// --- making objects ---
+
+GameObject* World::newObject() {
+  uint32_t index;
+  if (!freeSlots_.empty()) {
+    index = freeSlots_.back();
+    freeSlots_.pop_back();
+  } else {
+    index = static_cast<uint32_t>(slots_.size());
+    slots_.emplace_back();
+  }
+  Slot& s = slots_[index];
+  s.obj.reset(new GameObject());
+  GameObject* o = s.obj.get();
+  o->index_ = index;
+  o->generation_ = s.generation;
+  o->id_ = nextId_++;
+  ++alive_;
+  aliveMax_ = std::max(aliveMax_, alive_);
+  return o;
+}
+
+GameObject* World::create(std::string name, GameObject* parent) {
+  GameObject* o = newObject();
+  o->name_ = std::move(name);
+  o->world_ = this;
+  if (parent) {
+    o->parent_ = parent;
+    parent->children_.push_back(o);
+  }
+  o->activeInHierarchy_ = parent ? parent->activeInHierarchy_ : true;
+  return o;
+}
+
+Component* World::addComponent(GameObject& obj, std::unique_ptr<Component> c) {
+  Component* raw = c.get();
+  raw->owner_ = &obj;
+  obj.components_.push_back(std::move(c));
+  if (auto* b = dynamic_cast<Behaviour*>(raw)) {
+    behaviours_.push_back(b);
+    pendingStart_.push_back(b);
+  }
+  raw->added();
+  if (obj.activeInHierarchy_) loadBehaviours(obj);
+  return raw;
+}
+
+std::vector<GameObject*> World::instantiate(const Prototype& p, int first, int count) {
+  std::vector<GameObject*> made(count);
+  for (int i = 0; i < count; ++i) {
+    const ObjectDesc& d = p.objects[first + i];
+    GameObject* o = newObject();
+    made[i] = o;
+    o->name_ = d.name;
+    o->tag_ = d.tag;
+    o->layer_ = d.layer;
+    o->activeSelf_ = d.active;
+    o->localPos_ = d.position;
+    o->localRot_ = d.rotation;
+    o->localScale_ = d.scale;
+    if (d.parent >= 0) {
+      GameObject* parent = made[d.parent - first];
+      o->parent_ = parent;
+      parent->children_.push_back(o);
+    }
+    for (const ComponentDesc& cd : d.components) {
+      std::unique_ptr<Component> c = cd.cls->create();
+      c->owner_ = o;
+      c->enabled = cd.enabled;
+      o->components_.push_back(std::move(c));
+    }
+  }
+  // Field values last: references may point at any object of the file.
+  for (int i = 0; i < count; ++i) {
+    const ObjectDesc& d = p.objects[first + i];
+    GameObject* o = made[i];
+    for (size_t k = 0; k < d.components.size(); ++k)
+      for (const FieldValue& fv : d.components[k].values) applyValue(*o->components_[k], fv, made);
+  }
+  return made;
+}
+
+void World::finishMade(const std::vector<GameObject*>& made) {
+  for (GameObject* o : made) {
+    o->world_ = this;
+    o->activeInHierarchy_ = o->activeSelf_ && (!o->parent_ || o->parent_->activeInHierarchy_);
+    o->dirty_ = true;
+    for (auto& c : o->components_)
+      if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+        behaviours_.push_back(b);
+        pendingStart_.push_back(b);
+      }
+  }
+  for (GameObject* o : made)
+    for (auto& c : o->components_) c->added();
+  for (GameObject* o : made)
+    if (o->activeInHierarchy_) loadBehaviours(*o);
+}
+
+GameObject* World::spawn(const Template& t, vec3 position, quat rotation) {
+  if (t.objects.empty()) return nullptr;
+  std::vector<GameObject*> made = instantiate(t, 0, static_cast<int>(t.objects.size()));
+  GameObject* root = made[0];
+  root->localPos_ = position;
+  root->localRot_ = glm::normalize(rotation);
+  root->templateName_ = t.name;
+  ++spawned_[t.name];
+  finishMade(made);
+  return root;
+}
+
+std::vector<GameObject*> World::build(const Prototype& p) {
+  std::vector<GameObject*> made = instantiate(p, 0, static_cast<int>(p.objects.size()));
+  std::vector<GameObject*> roots;
+  for (GameObject* o : made)
+    if (!o->parent_) roots.push_back(o);
+  finishMade(made);
+  return roots;
+}
+
+void World::loadBehaviours(GameObject& obj) {
+  // Index loop: load() may add components.
+  for (size_t i = 0; i < obj.components_.size(); ++i) {
+    auto* b = dynamic_cast<Behaviour*>(obj.components_[i].get());
+    if (b && !b->loaded_) {
+      b->loaded_ = true;
+      b->load();
+    }
+  }
+}
+
+// --- ending objects ---
+
+void World::destroy(GameObject* obj, float delay) {
+  if (!obj || obj->destroyed_) return;
+  if (delay > 0.0f) {
+    delayed_.push_back({ObjRef(obj), engine_.clock().now() + delay});
+    return;
+  }
+  markDestroyed(obj);
+}
+
+void World::markDestroyed(GameObject* obj) {
+  if (obj->destroyed_) return;
+  if (!obj->templateName_.empty()) ++destroyed_[obj->templateName_];
+  const bool wasActive = obj->activeInHierarchy_;
+  obj->destroyed_ = true;
+  obj->activeInHierarchy_ = false;
+  if (wasActive)
+    for (auto& c : obj->components_) c->activeChanged(false);
+  doomed_.push_back(obj);
+  for (GameObject* c : obj->children_) markDestroyed(c);
+}
+
+void World::freeObject(GameObject* obj) {
+  for (auto& c : obj->components_) c->removed();
+  for (auto& c : obj->components_) {
+    auto* b = dynamic_cast<Behaviour*>(c.get());
+    if (!b) continue;
+    auto it = std::find(behaviours_.begin(), behaviours_.end(), b);
+    if (it != behaviours_.end()) {
+      *it = nullptr;
+      ++nullBehaviours_;
+    }
+    auto pit = std::find(pendingStart_.begin(), pendingStart_.end(), b);
+    if (pit != pendingStart_.end()) pendingStart_.erase(pit);
+  }
+  // Parents and children may be freed in either order: unlink both ways.
+  for (GameObject* c : obj->children_) c->parent_ = nullptr;
+  if (obj->parent_) {
+    auto& sib = obj->parent_->children_;
+    sib.erase(std::find(sib.begin(), sib.end(), obj));
+  }
+  Slot& s = slots_[obj->index_];
+  if (++s.generation == 0) s.generation = 1;
+  freeSlots_.push_back(obj->index_);
+  --alive_;
+  s.obj.reset();
+}
+
+void World::clear() {
+  for (Slot& s : slots_)
+    if (s.obj && !s.obj->destroyed_ && !s.obj->parent_) markDestroyed(s.obj.get());
+  // Children first, so no parent is freed before its children.
+  for (auto it = doomed_.rbegin(); it != doomed_.rend(); ++it) freeObject(*it);
+  doomed_.clear();
+  schedules_.clear();
+  routines_.clear();
+  delayed_.clear();
+  behaviours_.clear();
+  pendingStart_.clear();
+  nullBehaviours_ = 0;
+}
+
+// --- finding ---
+
+GameObject* World::resolve(ObjRef ref) const {
+  if (ref.index >= slots_.size()) return nullptr;
+  const Slot& s = slots_[ref.index];
+  if (s.generation != ref.generation || !s.obj || s.obj->destroyed_) return nullptr;
+  return s.obj.get();
+}
+
+std::vector<GameObject*> World::objects() const {
+  std::vector<GameObject*> out;
+  out.reserve(alive_);
+  for (const Slot& s : slots_)
+    if (s.obj && !s.obj->destroyed_) out.push_back(s.obj.get());
+  std::sort(out.begin(), out.end(), [](GameObject* a, GameObject* b) { return a->id_ < b->id_; });
+  return out;
+}
+
+GameObject* World::find(std::string_view name) const {
+  GameObject* best = nullptr;
+  for (const Slot& s : slots_) {
+    GameObject* o = s.obj.get();
+    if (o && o->activeInHierarchy_ && o->name_ == name && (!best || o->id_ < best->id_)) best = o;
+  }
+  return best;
+}
+
+GameObject* World::findWithTag(std::string_view tag) const {
+  GameObject* best = nullptr;
+  for (const Slot& s : slots_) {
+    GameObject* o = s.obj.get();
+    if (o && o->activeInHierarchy_ && o->tag_ == tag && (!best || o->id_ < best->id_)) best = o;
+  }
+  return best;
+}
+
+std::vector<GameObject*> World::findAllWithTag(std::string_view tag) const {
+  std::vector<GameObject*> out;
+  for (GameObject* o : objects())
+    if (o->activeInHierarchy_ && o->tag_ == tag) out.push_back(o);
+  return out;
+}
+
+// --- schedules and routines ---
+
+static const Method* findMethod(const ClassInfo& info, std::string_view name) {
+  for (const ClassInfo* i = &info; i; i = i->base)
+    if (const Method* m = i->findMethod(name)) return m;
+  return nullptr;
+}
+
+void World::schedule(Behaviour& b, std::string_view method, double due, double rate) {
+  const Method* m = findMethod(b.classInfo(), method);
+  if (!m) {
+    log::error(std::string(b.classInfo().name) + " on '" + b.object().name() +
+               "': no method '" + std::string(method) + "' to schedule");
+    return;
+  }
+  schedules_.push_back({ObjRef(&b.object()), &b, m, due, rate, nextSeq_++});
+}
+
+void World::cancel(Behaviour& b, std::string_view method) {
+  std::erase_if(schedules_, [&](const Scheduled& s) {
+    return s.behaviour == &b && method == s.method->name;
+  });
+}
+
+void World::startRoutine(Behaviour& b, Routine r) {
+  if (!r.valid()) return;
+  r.resume();  // the first step runs at once
+  if (!r.done()) routines_.push_back({ObjRef(&b.object()), &b, std::move(r)});
+}
+
+bool World::runnable(const Behaviour* b) const {
+  return b && b->enabled && b->owner_->activeInHierarchy_;
+}
+
+// --- passes ---
+
+void World::runStarts() {
+  std::vector<Behaviour*> waiting;
+  // Index loop: a start() may spawn objects whose behaviours start too.
+  for (size_t i = 0; i < pendingStart_.size(); ++i) {
+    Behaviour* b = pendingStart_[i];
+    if (b->started_) continue;
+    if (!runnable(b) || !b->loaded_) {
+      waiting.push_back(b);
+      continue;
+    }
+    b->started_ = true;
+    b->start();
+  }
+  pendingStart_.swap(waiting);
+}
+
+void World::runFixedSteps() {
+  const size_t n = behaviours_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Behaviour* b = behaviours_[i];
+    if (b && b->started_ && runnable(b)) b->fixedStep();
+  }
+}
+
+void World::runFrameSteps() {
+  const size_t n = behaviours_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Behaviour* b = behaviours_[i];
+    if (b && b->started_ && runnable(b)) b->frame();
+  }
+}
+
+void World::runSchedules(double now) {
+  const uint64_t lastSeq = nextSeq_;  // schedules made during this pass wait a frame
+  for (;;) {
+    int best = -1;
+    for (size_t i = 0; i < schedules_.size(); ++i) {
+      const Scheduled& s = schedules_[i];
+      if (s.seq >= lastSeq || s.due > now + kTimeEpsilon) continue;
+      if (best < 0 || s.due < schedules_[best].due ||
+          (s.due == schedules_[best].due && s.seq < schedules_[best].seq))
+        best = static_cast<int>(i);
+    }
+    if (best < 0) return;
+    Scheduled s = schedules_[best];
+    if (!s.owner) {  // the behaviour is gone: its schedules end with it
+      schedules_.erase(schedules_.begin() + best);
+      continue;
+    }
+    if (s.rate < 0) {
+      schedules_.erase(schedules_.begin() + best);
+    } else if (s.rate > 0) {
+      schedules_[best].due += s.rate;
+    } else {
+      // A rate of 0: once a frame, from the next frame on.
+      schedules_[best].due = now;
+      schedules_[best].seq = nextSeq_++;
+    }
+    s.method->call(*s.behaviour, std::string());
+  }
+}
+
+void World::runRoutines() {
+  const size_t n = routines_.size();
+  for (size_t i = 0; i < n; ++i) {
+    RunningRoutine& r = routines_[i];
+    if (!r.owner || r.routine.done()) continue;
+    if (!r.owner->activeInHierarchy()) continue;
+    // Move it out: resume() may start routines and grow the vector.
+    Routine routine = std::move(r.routine);
+    routine.resume();
+    routines_[i].routine = std::move(routine);
+  }
+  std::erase_if(routines_, [](const RunningRoutine& r) { return !r.owner || r.routine.done(); });
+}
+
+void World::runDestroys(double now) {
+  if (!delayed_.empty()) {
+    std::vector<DelayedDestroy> due;
+    std::erase_if(delayed_, [&](const DelayedDestroy& d) {
+      if (!d.obj) return true;
+      if (d.due > now + kTimeEpsilon) return false;
+      due.push_back(d);
+      return true;
+    });
+    for (const DelayedDestroy& d : due)
+      if (GameObject* o = d.obj.get()) markDestroyed(o);
+  }
+  if (!doomed_.empty()) {
+    // Children were marked after their parents: free in reverse.
+    std::vector<GameObject*> doomed;
+    doomed.swap(doomed_);
+    for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) freeObject(*it);
+  }
+  if (nullBehaviours_ > 64 && nullBehaviours_ * 4 > behaviours_.size()) {
+    std::erase(behaviours_, nullptr);
+    nullBehaviours_ = 0;
+  }
+}
+
+}  // namespace rs

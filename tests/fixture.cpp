@@ -1,0 +1,72 @@
+#include "fixture.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/loader.h"
+#include "engine/registry.h"
+#include "game/game.h"
+
+namespace rs::test {
+
+std::string fixtureAssets() { return std::string(RS_TEST_FIXTURES) + "/assets"; }
+std::string gameAssets() { return defaultAssetsDir(); }
+
+static EngineConfig config(const std::string& assets, uint64_t seed, const std::string& store) {
+  static const bool registered = [] {
+    registerGameClasses();
+    return true;
+  }();
+  (void)registered;
+  log::setQuiet(true);
+  registry().resetGlobals();
+  EngineConfig c;
+  c.assetsDir = assets;
+  c.seed = seed;
+  c.storeFile = store;
+  return c;
+}
+
+Headless::Headless(const std::string& assetsDir, uint64_t seed, const std::string& storeFile)
+    : engine_(config(assetsDir, seed, storeFile)) {
+  std::string error;
+  EXPECT_TRUE(engine_.init(&error)) << error;
+}
+
+Headless::~Headless() = default;
+
+void Headless::scene(const std::string& json, const std::string& name) {
+  Prototype p;
+  p.name = name;
+  std::string error;
+  ASSERT_TRUE(Loader(engine_.assets()).load(json, name + ".json", false, p, &error)) << error;
+  engine_.startScene(p);
+}
+
+bool Headless::loadScene(const std::string& name, std::string* error) {
+  std::string local;
+  return engine_.startScene(name, error ? error : &local);
+}
+
+const Template* Headless::addTemplate(const std::string& name, const std::string& json) {
+  std::string error;
+  const Template* t = engine_.assets().addTemplate(name, json, &error);
+  EXPECT_NE(t, nullptr) << error;
+  return t;
+}
+
+void Headless::step(int frames, float dt) {
+  for (int i = 0; i < frames; ++i) {
+    engine_.input().beginFrame();
+    for (auto& [k, down] : pendingKeys_) engine_.input().setKey(k, down);
+    pendingKeys_.clear();
+    engine_.frame(dt);
+  }
+}
+
+GameObject* Headless::findAny(const std::string& name) {
+  for (GameObject* o : world().objects())
+    if (o->name() == name) return o;
+  return nullptr;
+}
+
+}  // namespace rs::test

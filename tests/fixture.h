@@ -1,0 +1,52 @@
+// The headless test fixture: an engine on a small assets folder (or the
+// game's own), frames stepped at a fixed frame time, input fed by hand.
+//
+//   rs::test::Headless h;                  // tests/fixtures/assets
+//   h.scene(R"({"objects": [...]})");      // a scene from text
+//   h.step(10);                            // ten frames at 60 a second
+//   GameObject* o = h.find("heli");
+#pragma once
+
+#include <string>
+
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/trace.h"
+
+namespace rs::test {
+
+std::string fixtureAssets();  // tests/fixtures/assets
+std::string gameAssets();     // the game's assets/
+
+class Headless {
+ public:
+  explicit Headless(const std::string& assetsDir = fixtureAssets(), uint64_t seed = 1,
+                    const std::string& storeFile = "");
+  ~Headless();
+
+  Engine& engine() { return engine_; }
+  World& world() { return engine_.world(); }
+  Input& input() { return engine_.input(); }
+  Clock& clock() { return engine_.clock(); }
+
+  // Builds a scene from JSON text (checked like a file); fails the test on error.
+  void scene(const std::string& json, const std::string& name = "test");
+  // Loads a scene of the assets folder by name.
+  bool loadScene(const std::string& name, std::string* error = nullptr);
+  const Template* addTemplate(const std::string& name, const std::string& json);
+
+  // Runs frames. Before each, `beforeFrame` (if set) may feed input.
+  void step(int frames = 1, float dt = 1.0f / 60.0f);
+  // Input events to apply at the start of the next frame only.
+  void key(const std::string& name, bool down) { pendingKeys_.push_back({name, down}); }
+
+  GameObject* find(const std::string& name) { return world().find(name); }
+  // The object by name, active or not.
+  GameObject* findAny(const std::string& name);
+
+ private:
+  Engine engine_;
+  std::vector<std::pair<std::string, bool>> pendingKeys_;
+};
+
+}  // namespace rs::test
