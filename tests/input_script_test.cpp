@@ -1,0 +1,121 @@
+#include "engine/input_script.h"
+
+#include <gtest/gtest.h>
+
+using rs::Input;
+using rs::InputScript;
+using rs::TouchPhase;
+using rs::vec2;
+
+namespace {
+
+TEST(InputScriptParse, BadLinesNameFileLineAndFault) {
+  struct Case {
+    std::string text, message;
+  };
+  const Case cases[] = {
+      {"0 jump", "s.txt:1: unknown verb \"jump\""},
+      {"# intro\n\n3 quit\n2 quit", "s.txt:4: frame 2 goes back (the event before is at frame 3)"},
+      {"-1 quit", "s.txt:1: negative frame -1"},
+      {"x quit", "s.txt:1: bad frame number \"x\""},
+      {"1.5 quit", "s.txt:1: bad frame number \"1.5\""},
+      {"4", "s.txt:1: missing verb after the frame"},
+      {"0 quit now", "s.txt:1: \"quit\" takes 0 argument(s), got 1"},
+      {"0 axis Horizontal", "s.txt:1: \"axis\" takes 2 argument(s) (NAME VALUE), got 1"},
+      {"0 axis Horizontal fast", "s.txt:1: bad number \"fast\""},
+      {"0 axis Horizontal nan", "s.txt:1: bad number \"nan\""},
+      {"0 axis Horizontal 1e99", "s.txt:1: bad number \"1e99\""},
+      {"0 vaxis Vertical 0.5x", "s.txt:1: bad number \"0.5x\""},
+      {"0 key space pressed", "s.txt:1: expected down or up, got \"pressed\""},
+      {"0 key Space down", "s.txt:1: unknown key \"Space\""},
+      {"0 vbutton fire", "s.txt:1: \"vbutton\" takes 2 argument(s) (NAME down|up), got 1"},
+      {"0 mouse 3 down 1 1", "s.txt:1: mouse button 3 is not 0, 1 or 2"},
+      {"0 mouse -1 down 1 1", "s.txt:1: mouse button -1 is not 0, 1 or 2"},
+      {"0 mouse left down 1 1", "s.txt:1: bad whole number \"left\""},
+      {"0 mouse 0 down 1", "s.txt:1: \"mouse\" takes 4 argument(s) (BUTTON down|up X Y), got 3"},
+      {"0 pointer 1 y", "s.txt:1: bad number \"y\""},
+      {"0 touch 1 tapped 1 1",
+       "s.txt:1: bad touch phase \"tapped\" (began, moved, stationary, ended or cancelled)"},
+      {"0 touch one began 1 1", "s.txt:1: bad whole number \"one\""},
+  };
+  for (const Case& c : cases) {
+    InputScript script;
+    std::string error;
+    EXPECT_FALSE(script.parse(c.text, "s.txt", &error)) << c.text;
+    EXPECT_EQ(error, c.message) << c.text;
+  }
+}
+
+TEST(InputScriptParse, FailedParseKeepsTheOldEventsAndMissingFileIsNamed) {
+  InputScript script;
+  std::string error;
+  ASSERT_TRUE(script.parse("0 quit\n", "a.txt", &error));
+  EXPECT_FALSE(script.parse("0 quit\n0 bogus\n", "b.txt", &error));
+  EXPECT_EQ(script.events().size(), 1u);
+
+  EXPECT_FALSE(script.load("no/such/dir/input.txt", &error));
+  EXPECT_NE(error.find("no/such/dir/input.txt"), std::string::npos) << error;
+}
+
+TEST(InputScriptApply, EventsArriveAtTheirFramesInOrder) {
+  const std::string text =
+      "# a short run\n"
+      "0 axis Horizontal -0.5   # steer left\n"
+      "0 key space down\n"
+      "\n"
+      "2 mouse 0 down 320 40\n"
+      "2 touch 9 began 10 20\n"
+      "3 touch 9 moved 14 23\n"
+      "3 vbutton zoomplus down\n"
+      "3 vaxis Vertical 0.25\n"
+      "5 pointer 7 8\n"
+      "5 key space up\n"
+      "6 touch 9 ended 14 23\n"
+      "9 quit\n";
+  InputScript script;
+  std::string error;
+  ASSERT_TRUE(script.parse(text, "run.txt", &error)) << error;
+  ASSERT_EQ(script.events().size(), 11u);
+
+  Input in;
+  auto step = [&](long frame) {
+    in.beginFrame();
+    const bool quit = script.apply(frame, in);
+    in.applyTouchToMouse();
+    return quit;
+  };
+
+  EXPECT_FALSE(step(0));
+  EXPECT_FLOAT_EQ(in.axis("Horizontal"), -0.5f);
+  EXPECT_TRUE(in.keyDown("space"));
+
+  EXPECT_FALSE(step(1));
+  EXPECT_FLOAT_EQ(in.axis("Horizontal"), -0.5f) << "an axis holds until changed";
+  EXPECT_TRUE(in.key("space"));
+  EXPECT_FALSE(in.keyDown("space"));
+
+  EXPECT_FALSE(step(2));
+  EXPECT_TRUE(in.mouseButtonDown(0));
+  EXPECT_EQ(in.pointer(), vec2(320, 40)) << "the real mouse wins over the touch";
+  ASSERT_EQ(in.touchCount(), 1);
+  EXPECT_EQ(in.touch(0).fingerId, 9);
+
+  EXPECT_FALSE(step(3));
+  EXPECT_EQ(in.touch(0).phase, TouchPhase::Moved);
+  EXPECT_EQ(in.touch(0).deltaPosition, vec2(4, 3));
+  EXPECT_TRUE(in.virtualButtonDown("zoomplus"));
+  EXPECT_FLOAT_EQ(in.virtualAxis("Vertical"), 0.25f);
+
+  // Frame 4 is skipped: frame 5's events still come, at the next call.
+  EXPECT_FALSE(step(6));
+  EXPECT_EQ(in.pointer(), vec2(7, 8));
+  EXPECT_FALSE(in.key("space"));
+  EXPECT_EQ(in.touch(0).phase, TouchPhase::Ended);
+
+  EXPECT_FALSE(step(8));
+  EXPECT_EQ(in.touchCount(), 0);
+  EXPECT_TRUE(step(9));
+  EXPECT_FALSE(step(10)) << "each event is applied once";
+}
+
+}  // namespace
