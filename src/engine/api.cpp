@@ -29,6 +29,14 @@ GameObject* spawn(const Template* t, vec3 position, quat rotation) {
   return E().world().spawn(*t, position, rotation);
 }
 
+GameObject* spawnCopy(GameObject* original, vec3 position, quat rotation) {
+  if (!original) {
+    log::error("spawnCopy: no object given");
+    return nullptr;
+  }
+  return E().world().clone(*original, position, rotation);
+}
+
 void destroy(GameObject* obj, float delay) { E().world().destroy(obj, delay); }
 
 int randomRange(int a, int b) { return E().random().range(a, b); }

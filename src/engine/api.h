@@ -45,6 +45,8 @@ long frameCount();
 GameObject* find(std::string_view name);       // an active object by name, or null
 GameObject* findWithTag(std::string_view tag); // an active object by tag, or null
 GameObject* spawn(const Template* t, vec3 position, quat rotation);
+// A copy of a scene object (and its children) at a position and rotation.
+GameObject* spawnCopy(GameObject* original, vec3 position, quat rotation);
 void destroy(GameObject* obj, float delay = 0.0f);
 
 // --- random ---

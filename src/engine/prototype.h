@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/fields.h"
+#include "engine/handle.h"
 
 namespace rs {
 
@@ -19,8 +20,10 @@ struct ObjIndex {
   int index = -1;  // into Prototype::objects; -1 is a null reference
 };
 
+// ObjRef: a reference to a live object outside the prototype (copies of
+// scene objects keep pointing at what the original pointed at).
 using Value = std::variant<bool, int, float, std::string, vec2, vec3, vec4, quat, LayerMask,
-                           ObjIndex, const Template*, Sound>;
+                           ObjIndex, const Template*, Sound, ObjRef>;
 
 struct FieldValue {
   const Field* field;
@@ -57,5 +60,7 @@ struct Template : Prototype {};
 
 // Writes a prototype value into a member (the field's type decides).
 void applyValue(Component& c, const FieldValue& fv, const std::vector<GameObject*>& made);
+// Reads a member as a prototype value (object references as ObjRef).
+Value readValue(Component& c, const Field& f);
 
 }  // namespace rs

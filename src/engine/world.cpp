@@ -127,6 +127,53 @@ GameObject* World::spawn(const Template& t, vec3 position, quat rotation) {
   return root;
 }
 
+void World::snapshot(GameObject& o, int parent, Prototype& p, std::vector<GameObject*>& order) {
+  const int index = static_cast<int>(p.objects.size());
+  order.push_back(&o);
+  ObjectDesc d;
+  d.name = o.name_;
+  d.tag = o.tag_;
+  d.layer = o.layer_;
+  d.active = o.activeSelf_;
+  d.parent = parent;
+  d.position = o.localPos_;
+  d.rotation = o.localRot_;
+  d.scale = o.localScale_;
+  for (const auto& c : o.components_) {
+    ComponentDesc cd;
+    cd.cls = &c->classInfo();
+    cd.enabled = c->enabled;
+    for (const ClassInfo* i = cd.cls; i; i = i->base)
+      for (const Field& f : i->fields)
+        if (f.scene && &f != &Component::staticInfo().fields[0]) cd.values.push_back({&f, readValue(*c, f)});
+    d.components.push_back(std::move(cd));
+  }
+  p.objects.push_back(std::move(d));
+  for (GameObject* c : o.children_) snapshot(*c, index, p, order);
+}
+
+GameObject* World::clone(GameObject& original, vec3 position, quat rotation) {
+  Prototype p;
+  p.name = original.templateName_.empty() ? original.name_ : original.templateName_;
+  std::vector<GameObject*> order;
+  snapshot(original, -1, p, order);
+  // References into the copied tree point at the copies.
+  for (ObjectDesc& d : p.objects)
+    for (ComponentDesc& cd : d.components)
+      for (FieldValue& fv : cd.values)
+        if (auto* r = std::get_if<ObjRef>(&fv.value))
+          for (size_t i = 0; i < order.size(); ++i)
+            if (r->get() == order[i]) fv.value = ObjIndex{static_cast<int>(i)};
+  std::vector<GameObject*> made = instantiate(p, 0, static_cast<int>(p.objects.size()));
+  GameObject* root = made[0];
+  root->localPos_ = position;
+  root->localRot_ = glm::normalize(rotation);
+  root->templateName_ = p.name;
+  ++spawned_[p.name];
+  finishMade(made);
+  return root;
+}
+
 std::vector<GameObject*> World::build(const Prototype& p) {
   std::vector<GameObject*> made = instantiate(p, 0, static_cast<int>(p.objects.size()));
   std::vector<GameObject*> roots;

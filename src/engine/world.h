@@ -46,6 +46,10 @@ class World {
   }
   // A copy of a template at a world position and rotation, with no parent.
   GameObject* spawn(const Template& t, vec3 position, quat rotation);
+  // A copy of a live object and its children at a world position and
+  // rotation, with no parent. Fields that files may set are copied; the
+  // copy's references to objects inside the original point at the copies.
+  GameObject* clone(GameObject& original, vec3 position, quat rotation);
   // Builds every object of a scene prototype; returns the roots.
   std::vector<GameObject*> build(const Prototype& p);
 
@@ -112,6 +116,7 @@ class World {
   };
 
   GameObject* newObject();
+  void snapshot(GameObject& o, int parent, Prototype& p, std::vector<GameObject*>& order);
   std::vector<GameObject*> instantiate(const Prototype& p, int first, int count);
   void finishMade(const std::vector<GameObject*>& made);
   void markDestroyed(GameObject* obj);
