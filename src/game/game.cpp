@@ -2,14 +2,20 @@
 
 #include "engine/registry.h"
 #include "game/state/Global.h"
-#include "game/ui/UI_heli3.h"
+
+void register_world_classes(rs::Registry& r);
+void register_player_classes(rs::Registry& r);
+void register_enemies_classes(rs::Registry& r);
+void register_controls_classes(rs::Registry& r);
+void register_ui_classes(rs::Registry& r);
 
 void registerGameClasses() {
   rs::Registry& r = rs::registry();
   r.setGlobals(Global::usedFields());
   r.setGlobalsReset(&Global::reset);
-  for (const rs::ClassInfo* c : {
-           &UI_heli3::staticInfo(),
-       })
-    r.add(*c);
+  register_world_classes(r);
+  register_player_classes(r);
+  register_enemies_classes(r);
+  register_controls_classes(r);
+  register_ui_classes(r);
 }

@@ -1,0 +1,6 @@
+// The behaviour classes of this folder, for the platform's registry.
+#include "engine/registry.h"
+
+void register_controls_classes(rs::Registry& r) {
+  (void)r;
+}
