@@ -30,6 +30,7 @@ Headless::Headless(const std::string& assetsDir, uint64_t seed, const std::strin
     : engine_(config(assetsDir, seed, storeFile)) {
   std::string error;
   EXPECT_TRUE(engine_.init(&error)) << error;
+  engine_.input().beginFrame();
 }
 
 Headless::~Headless() = default;
@@ -56,10 +57,12 @@ const Template* Headless::addTemplate(const std::string& name, const std::string
 
 void Headless::step(int frames, float dt) {
   for (int i = 0; i < frames; ++i) {
-    engine_.input().beginFrame();
     for (auto& [k, down] : pendingKeys_) engine_.input().setKey(k, down);
     pendingKeys_.clear();
     engine_.frame(dt);
+    // The next frame's input starts now: what a test feeds between steps
+    // (a key going down, a touch beginning) counts in the next frame.
+    engine_.input().beginFrame();
   }
 }
 

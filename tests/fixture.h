@@ -35,7 +35,8 @@ class Headless {
   bool loadScene(const std::string& name, std::string* error = nullptr);
   const Template* addTemplate(const std::string& name, const std::string& json);
 
-  // Runs frames. Before each, `beforeFrame` (if set) may feed input.
+  // Runs frames. Input fed through input() before a step counts in its
+  // first frame (held state carries on; "down this frame" flags last one frame).
   void step(int frames = 1, float dt = 1.0f / 60.0f);
   // Input events to apply at the start of the next frame only.
   void key(const std::string& name, bool down) { pendingKeys_.push_back({name, down}); }
