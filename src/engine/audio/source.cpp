@@ -1,0 +1,21 @@
+// Clip names and the audio source component: game code plays clips here.
+#include <iterator>
+
+#include "engine/audio.h"
+#include "engine/engine.h"
+
+namespace rs {
+
+int soundId(std::string_view name) {
+  for (int i = 0; i < static_cast<int>(std::size(kSoundNames)); ++i)
+    if (name == kSoundNames[i]) return i;
+  return -1;
+}
+
+void AudioSource::play(const Sound& clip, float volumeScale) {
+  ++played;
+  if (clip.id < 0) return;
+  if (Engine* e = currentEngine()) e->audio().play(clip.id, volume * volumeScale);
+}
+
+}  // namespace rs

@@ -1,0 +1,170 @@
+#include "engine/audio.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "engine/audio/clips.h"
+#include "engine/audio/mixer.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+
+using rs::Mixer;
+
+namespace {
+
+constexpr int kStereo = 2;
+
+// Mixes `frames` stereo frames and returns them.
+std::vector<float> mixFrames(Mixer& m, int frames) {
+  std::vector<float> out(static_cast<size_t>(frames) * kStereo, -99.0f);
+  m.mix(out.data(), frames, kStereo);
+  return out;
+}
+
+TEST(Mixer, VolumesScaleAndVoicesSum) {
+  Mixer m;
+  const int dc = m.addClip(std::vector<float>(100, 0.6f));
+  m.play(dc, 0.5f);
+  for (float s : mixFrames(m, 10)) EXPECT_FLOAT_EQ(s, 0.3f);  // both channels
+
+  m.play(dc, 0.5f);  // joins the first, which is 10 samples in
+  for (float s : mixFrames(m, 10)) EXPECT_FLOAT_EQ(s, 0.6f);
+  EXPECT_EQ(m.activeVoices(), 2);
+}
+
+TEST(Mixer, LoudSumsAreClippedSoftlyAndBounded) {
+  Mixer m;
+  const int dc = m.addClip(std::vector<float>(50, 1.0f));
+  for (int i = 0; i < 10; ++i) m.play(dc, 1.0f);
+  for (float s : mixFrames(m, 10)) {
+    EXPECT_LE(s, 1.0f);
+    EXPECT_GT(s, rs::kSoftKnee);
+  }
+  // Below the knee nothing changes; above it the curve still rises and is odd.
+  EXPECT_FLOAT_EQ(rs::softClip(0.5f), 0.5f);
+  EXPECT_LT(rs::softClip(1.0f), rs::softClip(2.0f));
+  EXPECT_LT(rs::softClip(2.0f), 1.0f);
+  EXPECT_FLOAT_EQ(rs::softClip(-2.0f), -rs::softClip(2.0f));
+}
+
+TEST(Mixer, FinishedVoicesAreFreedAndFullVoicesGiveWay) {
+  Mixer m;
+  const int clip = m.addClip(std::vector<float>(100, 0.25f));
+  m.play(clip, 1.0f);
+  mixFrames(m, 64);
+  EXPECT_EQ(m.activeVoices(), 1);
+  const std::vector<float> tail = mixFrames(m, 64);
+  EXPECT_EQ(m.activeVoices(), 0);
+  EXPECT_FLOAT_EQ(tail[35 * kStereo], 0.25f);  // the clip's last sample
+  EXPECT_FLOAT_EQ(tail[36 * kStereo], 0.0f);   // then silence
+  EXPECT_FLOAT_EQ(tail.back(), 0.0f);
+
+  for (int i = 0; i < Mixer::kMaxVoices + 5; ++i) m.play(clip, 1.0f);
+  EXPECT_EQ(m.activeVoices(), Mixer::kMaxVoices);
+
+  Mixer quiet;
+  quiet.addClip(std::vector<float>(10, 1.0f));
+  quiet.play(5, 1.0f);   // no such clip
+  quiet.play(0, 0.0f);   // inaudible
+  quiet.play(-1, 1.0f);
+  EXPECT_EQ(quiet.activeVoices(), 0);
+}
+
+TEST(Clips, EveryNameHasADeterministicBoundedClip) {
+  for (int id = 0; id < static_cast<int>(std::size(rs::kSoundNames)); ++id) {
+    SCOPED_TRACE(rs::kSoundNames[id]);
+    EXPECT_EQ(rs::soundId(rs::kSoundNames[id]), id);
+    const std::vector<float> a = rs::makeClip(id, 48000);
+    ASSERT_FALSE(a.empty());
+    EXPECT_LT(a.size(), 48000u * 2);  // short sounds, all of them
+    float peak = 0.0f;
+    for (float s : a) peak = std::max(peak, std::fabs(s));
+    EXPECT_GT(peak, 0.1f);
+    EXPECT_LE(peak, 1.0f);
+    EXPECT_FLOAT_EQ(a.back(), 0.0f);  // faded out, no click at the end
+    EXPECT_EQ(a, rs::makeClip(id, 48000));
+  }
+  EXPECT_EQ(rs::soundId("cowbell"), -1);
+  EXPECT_TRUE(rs::makeClip(-1, 48000).empty());
+  EXPECT_TRUE(rs::makeClip(0, 0).empty());
+}
+
+// Sets an environment variable for one test.
+class EnvVar {
+ public:
+  EnvVar(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old, had_ = true;
+    setenv(name, value.c_str(), 1);
+  }
+  ~EnvVar() {
+    if (had_)
+      setenv(name_, old_.c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::string old_;
+  bool had_ = false;
+};
+
+TEST(AudioDevice, UnavailableDriverRunsSilent) {
+  rs::log::setQuiet(true);
+  EnvVar driver("SDL_AUDIODRIVER", "no_such_driver");
+  const int errors = rs::log::errorCount();
+  auto audio = rs::Audio::createDevice();
+  ASSERT_TRUE(audio);
+  EXPECT_TRUE(audio->silent());
+  audio->play(0, 1.0f);
+  audio->setPaused(true);
+  EXPECT_EQ(rs::log::errorCount(), errors);  // silence is no error
+}
+
+// The disk driver writes what the device plays to a file: the whole path
+// from play() through the callback and the mixer comes out as samples.
+TEST(AudioDevice, PlayedClipReachesTheDevice) {
+  rs::log::setQuiet(true);
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("rs_audio_test_" + std::to_string(::getpid()) + ".raw");
+  {
+    EnvVar driver("SDL_AUDIODRIVER", "disk");
+    EnvVar out("SDL_DISKAUDIOFILE", file.string());
+    auto audio = rs::Audio::createDevice();
+    if (audio->silent()) GTEST_SKIP() << "SDL's disk audio driver is not available";
+    audio->play(rs::soundId("explosion"), 1.0f);
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  }
+  std::ifstream in(file, std::ios::binary);
+  std::vector<float> samples;
+  float s;
+  while (in.read(reinterpret_cast<char*>(&s), sizeof s)) samples.push_back(s);
+  std::filesystem::remove(file);
+  float peak = 0.0f;
+  for (float v : samples) peak = std::max(peak, std::fabs(v));
+  EXPECT_GT(samples.size(), 1000u);
+  EXPECT_GT(peak, 0.1f);
+  EXPECT_LE(peak, 1.0f);
+}
+
+TEST(AudioSource, CountsEveryPlayEvenSilentOrUnnamed) {
+  rs::log::setQuiet(true);
+  rs::Engine engine{rs::EngineConfig{}};
+  rs::GameObject* obj = engine.world().create("speaker");
+  auto* src = engine.world().add<rs::AudioSource>(*obj);
+  src->play(rs::Sound{rs::soundId("shot"), "shot"}, 0.5f);
+  src->play(rs::Sound{}, 1.0f);  // a clip the scene did not name
+  EXPECT_EQ(src->played, 2);
+}
+
+}  // namespace
