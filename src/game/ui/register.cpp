@@ -1,7 +1,21 @@
 // The behaviour classes of this folder, for the platform's registry.
 #include "engine/registry.h"
 #include "game/ui/UI_heli3.h"
+#include "game/ui/UI_in_main_menu.h"
+#include "game/ui/UI_ingame.h"
+#include "game/ui/UI_loading.h"
+#include "game/ui/on_off_window.h"
+#include "game/ui/restart_button.h"
+#include "game/ui/start_script.h"
+#include "game/ui/test.h"
 
 void register_ui_classes(rs::Registry& r) {
   r.add(UI_heli3::staticInfo());
+  r.add(start_script::staticInfo());
+  r.add(UI_in_main_menu::staticInfo());
+  r.add(restart_button::staticInfo());
+  r.add(UI_loading::staticInfo());
+  r.add(UI_ingame::staticInfo());
+  r.add(on_off_window::staticInfo());
+  r.add(test::staticInfo());
 }

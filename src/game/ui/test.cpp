@@ -1,0 +1,8 @@
+#include "game/ui/test.h"
+
+RS_REGISTER(test, rs::Behaviour, rs::kNoFields, rs::kNoMethods)
+
+void test::start() {
+  m_Renderer = object().get<rs::MeshRenderer>();
+  if (m_Renderer) m_Renderer->material.setColor("_Color", rs::kRed);
+}

@@ -1,0 +1,12 @@
+// Tints its own object red: a marker for checking materials in a scene.
+#pragma once
+
+#include "engine/api.h"
+
+class test : public rs::Behaviour {
+  RS_CLASS(test)
+ public:
+  rs::MeshRenderer* m_Renderer = nullptr;  // the renderer of its own object
+
+  void start() override;
+};
