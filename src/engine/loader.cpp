@@ -366,9 +366,10 @@ class Compiler {
   std::vector<std::string> paths_;
 };
 
+// nlohmann's byte is the 1-based index of the last character read.
 std::string jsonErrorPlace(const std::string& text, size_t byte) {
   size_t line = 1, col = 1;
-  for (size_t i = 0; i < byte && i < text.size(); ++i) {
+  for (size_t i = 0; i + 1 < byte && i < text.size(); ++i) {
     if (text[i] == '\n') {
       ++line;
       col = 1;

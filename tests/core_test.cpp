@@ -1,0 +1,322 @@
+// The engine core: handles, hierarchy, time, the frame order, schedules,
+// routines, spawning and destroying inside hooks.
+#include <gtest/gtest.h>
+
+#include "engine/api.h"
+#include "engine/registry.h"
+#include "fixture.h"
+
+using namespace rs;
+
+namespace {
+
+std::vector<std::string> g_log;
+
+// Logs its hooks as "name:hook".
+class Probe : public Behaviour {
+  RS_CLASS(Probe)
+ public:
+  int ticks = 0;
+  float seenDelta = -1;
+  bool spawnInStart = false;
+  void load() override { g_log.push_back(object().name() + ":load"); }
+  void start() override {
+    g_log.push_back(object().name() + ":start");
+    if (spawnInStart) {
+      GameObject* o = currentWorld()->create("child_of_start");
+      currentWorld()->add<Probe>(*o);
+    }
+  }
+  void frame() override { g_log.push_back(object().name() + ":frame"); }
+  void fixedStep() override {
+    seenDelta = frameTime();
+    g_log.push_back(object().name() + ":fixed");
+  }
+  void Tick() {
+    ++ticks;
+    g_log.push_back(object().name() + ":Tick@" + floatText(gameTime()));
+  }
+  Routine Count() {
+    for (int i = 0; i < 3; ++i) {
+      g_log.push_back(object().name() + ":routine" + std::to_string(i));
+      co_await nextFrame();
+    }
+  }
+};
+
+const Field kProbeFields[] = {RS_FIELD(Probe, ticks, Scene), RS_FIELD(Probe, spawnInStart, Scene)};
+const Method kProbeMethods[] = {RS_METHOD(Probe, Tick)};
+
+}  // namespace
+
+RS_REGISTER(Probe, Behaviour, kProbeFields, kProbeMethods)
+
+class Core : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    registry().add(Probe::staticInfo());
+    g_log.clear();
+  }
+  Probe* probe(GameObject* o) { return o->get<Probe>(); }
+  GameObject* make(const std::string& name) {
+    GameObject* o = h.world().create(name);
+    h.world().add<Probe>(*o);
+    return o;
+  }
+  test::Headless h;
+};
+
+TEST_F(Core, HandlesOfDestroyedObjectsReadNull) {
+  GameObject* a = h.world().create("a");
+  GameObject* child = h.world().create("child", a);
+  ObjRef ra(a), rc(child);
+  EXPECT_EQ(ra.get(), a);
+  destroy(a);
+  EXPECT_FALSE(ra) << "null at once";
+  EXPECT_FALSE(rc) << "children go with their parent";
+  h.step();
+  // A new object may reuse the slot; the old handle still reads null.
+  GameObject* b = h.world().create("b");
+  EXPECT_FALSE(ra);
+  EXPECT_TRUE(ObjRef(b));
+  EXPECT_EQ(h.world().find("a"), nullptr);
+}
+
+TEST_F(Core, DelayedDestroyRunsOnGameTime) {
+  GameObject* a = h.world().create("a");
+  ObjRef r(a);
+  destroy(a, 0.5f);
+  h.step(29);  // 0.483 s
+  EXPECT_TRUE(r);
+  h.step(1);  // 0.5 s
+  EXPECT_FALSE(r);
+  // A stopped clock holds it back.
+  GameObject* b = h.world().create("b");
+  ObjRef rb(b);
+  destroy(b, 0.1f);
+  setTimeScale(0);
+  h.step(100);
+  EXPECT_TRUE(rb);
+  setTimeScale(1);
+  h.step(7);
+  EXPECT_FALSE(rb);
+}
+
+TEST_F(Core, AttachKeepsWorldPlacement) {
+  GameObject* parent = h.world().create("parent");
+  parent->setPosition({10, 0, 5});
+  parent->setRotation(euler(0, 90, 0));
+  parent->setLocalScale(vec3(2));
+  GameObject* o = h.world().create("o");
+  o->setPosition({1, 2, 3});
+  o->setRotation(euler(0, 30, 0));
+  o->setParent(parent, true);
+  EXPECT_NEAR(glm::distance(o->position(), vec3(1, 2, 3)), 0, 1e-4);
+  EXPECT_NEAR(angleBetween(o->rotation(), euler(0, 30, 0)), 0, 1e-2);
+  // It now travels with the parent.
+  parent->translate({0, 0, 1});  // the parent's forward is +x
+  EXPECT_NEAR(glm::distance(o->position(), vec3(2, 2, 3)), 0, 1e-4);
+  EXPECT_EQ(o->childIndex(), 0);
+  EXPECT_EQ(parent->child(0), o);
+  // Refused: a parent under its own child.
+  parent->setParent(o);
+  EXPECT_EQ(parent->parent(), nullptr);
+}
+
+TEST_F(Core, TransformHelpers) {
+  GameObject* o = h.world().create("o");
+  o->setRotation(euler(0, 90, 0));
+  EXPECT_NEAR(glm::distance(o->forward(), vec3(1, 0, 0)), 0, 1e-5) << "+y turns +z to +x";
+  o->lookAt({0, 0, -10});
+  EXPECT_NEAR(glm::distance(o->forward(), vec3(0, 0, -1)), 0, 1e-5);
+  const quat before = o->rotation();
+  o->lookAt(o->position());
+  EXPECT_EQ(o->rotation(), before) << "a look at its own position keeps the rotation";
+  EXPECT_NEAR(angleBetween(rotateTowards(kIdentity, euler(0, 90, 0), 10), euler(0, 10, 0)), 0, 1e-3);
+  EXPECT_NEAR(lerp(0.0f, 10.0f, 2.0f), 10.0f, 0) << "t is clamped";
+  const vec3 e = eulerAngles(euler(10, 20, 30));
+  EXPECT_NEAR(e.x, 10, 1e-3);
+  EXPECT_NEAR(e.y, 20, 1e-3);
+  EXPECT_NEAR(e.z, 30, 1e-3);
+  // Heading only: pitch and roll drop out.
+  const quat hq = headingOnly(lookRotation({1, -1, 0}));
+  EXPECT_NEAR(glm::distance(hq * vec3(0, 0, 1), vec3(1, 0, 0)), 0, 1e-4);
+}
+
+TEST_F(Core, FrameOrderAndFixedSteps) {
+  make("p");
+  h.step(1);  // 1/60 s: no fixed step is due yet
+  EXPECT_EQ(g_log, (std::vector<std::string>{"p:load", "p:start", "p:frame"}));
+  g_log.clear();
+  h.step(1);  // 2/60 s: one fixed step at 0.02, before the frame step
+  EXPECT_EQ(g_log, (std::vector<std::string>{"p:fixed", "p:frame"}));
+  EXPECT_FLOAT_EQ(probe(h.find("p"))->seenDelta, kFixedStep) << "fixed hooks see the fixed step";
+  // 120 frames of 1/60 s make 100 fixed steps of 0.02 s (one seen above).
+  g_log.clear();
+  h.step(118);
+  EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "p:fixed"), 99);
+  // A stopped clock stops fixed steps but not frame steps.
+  g_log.clear();
+  setTimeScale(0);
+  h.step(10);
+  EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "p:fixed"), 0);
+  EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "p:frame"), 10);
+  EXPECT_EQ(frameTime(), 0.0f);
+}
+
+TEST_F(Core, FrameTimeIsCappedAndScaled) {
+  h.step(1, 2.0f);
+  EXPECT_FLOAT_EQ(unscaledFrameTime(), kMaxFrameTime);
+  setTimeScale(0.5f);
+  h.step(1, 0.1f);
+  EXPECT_FLOAT_EQ(frameTime(), 0.05f);
+}
+
+TEST_F(Core, InactiveObjectsGetNoHooksAndStartWhenActivated) {
+  GameObject* parent = h.world().create("parent");
+  parent->setActive(false);
+  GameObject* o = h.world().create("p", parent);
+  h.world().add<Probe>(*o);
+  h.step(3);
+  EXPECT_TRUE(g_log.empty());
+  parent->setActive(true);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"p:load"}));
+  h.step(1);  // a fixed step is due: the start runs before it
+  EXPECT_EQ(g_log, (std::vector<std::string>{"p:load", "p:start", "p:fixed", "p:frame"}));
+  EXPECT_FALSE(h.world().find("nothing"));
+}
+
+TEST_F(Core, ObjectsSpawnedInStartStartInTheSameFrame) {
+  GameObject* o = make("p");
+  probe(o)->spawnInStart = true;
+  h.step(1);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"p:load", "p:start", "child_of_start:load",
+                                             "child_of_start:start", "p:frame",
+                                             "child_of_start:frame"}));
+}
+
+TEST_F(Core, ScheduleOnceRepeatingAndCancel) {
+  GameObject* o = make("p");
+  h.step(1);  // t = 1/60
+  Probe* p = probe(o);
+  p->schedule("Tick", 0.1f);
+  h.step(5);
+  EXPECT_EQ(p->ticks, 0);
+  h.step(1);  // 7/60 = 1/60 + 0.1
+  EXPECT_EQ(p->ticks, 1);
+  h.step(60);
+  EXPECT_EQ(p->ticks, 1) << "once is once";
+
+  p->scheduleRepeating("Tick", 0.1f, 0.3f);
+  h.step(6);
+  EXPECT_EQ(p->ticks, 2);
+  h.step(18);
+  EXPECT_EQ(p->ticks, 3);
+  h.step(18);
+  EXPECT_EQ(p->ticks, 4);
+  p->cancel("Tick");
+  h.step(60);
+  EXPECT_EQ(p->ticks, 4);
+}
+
+TEST_F(Core, SchedulesRunAtTheirDueTimeWhateverTheRounding) {
+  // Launch-like timeline: first after 0.1 s, then every 0.3 s, at 60 frames
+  // a second from game time 0: calls land on frames 6, 24, 42, 60, 78.
+  GameObject* o = make("p");
+  Probe* p = probe(o);
+  h.engine().clock().time = -1.0 / 60.0;  // the next frame is at game time 0
+  h.step(1);
+  p->scheduleRepeating("Tick", 0.1f, 0.3f);
+  std::vector<long> frames;
+  for (int f = 1; f <= 80; ++f) {
+    const int before = p->ticks;
+    h.step(1);
+    if (p->ticks != before) frames.push_back(f);
+  }
+  EXPECT_EQ(frames, (std::vector<long>{6, 24, 42, 60, 78}));
+}
+
+TEST_F(Core, SchedulesEndWithTheirBehaviour) {
+  GameObject* o = make("p");
+  h.step(1);
+  probe(o)->scheduleRepeating("Tick", 0, 0.1f);
+  probe(o)->schedule("Tick", 0.5f);
+  EXPECT_EQ(h.world().pendingSchedules(), 2u);
+  destroy(o);
+  h.step(60);
+  EXPECT_EQ(h.world().pendingSchedules(), 0u);
+  // An unknown method name is reported, not run.
+  GameObject* q = make("q");
+  const int errors = log::errorCount();
+  probe(q)->schedule("Nope", 0);
+  EXPECT_EQ(log::errorCount(), errors + 1);
+}
+
+TEST_F(Core, RoutinesStepOncePerFrame) {
+  GameObject* o = make("p");
+  h.step(1);
+  g_log.clear();
+  Probe* p = probe(o);
+  p->startRoutine(p->Count());
+  EXPECT_EQ(g_log, (std::vector<std::string>{"p:routine0"})) << "the first step runs at once";
+  h.step(1);
+  h.step(1);
+  h.step(1);
+  h.step(1);
+  EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "p:routine1"), 1);
+  EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "p:routine2"), 1);
+  // A destroyed behaviour's routine stops.
+  g_log.clear();
+  p->startRoutine(p->Count());
+  destroy(o);
+  h.step(3);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"p:routine0"}));
+}
+
+TEST_F(Core, SpawnCopiesTemplatesAndLiveObjects) {
+  const Template* t = h.addTemplate("thing", R"({"object": {"name": "thing", "tag": "T",
+      "components": [{"type": "Probe", "ticks": 7}],
+      "children": [{"name": "arm", "position": [0, 0, 2]}]}})");
+  GameObject* a = spawn(t, {5, 0, 0}, euler(0, 90, 0));
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(probe(a)->ticks, 7);
+  EXPECT_NEAR(glm::distance(a->child(0)->position(), vec3(7, 0, 0)), 0, 1e-4);
+  EXPECT_EQ(a->templateName(), "thing");
+  GameObject* b = spawnCopy(a, {0, 0, 0}, kIdentity);
+  EXPECT_EQ(b->childCount(), 1);
+  EXPECT_EQ(probe(b)->ticks, 7);
+  EXPECT_EQ(h.world().spawnedCounts().at("thing"), 2);
+  destroy(a);
+  destroy(b);
+  h.step();
+  EXPECT_EQ(h.world().destroyedCounts().at("thing"), 2);
+}
+
+TEST_F(Core, RandomDrawsFollowTheSeed) {
+  Random a(42), b(42);
+  for (int i = 0; i < 100; ++i) ASSERT_EQ(a.range(0, 13), b.range(0, 13));
+  int lo = 0, hi = 0;
+  for (int i = 0; i < 10000; ++i) {
+    const int v = a.range(3, 9);
+    ASSERT_GE(v, 3);
+    ASSERT_LT(v, 9);
+    const float f = a.range(-14.0f, 14.0f);
+    ASSERT_GE(f, -14.0f);
+    ASSERT_LE(f, 14.0f);
+    lo += v == 3;
+    hi += v == 8;
+  }
+  EXPECT_NEAR(lo, 10000 / 6, 150);
+  EXPECT_NEAR(hi, 10000 / 6, 150);
+}
+
+TEST(Text, NumberFormats) {
+  const std::pair<float, const char*> cases[] = {
+      {100.0f, "100"}, {-10.0f, "-10"}, {60.0f, "60"}, {0.25f, "0.25"},
+      {1.0f / 3.0f, "0.3333333"}, {1234567.0f, "1234567"}, {0.0f, "0"},
+      {std::numeric_limits<float>::infinity(), "Infinity"},
+      {-std::numeric_limits<float>::infinity(), "-Infinity"},
+  };
+  for (auto [v, text] : cases) EXPECT_EQ(floatText(v), text) << v;
+  EXPECT_EQ(intText(-1200), "-1200");
+}
