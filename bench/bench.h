@@ -1,0 +1,19 @@
+// Benchmarks: each prints figures as `name: value unit` lines, every figure
+// the median of several runs. `make bench` runs them all (bench_main.cpp).
+#pragma once
+
+#include <functional>
+#include <string>
+
+void printFigure(const std::string& name, double value, const std::string& unit);
+// Median of `runs` timings of `body`, in seconds.
+double medianSeconds(int runs, const std::function<void()>& body);
+// The rotorstorm program next to this benchmark.
+std::string programPath();
+
+// The benchmarks, one per area.
+void benchEngine();
+void benchPhysics();
+void benchScroller();
+void benchRender();
+void benchStartup();

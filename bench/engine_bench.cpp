@@ -1,0 +1,54 @@
+// The engine's own costs: an empty frame, a thousand behaviours, spawning.
+#include "bench.h"
+#include "engine/api.h"
+#include "engine/engine.h"
+#include "engine/registry.h"
+
+namespace {
+
+class Ticker : public rs::Behaviour {
+  RS_CLASS(Ticker)
+ public:
+  float t = 0;
+  void frame() override { t += rs::frameTime(); }
+};
+const rs::Field kTickerFields[] = {RS_FIELD(Ticker, t, rs::Scene)};
+
+}  // namespace
+
+RS_REGISTER(Ticker, rs::Behaviour, kTickerFields, rs::kNoMethods)
+
+void benchEngine() {
+  rs::registry().add(Ticker::staticInfo());
+  rs::Engine engine(rs::EngineConfig{});
+  const int frames = 20000;
+  const double empty = medianSeconds(5, [&] {
+    for (int i = 0; i < frames; ++i) {
+      engine.input().beginFrame();
+      engine.frame(1.0f / 60.0f);
+    }
+  });
+  printFigure("engine_empty_frame", empty / frames * 1e6, "us");
+
+  for (int i = 0; i < 1000; ++i) engine.world().add<Ticker>(*engine.world().create("t"));
+  const double busy = medianSeconds(5, [&] {
+    for (int i = 0; i < 1000; ++i) {
+      engine.input().beginFrame();
+      engine.frame(1.0f / 60.0f);
+    }
+  });
+  printFigure("engine_1000_behaviours_frame", busy / 1000 * 1e6, "us");
+
+  std::string err;
+  const rs::Template* t = engine.assets().addTemplate("thing", R"({"object": {"name": "thing",
+      "components": [{"type": "Ticker"}], "children": [{"name": "part"}, {"name": "part2"}]}})", &err);
+  const double spawn = medianSeconds(5, [&] {
+    std::vector<rs::GameObject*> made;
+    made.reserve(1000);
+    for (int i = 0; i < 1000; ++i) made.push_back(engine.world().spawn(*t, rs::vec3(i, 0, 0), rs::kIdentity));
+    for (rs::GameObject* o : made) engine.world().destroy(o);
+    engine.input().beginFrame();
+    engine.frame(1.0f / 60.0f);
+  });
+  printFigure("engine_spawn_destroy_1000", spawn * 1e3, "ms");
+}
