@@ -1,6 +1,15 @@
 // The behaviour classes of this folder, for the platform's registry.
 #include "engine/registry.h"
+#include "game/enemies/bagi_cannon.h"
+#include "game/enemies/enemy_heli01.h"
+#include "game/enemies/turret2.h"
+#include "game/enemies/turret_01.h"
+#include "game/enemies/turretx8.h"
 
 void register_enemies_classes(rs::Registry& r) {
-  (void)r;
+  r.add(turret_01::staticInfo());
+  r.add(turret2::staticInfo());
+  r.add(bagi_cannon::staticInfo());
+  r.add(turretx8::staticInfo());
+  r.add(enemy_heli01::staticInfo());
 }

@@ -1,6 +1,11 @@
 // The behaviour classes of this folder, for the platform's registry.
 #include "engine/registry.h"
+#include "game/player/CircleBar.h"
+#include "game/player/player_heli.h"
+#include "game/player/shot.h"
 
 void register_player_classes(rs::Registry& r) {
-  (void)r;
+  r.add(player_heli::staticInfo());
+  r.add(shot::staticInfo());
+  r.add(CircleBar::staticInfo());
 }

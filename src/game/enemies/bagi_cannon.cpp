@@ -1,0 +1,72 @@
+#include "game/enemies/bagi_cannon.h"
+
+#include "game/enemies/enemy_rules.h"
+#include "game/state/Global.h"
+#include "game/ui/UI_heli3.h"
+
+// audio is fetched from the cannon's own object, not data.
+static const rs::Field kFields[] = {
+    RS_FIELD(bagi_cannon, cannon, rs::Scene),
+    RS_FIELD(bagi_cannon, hole, rs::Scene),
+    RS_FIELD(bagi_cannon, part2, rs::Scene),
+    RS_FIELD(bagi_cannon, part3, rs::Scene),
+    RS_FIELD(bagi_cannon, part4, rs::Scene),
+    RS_FIELD(bagi_cannon, shoot, rs::Scene),
+    RS_FIELD(bagi_cannon, target, rs::Private),
+    RS_FIELD(bagi_cannon, active, rs::Private),
+    RS_FIELD(bagi_cannon, nextTime, rs::Private),
+    RS_FIELD(bagi_cannon, timeRate, rs::Private),
+    RS_FIELD(bagi_cannon, HP, rs::Private),
+    RS_FIELD(bagi_cannon, speed_rotation, rs::Scene),
+    RS_FIELD(bagi_cannon, expl_sound, rs::Scene),
+};
+static const rs::Method kMethods[] = {RS_METHOD(bagi_cannon, defaultcolor)};
+RS_REGISTER(bagi_cannon, rs::Behaviour, kFields, kMethods)
+
+void bagi_cannon::start() {
+  target = rs::findWithTag("Player");
+  audio = object().get<rs::AudioSource>();
+}
+
+void bagi_cannon::frame() {
+  if (HP <= 0) object().translate(rs::vec3(0, kSinkStep, 0));
+  if (!active) return;
+  object().translate(rs::vec3(0, 0, kDriveFactor * Global::world_scroll));
+  rs::GameObject* turning = cannon.get();
+  if (turning && target) enemy_rules::turnHeadingTowards(*turning, target->position(), kAimRate * rs::frameTime());
+  if (rs::gameTime() > nextTime) {
+    nextTime = rs::gameTime() + timeRate;
+    fire1();
+  }
+}
+
+void bagi_cannon::fire1() { enemy_rules::fireFrom(shoot, hole.get(), kBulletSpeed); }
+
+void bagi_cannon::triggerEnter(rs::Collider& other) {
+  rs::GameObject& o = other.object();
+  if (o.compareTag(enemy_rules::kVisibleTag)) active = true;
+  if (o.compareTag(enemy_rules::kNotVisibleTag)) {
+    active = false;
+    rs::destroy(&object(), enemy_rules::kRemoveDelay);
+  }
+  if (o.compareTag(enemy_rules::kShotTag)) hit(o);
+}
+
+void bagi_cannon::hit(rs::GameObject& shot) {
+  if (active) HP -= 1;
+  enemy_rules::tint({cannon, part2, part3, part4}, rs::kRed);
+  schedule("defaultcolor", enemy_rules::kFlashTime);
+  rs::destroy(&shot);
+  if (HP <= 0) death();
+}
+
+void bagi_cannon::death() {
+  active = false;
+  enemy_rules::disableOwnCollider(object());
+  enemy_rules::showDeathEffect(object());
+  rs::destroy(&object(), enemy_rules::kRemoveDelay);
+  UI_heli3::Addscore(kScore);
+  if (audio) audio->play(expl_sound, enemy_rules::kExplosionVolume);
+}
+
+void bagi_cannon::defaultcolor() { enemy_rules::tint({cannon, part2, part3, part4}, rs::kWhite); }

@@ -1,0 +1,42 @@
+// What the zone-activated enemies (turret_01, bagi_cannon, turretx8,
+// enemy_heli01) share: the tags they react to, the flash and removal times,
+// and the small steps their hits, deaths and volleys are made of.
+//
+// Each enemy waits until its collider touches the zone tagged "visible",
+// turns passive again (and is removed 3 s later) on "notvisible", and on
+// every "shoot" contact flashes red for 0.1 s, removes the shot and, while
+// active, loses a hit point.
+#pragma once
+
+#include <initializer_list>
+
+#include "engine/api.h"
+
+namespace enemy_rules {
+
+inline constexpr const char* kVisibleTag = "visible";
+inline constexpr const char* kNotVisibleTag = "notvisible";
+inline constexpr const char* kShotTag = "shoot";
+inline constexpr float kFlashTime = 0.1f;        // seconds of game time in red
+inline constexpr float kRemoveDelay = 3.0f;      // seconds from leaving or death to removal
+inline constexpr float kExplosionVolume = 0.5f;
+
+// Sets the main colour of every renderer on each part (each has its own
+// material, so other copies of the template keep their look).
+void tint(std::initializer_list<rs::ObjRef> parts, rs::Color color);
+
+// Spawns `bullet` at the muzzle's world position and rotation with no
+// parent, and sends it along the muzzle's forward at `speed` once.
+void fireFrom(const rs::Template* bullet, rs::GameObject* muzzle, float speed);
+
+// Heading-only turn of `part` towards `target` by the factor t (0..1): it
+// turns about the vertical axis only.
+void turnHeadingTowards(rs::GameObject& part, rs::vec3 target, float t);
+
+// The collider of the enemy's own object stops taking contacts.
+void disableOwnCollider(rs::GameObject& enemy);
+
+// Child 0, the death effect, shows.
+void showDeathEffect(rs::GameObject& enemy);
+
+}  // namespace enemy_rules
