@@ -131,3 +131,15 @@ TEST(Loader, SceneSwitchesReloadsAndBackgroundLoads) {
   EXPECT_TRUE(bad->failed());
   EXPECT_EQ(h.engine().sceneName(), "first");
 }
+
+// Inputs the fuzzer once broke the loader with: each must be refused cleanly.
+TEST(Loader, FuzzRegressions) {
+  test::Headless h;
+  const std::string dir = std::string(RS_TEST_FIXTURES) + "/fuzz/fuzz_loader/";
+  for (const char* name : {"number-overflow"}) {
+    std::string text, error;
+    ASSERT_TRUE(readFile(dir + name, text)) << name;
+    EXPECT_FALSE(compile(h, text, &error)) << name;
+    EXPECT_NE(error.find("not valid JSON"), std::string::npos) << error;
+  }
+}

@@ -390,6 +390,10 @@ bool Loader::load(const std::string& text, const std::string& file, bool isTempl
   } catch (const json::parse_error& e) {
     *error = file + ": " + jsonErrorPlace(text, e.byte) + ": not valid JSON";
     return false;
+  } catch (const json::exception& e) {
+    // Numbers too large for a double, and the like.
+    *error = file + ": not valid JSON (" + e.what() + ")";
+    return false;
   }
   Prototype result;
   result.name = out.name;
