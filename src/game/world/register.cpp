@@ -1,6 +1,13 @@
 // The behaviour classes of this folder, for the platform's registry.
 #include "engine/registry.h"
+#include "game/world/flock_script.h"
+#include "game/world/heli_carrier.h"
+#include "game/world/world_scroller1.h"
+#include "game/world/world_scroller2.h"
 
 void register_world_classes(rs::Registry& r) {
-  (void)r;
+  r.add(world_scroller1::staticInfo());
+  r.add(world_scroller2::staticInfo());
+  r.add(flock_script::staticInfo());
+  r.add(heli_carrier::staticInfo());
 }

@@ -1,0 +1,23 @@
+#include "game/world/flock_script.h"
+
+static constexpr float kLifetime = 40.0f;  // seconds of game time
+
+void flock_script::start() {
+  rs::destroy(&object(), kLifetime);
+  scheduleRepeating("Foo", 0.0f, repeat_time);
+}
+
+void flock_script::Foo() {
+  --counter;
+  if (counter == 0) cancel("Foo");
+  if (rs::GameObject* original = spawn_object.get())
+    rs::spawnCopy(original, original->position(), rs::kIdentity);
+}
+
+static const rs::Field kFields[] = {
+    RS_FIELD(flock_script, spawn_object, rs::Scene),
+    RS_FIELD(flock_script, counter, rs::Scene),
+    RS_FIELD(flock_script, repeat_time, rs::Scene),
+};
+static const rs::Method kMethods[] = {RS_METHOD(flock_script, Foo)};
+RS_REGISTER(flock_script, rs::Behaviour, kFields, kMethods)

@@ -1,0 +1,25 @@
+#include "game/world/heli_carrier.h"
+
+#include "game/state/Global.h"
+
+void heli_carrier::frame() {
+  rs::GameObject* heli = object().child(0);
+  if (!heli || heli->position().z < behind_z) {
+    rs::destroy(&object());
+    return;
+  }
+  if (heli->position().z < enter_z) in_play += rs::frameTime();
+  float step = drift ? Global::world_scroll : 0.0f;
+  if (in_play > play_time) step += retreat * Global::world_scroll;
+  if (step != 0.0f) object().setPosition(object().position() + rs::vec3(0.0f, 0.0f, step));
+}
+
+static const rs::Field kFields[] = {
+    RS_FIELD(heli_carrier, drift, rs::Scene),
+    RS_FIELD(heli_carrier, enter_z, rs::Scene),
+    RS_FIELD(heli_carrier, play_time, rs::Scene),
+    RS_FIELD(heli_carrier, retreat, rs::Scene),
+    RS_FIELD(heli_carrier, behind_z, rs::Scene),
+    RS_FIELD(heli_carrier, in_play, rs::Private),
+};
+RS_REGISTER(heli_carrier, rs::Behaviour, kFields, rs::kNoMethods)

@@ -1,0 +1,31 @@
+// The way out for a laser helicopter. Laser helicopters have no zones, hit
+// points or lifetime of their own, so each one the world places (in a tile's
+// enemy pool or as a flock member) rides a carrier object: the helicopter is
+// the carrier's first child and goes when the carrier goes.
+//
+// Every frame the carrier
+//   - drifts by the scroll step along z when `drift` is set (loose flock
+//     members; a carrier on a tile is moved by the tile),
+//   - counts the game time its helicopter spends in play (z below `enter_z`)
+//     and, after `play_time` seconds, pulls it back at `retreat` times the
+//     scroll step, so a hunter that keeps chasing is dragged off screen,
+//   - removes itself with the helicopter once the helicopter is behind the
+//     camera (z below `behind_z`) or gone.
+// All steps are per frame and scale with the scroll step, so they stop with
+// the world in a pause or after the game is over.
+#pragma once
+
+#include "engine/api.h"
+
+class heli_carrier : public rs::Behaviour {
+  RS_CLASS(heli_carrier)
+ public:
+  bool drift = false;
+  float enter_z = 75.0f;
+  float play_time = 20.0f;
+  float retreat = 4.0f;
+  float behind_z = -60.0f;
+  float in_play = 0.0f;  // seconds of game time in play so far
+
+  void frame() override;
+};
