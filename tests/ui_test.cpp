@@ -37,9 +37,9 @@ struct Layout {
 
 // A canvas (reference 1280x720) and helpers to place elements on it and to
 // run frames with hand-fed pointer events.
-class UITest : public ::testing::Test {
+class UiElements : public ::testing::Test {
  protected:
-  UITest() {
+  UiElements() {
     rs::registry().add(ClickTarget::staticInfo());
     canvasObj = h.world().create("canvas");
     canvas = h.world().add<Canvas>(*canvasObj);
@@ -91,14 +91,14 @@ void expectRect(const Rect& r, vec2 min, vec2 max) {
   EXPECT_FLOAT_EQ(r.max.y, max.y);
 }
 
-TEST_F(UITest, CanvasScaleKeepsTheAspect) {
+TEST_F(UiElements, CanvasScaleKeepsTheAspect) {
   EXPECT_FLOAT_EQ(canvas->scale({1280, 720}), 1.0f);
   EXPECT_FLOAT_EQ(canvas->scale({640, 360}), 0.5f);
   EXPECT_FLOAT_EQ(canvas->scale({1920, 720}), 1.0f);   // wider: height decides
   EXPECT_FLOAT_EQ(canvas->scale({2560, 2160}), 2.0f);  // taller: width decides
 }
 
-TEST_F(UITest, AnchoredRectsAtTwoScreenSizes) {
+TEST_F(UiElements, AnchoredRectsAtTwoScreenSizes) {
   struct Case {
     const char* name;
     Layout layout;
@@ -125,7 +125,7 @@ TEST_F(UITest, AnchoredRectsAtTwoScreenSizes) {
   }
 }
 
-TEST_F(UITest, ChildrenAreLaidOutInTheirParentsRect) {
+TEST_F(UiElements, ChildrenAreLaidOutInTheirParentsRect) {
   auto* panel = place<UIElement>("panel", {vec2(0), vec2(0), vec2(0), {100, 100}, {400, 200}});
   auto* corner = place<UIElement>("corner", {vec2(1), vec2(1), vec2(1), vec2(0), {50, 50}}, &panel->object());
   auto* fill = place<UIElement>("fill", {vec2(0), vec2(1), vec2(0.5f), vec2(0), vec2(0)}, &corner->object());
@@ -140,7 +140,7 @@ TEST_F(UITest, ChildrenAreLaidOutInTheirParentsRect) {
   expectRect(inGroup->screenRect({1280, 720}), {100, 100}, {500, 300});
 }
 
-TEST_F(UITest, HitTestingWithMarginsAndInactiveParents) {
+TEST_F(UiElements, HitTestingWithMarginsAndInactiveParents) {
   auto* panel = at<rs::UIImage>("panel", {200, 200}, {100, 100});  // 150..250
   panel->touchMargin = 20;
   at<rs::UIText>("caption", {600, 600}, {200, 100});  // texts take no hits
@@ -181,7 +181,7 @@ TEST_F(UITest, HitTestingWithMarginsAndInactiveParents) {
   EXPECT_FALSE(in().touchOverUI(0));
 }
 
-class ButtonTest : public UITest {
+class ButtonTest : public UiElements {
  protected:
   ButtonTest() {
     GameObject* menu = h.world().create("menu");
@@ -282,7 +282,7 @@ TEST_F(ButtonTest, ElementsDrawnOverItTakeThePress) {
   EXPECT_EQ(target->pings, 1);
 }
 
-TEST_F(UITest, ButtonBoundInASceneFile) {
+TEST_F(UiElements, ButtonBoundInASceneFile) {
   h.scene(R"({"objects": [
     {"name": "menu", "components": [{"type": "ClickTarget"}]},
     {"name": "canvas", "components": [{"type": "Canvas"}], "children": [
@@ -294,7 +294,7 @@ TEST_F(UITest, ButtonBoundInASceneFile) {
   EXPECT_EQ(menu->loaded, "scroller_1");
 }
 
-class JoystickTest : public UITest {
+class JoystickTest : public UiElements {
  protected:
   JoystickTest() { stick = at<VirtualJoystick>("stick", {640, 360}, {200, 200}); }  // 540..740, 260..460
   vec2 axes() { return {in().virtualAxis("Horizontal"), in().virtualAxis("Vertical")}; }
@@ -349,7 +349,7 @@ TEST_F(JoystickTest, OnlyAPressInsideCapturesAndOtherAxesAreLeftAlone) {
   EXPECT_EQ(stick->finger, -2);
 }
 
-TEST_F(UITest, VirtualButtonHeldByTheFingerThatPressedIt) {
+TEST_F(UiElements, VirtualButtonHeldByTheFingerThatPressedIt) {
   auto* fire = at<VirtualButton>("fire", {1100, 150}, {120, 120});  // 1040..1160, 90..210
   fire->button = "fire1";
   in().setVirtualButton("sleft", true);  // as a script's vbutton would

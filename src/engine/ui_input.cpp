@@ -63,11 +63,11 @@ Kind kindOf(UIElement& e) {
 // Every live element, and the controls of inactive objects too (so that a
 // control switched off while held lets go).
 void gatherElements(World& world, vec2 screen, std::vector<Entry>& out) {
-  for (GameObject* obj : world.objects()) {
+  for (Component* c : world.componentsOf(UIElement::staticInfo())) {
+    GameObject* obj = &c->object();
     if (obj->destroyed()) continue;
-    for (const auto& c : obj->components()) {
-      auto* e = dynamic_cast<UIElement*>(c.get());
-      if (!e) continue;
+    {
+      auto* e = static_cast<UIElement*>(c);
       const Canvas* canvas = e->canvas();
       Entry en{e, kindOf(*e), false, 0, {}, {}, false};
       en.live = obj->activeInHierarchy() && e->enabled && (!canvas || canvas->enabled);

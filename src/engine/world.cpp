@@ -54,6 +54,7 @@ Component* World::addComponent(GameObject& obj, std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->owner_ = &obj;
   obj.components_.push_back(std::move(c));
+  indexAdd(raw);
   if (auto* b = dynamic_cast<Behaviour*>(raw)) {
     behaviours_.push_back(b);
     pendingStart_.push_back(b);
@@ -103,6 +104,7 @@ void World::finishMade(const std::vector<GameObject*>& made) {
     o->world_ = this;
     o->activeInHierarchy_ = o->activeSelf_ && (!o->parent_ || o->parent_->activeInHierarchy_);
     o->dirty_ = true;
+    for (auto& c : o->components_) indexAdd(c.get());
     for (auto& c : o->components_)
       if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
         behaviours_.push_back(b);
@@ -219,6 +221,7 @@ void World::markDestroyed(GameObject* obj) {
 
 void World::freeObject(GameObject* obj) {
   for (auto& c : obj->components_) c->removed();
+  for (auto& c : obj->components_) indexRemove(c.get());
   for (auto& c : obj->components_) {
     auto* b = dynamic_cast<Behaviour*>(c.get());
     if (!b) continue;
@@ -253,8 +256,32 @@ void World::clear() {
   routines_.clear();
   delayed_.clear();
   behaviours_.clear();
+  for (auto& [info, list] : indexes_) list.clear();
   pendingStart_.clear();
   nullBehaviours_ = 0;
+}
+
+// --- component indexes ---
+
+const std::vector<Component*>& World::componentsOf(const ClassInfo& cls) {
+  for (auto& [info, list] : indexes_)
+    if (info == &cls) return list;
+  std::vector<Component*> list;
+  for (GameObject* o : objects())
+    for (const auto& c : o->components_)
+      if (c->classInfo().isA(cls)) list.push_back(c.get());
+  indexes_.emplace_back(&cls, std::move(list));
+  return indexes_.back().second;
+}
+
+void World::indexAdd(Component* c) {
+  for (auto& [info, list] : indexes_)
+    if (c->classInfo().isA(*info)) list.push_back(c);
+}
+
+void World::indexRemove(Component* c) {
+  for (auto& [info, list] : indexes_)
+    if (c->classInfo().isA(*info)) std::erase(list, c);
 }
 
 // --- finding ---

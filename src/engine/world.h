@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -69,6 +70,11 @@ class World {
   // Every live object in creation order (inactive ones too).
   std::vector<GameObject*> objects() const;
   size_t aliveCount() const { return alive_; }
+  // Every live component of a class (or derived from it) in creation order,
+  // without a walk over all objects. The engine's systems ask for Camera,
+  // MeshRenderer, Collider, RigidBody and UIElement; the first question
+  // about a class starts its list.
+  const std::vector<Component*>& componentsOf(const ClassInfo& cls);
 
   // --- behaviour services ---
   void schedule(Behaviour& b, std::string_view method, double due, double rate);
@@ -137,6 +143,9 @@ class World {
   size_t alive_ = 0, aliveMax_ = 0;
   size_t nullBehaviours_ = 0;
   std::map<std::string, long> spawned_, destroyed_;
+  std::deque<std::pair<const ClassInfo*, std::vector<Component*>>> indexes_;  // deque: lists stay put
+  void indexAdd(Component* c);
+  void indexRemove(Component* c);
 };
 
 // The world of the running engine (one per process at a time).
