@@ -99,7 +99,6 @@ void Input::beginFrame() {
   }
   touches_.resize(kept);
   touchOverUI_.resize(kept);
-  touchUpdated_.assign(kept, false);
   for (auto& t : touches_) {
     t.phase = TouchPhase::Stationary;
     t.deltaPosition = vec2(0.0f);
@@ -116,12 +115,21 @@ void Input::setKey(std::string_view name, bool down) {
   press(it->second, down);
 }
 
+// Axes are set every frame by devices and the bot: no allocation once known.
+static void setAxis(std::map<std::string, float, std::less<>>& axes, std::string_view name, float v) {
+  auto it = axes.find(name);
+  if (it == axes.end())
+    axes.emplace(std::string(name), v);
+  else
+    it->second = v;
+}
+
 void Input::setScriptAxis(std::string_view name, float value) {
-  scriptAxes_.insert_or_assign(std::string(name), finiteOrZero(value));
+  setAxis(scriptAxes_, name, finiteOrZero(value));
 }
 
 void Input::setStickAxis(std::string_view name, float value) {
-  stickAxes_.insert_or_assign(std::string(name), finiteOrZero(value));
+  setAxis(stickAxes_, name, finiteOrZero(value));
 }
 
 void Input::setMouseButton(int button, bool down) {
@@ -136,12 +144,10 @@ void Input::touchEvent(int fingerId, TouchPhase phase, vec2 position) {
   if (phase == TouchPhase::Began && i < 0) {
     touches_.push_back(Touch{fingerId, TouchPhase::Began, position, vec2(0.0f)});
     touchOverUI_.push_back(false);
-    touchUpdated_.push_back(true);
     return;
   }
   if (i < 0) return;  // news of a finger we never saw begin
   Touch& t = touches_[i];
-  touchUpdated_[i] = true;
   if (finished(phase) && t.phase == TouchPhase::Began) {
     pendingEnds_.push_back(Touch{fingerId, phase, position, vec2(0.0f)});
     return;
@@ -153,7 +159,7 @@ void Input::touchEvent(int fingerId, TouchPhase phase, vec2 position) {
 }
 
 void Input::setVirtualAxis(std::string_view name, float value) {
-  vaxes_.insert_or_assign(std::string(name), finiteOrZero(value));
+  setAxis(vaxes_, name, finiteOrZero(value));
 }
 
 void Input::setVirtualButton(std::string_view name, bool down) {
@@ -196,7 +202,6 @@ void Input::releaseAll() {
   touchMouse_ = false;
   touches_.clear();
   touchOverUI_.clear();
-  touchUpdated_.clear();
   pendingEnds_.clear();
   // On-screen controls go with their fingers; a stick or a script's axis
   // holds until its device reports a change.

@@ -80,7 +80,6 @@ class Input {
   vec2 pointer_{0.0f};
   std::vector<Touch> touches_;
   std::vector<bool> touchOverUI_;
-  std::vector<bool> touchUpdated_;
   // Ends of touches that began in the same frame, held back one frame so
   // that a quick tap is still seen as began, then ended.
   std::vector<Touch> pendingEnds_;
