@@ -40,7 +40,8 @@ void CameraShake::begin(float d, float p) {
   elapsed = 0.0f;
   duration = d;
   strength = p;
-  running = true;
+  // Running means elapsed < duration: a start with no duration moves nothing.
+  running = elapsed < duration;
 }
 
 void CameraShake::added() { g_shake = this; }

@@ -1,0 +1,380 @@
+// The zone-activated enemies on their real templates: the waiting, active,
+// leaving and dead states, hits and flashes, scores, per-frame motion,
+// volleys, the gun helicopter's late awards, and the camera shake.
+//
+// Contacts are delivered by calling triggerEnter with the collider of a
+// tagged object placed far away, so the physics never adds contacts of its own.
+#include <gtest/gtest.h>
+
+#include "engine/api.h"
+#include "fixture.h"
+#include "game/state/Global.h"
+
+using rs::GameObject;
+using rs::vec3;
+
+namespace {
+
+// One enemy template placed unrotated at `at`, with a player, a camera with
+// the shake and a second copy of the template far off.
+class EnemyScene {
+ public:
+  explicit EnemyScene(const std::string& tmpl, vec3 at = vec3(0, 0, 40)) : name_(tmpl) {
+    h.scene(R"({"objects": [
+      {"name": "player", "tag": "Player", "position": [10, 5, 0]},
+      {"name": "cam", "position": [0, 30, -20], "components": [{"type": "CameraShake"}]},
+      {"template": ")" + tmpl + R"(", "name": "enemy", "position": [)" + vec(at) + R"(]},
+      {"template": ")" + tmpl + R"(", "name": "twin", "position": [300, 0, 300]}
+    ]})");
+    enemy = h.find("enemy")->ref();
+    h.step(1);
+  }
+
+  GameObject* obj() { return enemy.get(); }
+  rs::Behaviour* behaviour(GameObject* o = nullptr) {
+    if (!o) o = obj();
+    for (const char* cls : {"turret_01", "bagi_cannon", "turretx8", "enemy_heli01"})
+      if (auto* b = o ? o->getByClass(cls) : nullptr) return static_cast<rs::Behaviour*>(b);
+    return nullptr;
+  }
+  template <class T>
+  T& field(const char* name, GameObject* o = nullptr) {
+    rs::Behaviour* b = behaviour(o);
+    return *static_cast<T*>(b->classInfo().findField(name)->ptr(b));
+  }
+  int& HP() { return field<int>("HP"); }
+  bool& active() { return field<bool>("active"); }
+  GameObject* part(const char* fieldName, GameObject* o = nullptr) {
+    return field<rs::ObjRef>(fieldName, o).get();
+  }
+  rs::Color colorOf(const char* fieldName, GameObject* o = nullptr) {
+    return part(fieldName, o)->get<rs::MeshRenderer>()->material.color;
+  }
+
+  // Delivers a contact with an object tagged `tag`; returns it (null once destroyed).
+  rs::ObjRef touch(const std::string& tag) {
+    GameObject* o = h.world().create(tag);
+    o->setTag(tag);
+    o->setPosition(vec3(0, 1000, 0));
+    h.world().add<rs::Collider>(*o)->trigger = true;
+    behaviour()->triggerEnter(*o->get<rs::Collider>());
+    return o->ref();
+  }
+  void activate() { touch("visible"); }
+  void hits(int n) {
+    for (int i = 0; i < n; ++i) touch("shoot");
+  }
+  std::vector<GameObject*> spawned(const std::string& tmpl) {
+    std::vector<GameObject*> out;
+    for (GameObject* o : h.world().objects())
+      if (o->templateName() == tmpl) out.push_back(o);
+    return out;
+  }
+  GameObject* cam() { return h.find("cam"); }
+
+  rs::test::Headless h{rs::test::gameAssets()};
+  rs::ObjRef enemy;
+
+ private:
+  static std::string vec(vec3 v) {
+    return std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z);
+  }
+  std::string name_;
+};
+
+struct EnemyCase {
+  const char* tmpl;
+  int hp;
+  int score;
+  float sink;        // per frame while dead
+  float shake;       // camera-shake strength at death, 0 for none
+  const char* bullet;
+  int perVolley;
+  std::vector<const char*> tinted;
+};
+
+const EnemyCase kCases[] = {
+    {"turret", 5, 200, 0.3f, 1.0f, "bullet1", 1, {"part2"}},
+    {"cannon", 15, 1200, 0.2f, 0.0f, "bullet2", 1, {"cannon", "part2", "part3", "part4"}},
+    {"turretx8", 10, 1000, 0.3f, 2.0f, "bullet1", 8,
+     {"head", "gun1", "gun2", "gun3", "gun4", "gun5", "gun6", "gun7", "gun8"}},
+    {"gun_heli", 6, 300, 0.8f, 0.0f, "bullet2", 3, {"main"}},
+};
+
+void PrintTo(const EnemyCase& c, std::ostream* os) { *os << c.tmpl; }
+
+class EnemyTest : public ::testing::TestWithParam<EnemyCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Zone, EnemyTest, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.tmpl); });
+
+TEST_P(EnemyTest, WaitingEnemyIsTintedAndTakesTheShotButNoDamage) {
+  const EnemyCase& c = GetParam();
+  EnemyScene s(c.tmpl);
+  EXPECT_EQ(s.HP(), c.hp);
+  EXPECT_FALSE(s.active());
+  EXPECT_FALSE(s.obj()->child(0)->activeSelf()) << "the death effect waits";
+  const rs::ObjRef shot = s.touch("shoot");
+  EXPECT_FALSE(shot) << "the shot is removed";
+  EXPECT_EQ(s.HP(), c.hp);
+  for (const char* p : c.tinted) EXPECT_EQ(s.colorOf(p), rs::kRed) << p;
+  EXPECT_TRUE(s.spawned(c.bullet).empty()) << "a waiting enemy does not fire";
+}
+
+TEST_P(EnemyTest, TheLastDamagingHitKillsAwardsOnceAndTheEnemyIsGoneThreeSecondsLater) {
+  const EnemyCase& c = GetParam();
+  EnemyScene s(c.tmpl);
+  s.activate();
+  EXPECT_TRUE(s.active());
+  s.hits(c.hp - 1);
+  EXPECT_EQ(s.HP(), 1);
+  EXPECT_EQ(Global::highscore, 0);
+  s.hits(1);
+  EXPECT_EQ(Global::highscore, c.score);
+  s.h.step(1);  // the gun helicopter shuts down in its frame step; the others at the hit
+  EXPECT_FALSE(s.active());
+  EXPECT_FALSE(s.obj()->get<rs::Collider>()->enabled);
+  EXPECT_TRUE(s.obj()->child(0)->activeSelf());
+  EXPECT_EQ(s.obj()->get<rs::AudioSource>()->played, 1);
+  EXPECT_EQ(Global::highscore, c.score);
+  s.h.step(170);
+  EXPECT_TRUE(s.enemy);
+  s.h.step(10);
+  EXPECT_FALSE(s.enemy);
+}
+
+TEST_P(EnemyTest, ADeadEnemySinksByItsStepEveryFrameEvenWhileTimeStandsStill) {
+  const EnemyCase& c = GetParam();
+  EnemyScene s(c.tmpl);
+  s.activate();
+  s.hits(c.hp);
+  s.h.step(1);
+  const float y = s.obj()->position().y;
+  const size_t bullets = s.spawned(c.bullet).size();
+  rs::setTimeScale(0);
+  s.h.step(10);
+  EXPECT_NEAR(s.obj()->position().y, y - 10 * c.sink, 1e-3f);
+  rs::setTimeScale(1);
+  s.h.step(30);
+  EXPECT_EQ(s.spawned(c.bullet).size(), bullets) << "the dead do not fire";
+}
+
+TEST_P(EnemyTest, TwoHitsFiveHundredthsApartTurnWhiteATenthAfterTheFirst) {
+  const EnemyCase& c = GetParam();
+  EnemyScene s(c.tmpl);
+  s.part(c.tinted[0])->get<rs::MeshRenderer>()->material.setColor("_Color", {0, 1, 0, 1});
+  s.activate();
+  s.touch("shoot");
+  s.h.step(3);
+  s.touch("shoot");
+  s.h.step(2);
+  for (const char* p : c.tinted) EXPECT_EQ(s.colorOf(p), rs::kRed) << p;
+  s.h.step(1);
+  for (const char* p : c.tinted) EXPECT_EQ(s.colorOf(p), rs::kWhite) << p << " (even if it was not white)";
+  // The twin from the same template kept its own look.
+  GameObject* twin = s.h.find("twin");
+  EXPECT_EQ(s.colorOf(c.tinted[0], twin), rs::kWhite);
+  s.touch("shoot");
+  for (const char* p : c.tinted) EXPECT_EQ(s.colorOf(p, twin), rs::kWhite) << "twin's " << p;
+}
+
+TEST_P(EnemyTest, LeavingEnemyStopsAndIsRemovedEvenIfItSeesTheZoneAgain) {
+  const EnemyCase& c = GetParam();
+  EnemyScene s(c.tmpl);
+  s.activate();
+  s.h.step(1);
+  s.touch("notvisible");
+  EXPECT_FALSE(s.active());
+  const size_t bullets = s.spawned(c.bullet).size();
+  s.h.step(90);
+  EXPECT_EQ(s.spawned(c.bullet).size(), bullets);
+  s.touch("shoot");
+  EXPECT_EQ(s.HP(), c.hp) << "a leaving enemy takes no damage";
+  s.activate();  // back in the zone: active again, still due for removal
+  EXPECT_TRUE(s.active());
+  s.h.step(89);
+  EXPECT_TRUE(s.enemy);
+  s.h.step(2);
+  EXPECT_FALSE(s.enemy);
+}
+
+TEST_P(EnemyTest, AnActiveEnemyFiresAtOnceThenEveryPointNineSeconds) {
+  const EnemyCase& c = GetParam();
+  EnemyScene s(c.tmpl);
+  s.activate();
+  s.h.step(1);
+  EXPECT_EQ(s.spawned(c.bullet).size(), static_cast<size_t>(c.perVolley));
+  s.h.step(53);  // 0.9 s after the first volley
+  EXPECT_EQ(s.spawned(c.bullet).size(), static_cast<size_t>(c.perVolley));
+  s.h.step(2);
+  EXPECT_EQ(s.spawned(c.bullet).size(), static_cast<size_t>(2 * c.perVolley));
+  for (GameObject* b : s.spawned(c.bullet)) EXPECT_EQ(b->parent(), nullptr);
+  rs::setTimeScale(0);
+  s.h.step(120);
+  EXPECT_EQ(s.spawned(c.bullet).size(), static_cast<size_t>(2 * c.perVolley)) << "no volley while time stands still";
+}
+
+// --- each class's own motion ---
+
+TEST(Turret01, AimsItsBarrelAtThePlayerAboutTheVerticalOnlyAndFiresAlongIt) {
+  EnemyScene s("turret");
+  s.activate();
+  s.h.step(240);
+  GameObject* barrel = s.part("cannon");
+  const vec3 toPlayer = s.h.find("player")->position() - barrel->position();
+  const vec3 want = glm::normalize(vec3(toPlayer.x, 0, toPlayer.z));
+  EXPECT_NEAR(glm::dot(barrel->forward(), want), 1.0f, 1e-4f);
+  EXPECT_NEAR(rs::angleBetween(s.obj()->rotation(), rs::kIdentity), 0.0f, 1e-3f) << "only the barrel turns";
+  GameObject* last = s.spawned("bullet1").back();
+  const vec3 v = last->get<rs::RigidBody>()->velocity();
+  EXPECT_NEAR(glm::length(v), 100.0f, 1e-2f);
+  EXPECT_NEAR(glm::dot(glm::normalize(v), want), 1.0f, 1e-3f);
+  EXPECT_EQ(last->tag(), "turret1_bullet");
+}
+
+TEST(BagiCannon, DrivesMinusHalfTheScrollStepPerFrameOnlyWhileActive) {
+  EnemyScene s("cannon");
+  const float z0 = s.obj()->position().z;
+  s.h.step(10);
+  EXPECT_EQ(s.obj()->position().z, z0) << "waiting: no drive";
+  s.activate();
+  s.h.step(10);
+  EXPECT_NEAR(s.obj()->position().z, z0 + 10 * 0.1f, 1e-4f);
+  // A pause: scroll step 0 and time stopped: no drive, no turn, no fire.
+  Global::world_scroll = 0;
+  rs::setTimeScale(0);
+  const vec3 at = s.obj()->position();
+  const rs::quat aim = s.part("cannon")->rotation();
+  const size_t bullets = s.spawned("bullet2").size();
+  s.h.step(60);
+  EXPECT_EQ(s.obj()->position(), at);
+  EXPECT_EQ(s.part("cannon")->rotation(), aim);
+  EXPECT_EQ(s.spawned("bullet2").size(), bullets);
+}
+
+TEST(BagiCannon, BulletsLeaveFromTheHole) {
+  EnemyScene s("cannon");
+  s.activate();
+  s.h.step(1);
+  GameObject* b = s.spawned("bullet2").at(0);
+  GameObject* hole = s.part("hole");
+  EXPECT_NEAR(glm::length(b->position() - hole->position()), 0.0f, 0.2f);
+  EXPECT_NEAR(glm::dot(glm::normalize(b->get<rs::RigidBody>()->velocity()), hole->forward()), 1.0f, 1e-3f);
+}
+
+TEST(Turretx8, HeadTurnsMinusTheScrollStepInDegreesPerFrame) {
+  struct Case {
+    float dt;
+    int frames;
+    float scroll, degrees;
+  };
+  // One second at 60 and at 30 frames a second, and a stopped scroll.
+  const Case cases[] = {{1 / 60.0f, 60, -0.2f, 12}, {1 / 30.0f, 30, -0.2f, 6}, {1 / 60.0f, 60, 0.0f, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.frames << " frames, scroll " << c.scroll);
+    EnemyScene s("turretx8");
+    s.activate();
+    s.h.step(1);
+    Global::world_scroll = c.scroll;
+    const rs::quat before = s.part("head")->localRotation();
+    s.h.step(c.frames, c.dt);
+    EXPECT_NEAR(rs::angleBetween(before, s.part("head")->localRotation()), c.degrees, 1e-2f);
+  }
+}
+
+TEST(Turretx8, AVolleyIsEightBulletsInBarrelOrderAlongEachBarrel) {
+  EnemyScene s("turretx8");
+  s.activate();
+  s.h.step(1);
+  const std::vector<GameObject*> bullets = s.spawned("bullet1");
+  ASSERT_EQ(bullets.size(), 8u);
+  const char* guns[] = {"gun1", "gun2", "gun3", "gun4", "gun5", "gun6", "gun7", "gun8"};
+  for (int i = 0; i < 8; ++i) {
+    SCOPED_TRACE(guns[i]);
+    GameObject* gun = s.part(guns[i]);
+    EXPECT_NEAR(glm::length(bullets[i]->position() - gun->position()), 0.0f, 0.05f);
+    EXPECT_NEAR(glm::length(bullets[i]->get<rs::RigidBody>()->velocity() - gun->forward() * 40.0f), 0.0f, 0.05f);
+  }
+}
+
+TEST(EnemyHeli01, AVolleyIsThreeBulletsFromGunOneTwoThree) {
+  EnemyScene s("gun_heli");
+  s.activate();
+  s.h.step(1);
+  const std::vector<GameObject*> bullets = s.spawned("bullet2");
+  ASSERT_EQ(bullets.size(), 3u);
+  const char* guns[] = {"gun1", "gun2", "gun3"};
+  for (int i = 0; i < 3; ++i) {
+    GameObject* gun = s.part(guns[i]);
+    EXPECT_NEAR(glm::length(bullets[i]->position() - gun->position()), 0.0f, 0.05f) << guns[i];
+    EXPECT_NEAR(glm::length(bullets[i]->get<rs::RigidBody>()->velocity() - gun->forward() * 60.0f), 0.0f, 0.05f);
+  }
+  EXPECT_LT(bullets[0]->get<rs::RigidBody>()->velocity().z, 0.0f) << "the template faces the player";
+}
+
+TEST(EnemyHeli01, ShotsBeforeTheShutdownEachAwardAgainThenContactsEnd) {
+  EnemyScene s("gun_heli");
+  s.activate();
+  s.hits(6);
+  EXPECT_EQ(Global::highscore, 300);
+  EXPECT_TRUE(s.active()) << "the shutdown waits for the frame step";
+  EXPECT_TRUE(s.obj()->get<rs::Collider>()->enabled);
+  s.hits(2);
+  EXPECT_EQ(Global::highscore, 900);
+  EXPECT_EQ(s.HP(), -2);
+  EXPECT_EQ(s.obj()->get<rs::AudioSource>()->played, 3);
+  const vec3 cam = s.cam()->localPosition();
+  s.h.step(1);
+  EXPECT_FALSE(s.active());
+  EXPECT_FALSE(s.obj()->get<rs::Collider>()->enabled);
+  for (rs::Animation* a : s.obj()->getAll<rs::Animation>()) EXPECT_FALSE(a->enabled) << a->classInfo().name;
+  EXPECT_EQ(s.obj()->getAll<rs::Animation>().size(), 2u);
+  EXPECT_TRUE(s.obj()->child(0)->activeSelf());
+  EXPECT_EQ(s.cam()->localPosition(), cam) << "no camera shake";
+}
+
+// --- the camera shake ---
+
+TEST(CameraShake, KillsShakeWithTheirStrengthAndTheCameraReturnsExactlyToRest) {
+  struct Case {
+    const char* tmpl;
+    int hp;
+    float strength;
+  };
+  const Case cases[] = {{"turret", 5, 1}, {"turretx8", 10, 2}, {"cannon", 15, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tmpl);
+    EnemyScene s(c.tmpl);
+    const vec3 rest = s.cam()->localPosition();
+    s.activate();
+    s.hits(c.hp);
+    float biggest = 0;
+    for (int f = 1; f <= 59; ++f) {
+      s.h.step(1);
+      const float off = glm::length(s.cam()->localPosition() - rest);
+      EXPECT_LE(off, c.strength * (1.0f - f / 60.0f) + 1e-4f) << "frame " << f;
+      biggest = std::max(biggest, off);
+    }
+    if (c.strength > 0) EXPECT_GT(biggest, 0.0f);
+    s.h.step(2);
+    EXPECT_EQ(s.cam()->localPosition(), rest);
+    s.h.step(30);
+    EXPECT_EQ(s.cam()->localPosition(), rest) << "idle until the next start";
+  }
+}
+
+TEST(CameraShake, AStartDuringAShakeKeepsTheRestPosition) {
+  EnemyScene s("turret");
+  const vec3 rest = s.cam()->localPosition();
+  rs::CameraShake::Start(1, 3);
+  s.h.step(10);
+  ASSERT_NE(s.cam()->localPosition(), rest);
+  rs::CameraShake::Start(0.5f, 1);
+  s.h.step(31);
+  EXPECT_EQ(s.cam()->localPosition(), rest);
+  rs::CameraShake::Start(0, 5);  // no duration: nothing moves
+  s.h.step(1);
+  EXPECT_EQ(s.cam()->localPosition(), rest);
+}
+
+}  // namespace
