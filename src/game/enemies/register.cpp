@@ -2,6 +2,9 @@
 #include "engine/registry.h"
 #include "game/enemies/bagi_cannon.h"
 #include "game/enemies/enemy_heli01.h"
+#include "game/enemies/enemy_heli1.h"
+#include "game/enemies/enemy_heli2.h"
+#include "game/enemies/enemy_shot_heli2.h"
 #include "game/enemies/turret2.h"
 #include "game/enemies/turret_01.h"
 #include "game/enemies/turretx8.h"
@@ -12,4 +15,7 @@ void register_enemies_classes(rs::Registry& r) {
   r.add(bagi_cannon::staticInfo());
   r.add(turretx8::staticInfo());
   r.add(enemy_heli01::staticInfo());
+  r.add(enemy_heli1::staticInfo());
+  r.add(enemy_heli2::staticInfo());
+  r.add(enemy_shot_heli2::staticInfo());
 }
