@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -482,7 +483,7 @@ class UIBehaviourTest : public ::testing::Test {
   void ensureCamera() {
     if (!ui->m_MainCamera) ui->m_MainCamera.object = cam->object().ref();
   }
-  void press(std::initializer_list<const char*> buttons) {
+  void press(const std::vector<const char*>& buttons) {
     for (const char* b : buttons) h.input().setVirtualButton(b, true);
     h.step(1);
     for (const char* b : buttons) h.input().setVirtualButton(b, false);
@@ -506,7 +507,7 @@ TEST_F(UIBehaviourTest, ZoomButtonsSwitchBetweenTwoPresets) {
   h.step(1);
   ensureCamera();
   struct Case {
-    std::initializer_list<const char*> buttons;
+    std::vector<const char*> buttons;
     float size;
   };
   const Case cases[] = {
@@ -560,7 +561,7 @@ class Placement {
   }
   // One frame with these inputs down (virtual buttons by name, mouse buttons
   // by number, the pointer where given), then one with them up.
-  void press(std::initializer_list<const char*> buttons, std::initializer_list<int> mouse = {},
+  void press(const std::vector<const char*>& buttons, const std::vector<int>& mouse = {},
              vec2 pointer = vec2(640, 360)) {
     h.input().setPointer(pointer);
     for (const char* b : buttons) h.input().setVirtualButton(b, true);
@@ -593,8 +594,8 @@ class Placement {
 TEST(InGameControl, InputsBuildTheirVariantsAtTheSelectedPoint) {
   struct Case {
     const char* name;
-    std::initializer_list<const char*> buttons;
-    std::initializer_list<int> mouse;
+    std::vector<const char*> buttons;
+    std::vector<int> mouse;
     const char* built;
   };
   const Case cases[] = {
