@@ -252,6 +252,24 @@ TEST_F(Core, SchedulesEndWithTheirBehaviour) {
   EXPECT_EQ(log::errorCount(), errors + 1);
 }
 
+TEST_F(Core, RepeatedRequestsWhileTimeStandsStillShareOneEntry) {
+  GameObject* o = make("p");
+  h.step(1);
+  setTimeScale(0);
+  for (int i = 0; i < 500; ++i) {
+    probe(o)->schedule("Tick", 1.0f);
+    destroy(o, 2.0f);
+    h.step(1);
+  }
+  EXPECT_EQ(h.world().pendingSchedules(), 1u) << "no list growing every frame";
+  setTimeScale(1);
+  h.step(61);
+  EXPECT_EQ(probe(o)->ticks, 500) << "every request still runs";
+  ObjRef r(o);
+  h.step(60);
+  EXPECT_FALSE(r);
+}
+
 TEST_F(Core, RoutinesStepOncePerFrame) {
   GameObject* o = make("p");
   h.step(1);

@@ -201,7 +201,13 @@ void World::loadBehaviours(GameObject& obj) {
 void World::destroy(GameObject* obj, float delay) {
   if (!obj || obj->destroyed_) return;
   if (delay > 0.0f) {
-    delayed_.push_back({ObjRef(obj), engine_.clock().now() + delay});
+    const ObjRef ref(obj);
+    const double due = engine_.clock().now() + delay;
+    // Asked again for the same moment (every frame while time stands still):
+    // one entry does.
+    for (const DelayedDestroy& d : delayed_)
+      if (d.obj == ref && d.due == due) return;
+    delayed_.push_back({ref, due});
     return;
   }
   markDestroyed(obj);
@@ -342,7 +348,16 @@ void World::schedule(Behaviour& b, std::string_view method, double due, double r
                "': no method '" + std::string(method) + "' to schedule");
     return;
   }
-  schedules_.push_back({ObjRef(&b.object()), &b, m, due, rate, nextSeq_++});
+  // A method asked for once at the same moment again (each frame while game
+  // time stands still) shares one entry that runs as many times: the same
+  // calls, without a list that grows every frame.
+  if (rate < 0)
+    for (Scheduled& s : schedules_)
+      if (s.behaviour == &b && s.method == m && s.rate < 0 && s.due == due) {
+        ++s.times;
+        return;
+      }
+  schedules_.push_back({ObjRef(&b.object()), &b, m, due, rate, nextSeq_++, 1});
 }
 
 void World::cancel(Behaviour& b, std::string_view method) {
@@ -421,7 +436,7 @@ void World::runSchedules(double now) {
       schedules_[best].due = now;
       schedules_[best].seq = nextSeq_++;
     }
-    s.method->call(*s.behaviour, std::string());
+    for (int k = 0; k < s.times && s.owner; ++k) s.method->call(*s.behaviour, std::string());
   }
 }
 

@@ -110,6 +110,7 @@ class World {
     double due;
     double rate;  // < 0: once
     uint64_t seq;
+    int times;    // runs of a once-schedule made for the same moment
   };
   struct RunningRoutine {
     ObjRef owner;
