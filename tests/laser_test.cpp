@@ -374,4 +374,41 @@ TEST_F(Laser, BoltRemovesItselfSevenSecondsAfterItStarts) {
   EXPECT_EQ(bolts(h), 0);
 }
 
+// The game's own templates: each helicopter, set facing away from the
+// player's helicopter, turns to it (the hunter also closes in) and its bolts
+// take 10 health each through their tag.
+struct TemplateCase {
+  const char* name;
+  vec3 at;
+  int frames;  // long enough to hit, short of the game-over freeze
+};
+
+class LaserTemplates : public ::testing::TestWithParam<TemplateCase> {};
+
+TEST_P(LaserTemplates, HelicopterTurnsToThePlayerAndItsBoltsHurt) {
+  test::Headless h(test::gameAssets());
+  const TemplateCase& c = GetParam();
+  h.scene(std::string(R"({"objects": [
+    {"name": "cam", "position": [0, 40, -40], "rotation": [40, 0, 0],
+     "components": [{"type": "Camera", "main": true}]},
+    {"template": "player_heli", "name": "player", "position": [0, 5, 0]},
+    {"template": ")") + c.name + R"(", "name": "heli", "position": )" + vecText(c.at) + "}]}");
+  h.step(1);
+  ASSERT_EQ(Global::heli_HP, 100.0f);
+  h.step(c.frames);
+  EXPECT_GT(h.world().spawnedCounts().count("laser_bolt"), 0u);
+  EXPECT_LT(Global::heli_HP, 100.0f);
+  EXPECT_GT(Global::heli_HP, 0.0f);
+  EXPECT_EQ(std::fmod(Global::heli_HP, 10.0f), 0.0f) << "10 a bolt";
+  const GameObject& heli = *h.find("heli");
+  const vec3 toPlayer = glm::normalize(h.find("player")->position() - heli.position());
+  EXPECT_GT(glm::dot(heli.forward(), toPlayer), 0.99f);
+  EXPECT_LT(glm::distance(heli.position(), h.find("player")->position()), 60.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Game, LaserTemplates,
+                         ::testing::Values(TemplateCase{"laser_hunter", {-20, 5, 90}, 240},
+                                           TemplateCase{"laser_sentry", {14, 5, 10}, 60}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
