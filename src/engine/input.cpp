@@ -71,16 +71,27 @@ bool Input::touchOverUI(int touchIndex) const {
   return touchOverUI_[touchIndex];
 }
 
-float Input::virtualAxis(std::string_view name) const { return lookup(vaxes_, name); }
+// A virtual control reads what the on-screen control and the script say together.
+float Input::virtualAxis(std::string_view name) const {
+  return std::clamp(lookup(vaxes_, name) + lookup(controlAxes_, name), -1.0f, 1.0f);
+}
+
+static const Input::Button* findButton(const std::map<std::string, Input::Button, std::less<>>& m,
+                                      std::string_view name) {
+  const auto it = m.find(name);
+  return it == m.end() ? nullptr : &it->second;
+}
 
 bool Input::virtualButton(std::string_view name) const {
-  const auto it = vbuttons_.find(name);
-  return it != vbuttons_.end() && it->second.held;
+  const Button* a = findButton(vbuttons_, name);
+  const Button* b = findButton(controlButtons_, name);
+  return (a && a->held) || (b && b->held);
 }
 
 bool Input::virtualButtonDown(std::string_view name) const {
-  const auto it = vbuttons_.find(name);
-  return it != vbuttons_.end() && it->second.down;
+  const Button* a = findButton(vbuttons_, name);
+  const Button* b = findButton(controlButtons_, name);
+  return (a && a->down) || (b && b->down);
 }
 
 // --- feeding ---
@@ -88,6 +99,7 @@ bool Input::virtualButtonDown(std::string_view name) const {
 void Input::beginFrame() {
   for (auto& [name, b] : keys_) b.down = b.up = false;
   for (auto& [name, b] : vbuttons_) b.down = b.up = false;
+  for (auto& [name, b] : controlButtons_) b.down = b.up = false;
   for (auto& b : mouse_) b.down = b.up = false;
 
   size_t kept = 0;
@@ -162,10 +174,23 @@ void Input::setVirtualAxis(std::string_view name, float value) {
   setAxis(vaxes_, name, finiteOrZero(value));
 }
 
-void Input::setVirtualButton(std::string_view name, bool down) {
-  auto it = vbuttons_.find(name);
-  if (it == vbuttons_.end()) it = vbuttons_.emplace(std::string(name), Button{}).first;
+static void pressNamed(std::map<std::string, Input::Button, std::less<>>& m, std::string_view name,
+                       bool down, void (*press)(Input::Button&, bool)) {
+  auto it = m.find(name);
+  if (it == m.end()) it = m.emplace(std::string(name), Input::Button{}).first;
   press(it->second, down);
+}
+
+void Input::setVirtualButton(std::string_view name, bool down) {
+  pressNamed(vbuttons_, name, down, &Input::press);
+}
+
+void Input::setControlAxis(std::string_view name, float value) {
+  setAxis(controlAxes_, name, finiteOrZero(value));
+}
+
+void Input::setControlButton(std::string_view name, bool held) {
+  pressNamed(controlButtons_, name, held, &Input::press);
 }
 
 void Input::setTouchOverUI(int touchIndex, bool over) {
@@ -195,6 +220,7 @@ void Input::applyTouchToMouse() {
 void Input::releaseAll() {
   for (auto& [name, b] : keys_) press(b, false);
   for (auto& [name, b] : vbuttons_) press(b, false);
+  for (auto& [name, b] : controlButtons_) press(b, false);
   for (int i = 0; i < kMouseButtons; ++i) {
     press(mouse_[i], false);
     mouseFromDevice_[i] = false;
@@ -206,6 +232,7 @@ void Input::releaseAll() {
   // On-screen controls go with their fingers; a stick or a script's axis
   // holds until its device reports a change.
   vaxes_.clear();
+  controlAxes_.clear();
 }
 
 }  // namespace rs

@@ -55,8 +55,12 @@ class Input {
   void setMouseButton(int button, bool down);
   void setPointer(vec2 p) { pointer_ = p; }
   void touchEvent(int fingerId, TouchPhase phase, vec2 position);
+  // A script's (or a test's) virtual axes and buttons...
   void setVirtualAxis(std::string_view name, float value);
   void setVirtualButton(std::string_view name, bool down);
+  // ...and the on-screen controls' (the UI pass), read together with them.
+  void setControlAxis(std::string_view name, float value);
+  void setControlButton(std::string_view name, bool held);
   void setPointerOverUI(bool over) { pointerOverUI_ = over; }
   void setTouchOverUI(int touchIndex, bool over);
   // The mouse buttons and pointer that touches drive (after the frame's events).
@@ -66,13 +70,14 @@ class Input {
   const std::vector<Touch>& touches() const { return touches_; }
   bool realMouseUsed() const { return realMouse_; }
 
- private:
   struct Button {
     bool held = false, down = false, up = false;
   };
+
+ private:
   static void press(Button& b, bool held);
-  std::map<std::string, Button, std::less<>> keys_, vbuttons_;
-  std::map<std::string, float, std::less<>> scriptAxes_, stickAxes_, vaxes_;
+  std::map<std::string, Button, std::less<>> keys_, vbuttons_, controlButtons_;
+  std::map<std::string, float, std::less<>> scriptAxes_, stickAxes_, vaxes_, controlAxes_;
   Button mouse_[3];
   bool mouseFromDevice_[3] = {false, false, false};
   bool touchMouse_ = false;

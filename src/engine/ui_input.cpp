@@ -236,7 +236,7 @@ void writeAxis(const std::vector<Entry>& es, size_t self, const std::string& nam
     if (j->axisX == name) sum += j->value.x;
     if (j->axisY == name) sum += j->value.y;
   }
-  in.setVirtualAxis(name, std::clamp(sum, -1.0f, 1.0f));
+  in.setControlAxis(name, std::clamp(sum, -1.0f, 1.0f));
 }
 
 // Likewise a button name is written once a frame (twice would fake a press).
@@ -250,7 +250,7 @@ void writeButton(const std::vector<Entry>& es, size_t self, const std::string& n
     if (k < self) return;
     held = held || v->held;
   }
-  in.setVirtualButton(name, held);
+  in.setControlButton(name, held);
 }
 
 void writeVirtual(const std::vector<Entry>& es, Input& in) {
