@@ -8,6 +8,8 @@
 #include "engine/window.h"
 #include "engine/engine.h"
 #include <cstdio>
+#include <glm/gtc/matrix_transform.hpp>
+#include "engine/object.h"
 
 namespace rs {
 namespace {
@@ -29,15 +31,14 @@ __attribute__((weak)) void RigidBody::removed() {}
 __attribute__((weak)) void Collider::added() {}
 __attribute__((weak)) void Collider::removed() {}
 __attribute__((weak)) Camera* Camera::mainCamera() { return nullptr; }
+// The renderer's view and projection until the physics module's camera lands (same conventions).
+__attribute__((weak)) mat4 Camera::view() const { return glm::inverse(glm::translate(mat4(1.0f), object().position()) * glm::mat4_cast(object().rotation())); }
+__attribute__((weak)) mat4 Camera::projection(float aspect) const {
+  return orthographic ? glm::orthoLH_NO(-orthographicSize * aspect, orthographicSize * aspect, -orthographicSize, orthographicSize, nearClip, farClip)
+                      : glm::perspectiveLH_NO(glm::radians(fieldOfView), aspect, nearClip, farClip);
+}
 __attribute__((weak)) Ray Camera::screenPointToRay(vec2, vec2) const { return {}; }
 __attribute__((weak)) Color Material::getColor(std::string_view) const { return color; }
 __attribute__((weak)) void Material::setColor(std::string_view, Color c) { color = c; }
 __attribute__((weak)) bool MeshRenderer::isVisible() const { return true; }
-__attribute__((weak)) void ParticleBurst::start() {}
-__attribute__((weak)) void ParticleBurst::frame() {}
-__attribute__((weak)) void ParticleBurst::activeChanged(bool) {}
-__attribute__((weak)) int runWindow(Engine&, const WindowOptions&, const std::function<void(Engine&, long)>&) {
-  std::fprintf(stderr, "rotorstorm: the window runtime is not built yet; run with --headless\n");
-  return 2;
-}
 }  // namespace rs

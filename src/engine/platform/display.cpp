@@ -1,0 +1,93 @@
+#include "engine/platform/display.h"
+
+#include <epoxy/gl.h>
+
+#include "engine/log.h"
+
+namespace rs {
+
+bool Display::tryContext(const WindowOptions& options, bool es, std::string* error) {
+  SDL_GL_ResetAttributes();
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                      es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  sdlWindow_ = SDL_CreateWindow("Rotorstorm", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                options.width, options.height, flags);
+  if (!sdlWindow_) {
+    *error = std::string("cannot open a window: ") + SDL_GetError();
+    return false;
+  }
+  context_ = SDL_GL_CreateContext(sdlWindow_);
+  if (!context_) {
+    *error = std::string("no ") + (es ? "OpenGL ES 3.0" : "OpenGL 3.3 core") +
+             " context: " + SDL_GetError();
+    SDL_DestroyWindow(sdlWindow_);
+    sdlWindow_ = nullptr;
+    return false;
+  }
+  es_ = es;
+  fullscreen_ = options.fullscreen;
+  return true;
+}
+
+bool Display::open(const WindowOptions& options, std::string* error) {
+  std::string esError;
+  if (!tryContext(options, true, &esError) && !tryContext(options, false, error)) {
+    *error = esError + "; " + *error;
+    return false;
+  }
+  SDL_GL_MakeCurrent(sdlWindow_, context_);
+  // Vsync either way on purpose; some drivers (Xvfb) refuse to change it.
+  if (SDL_GL_SetSwapInterval(options.vsync ? 1 : 0) != 0) {
+    const std::string why = std::string("vsync could not be turned ") +
+                            (options.vsync ? "on" : "off") + " (" + SDL_GetError() + ")";
+    if (options.vsync)
+      log::info(why);
+    else
+      RS_DEBUG(why);
+  }
+  const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  description_ = std::string(version ? version : "?") + " on " + (renderer ? renderer : "?");
+  RS_DEBUG("GL context: " + description_);
+  refreshSize();
+  return true;
+}
+
+void Display::close() {
+  if (context_) SDL_GL_DeleteContext(context_);
+  if (sdlWindow_) SDL_DestroyWindow(sdlWindow_);
+  context_ = nullptr;
+  sdlWindow_ = nullptr;
+}
+
+bool Display::refreshSize() {
+  int w = 0, h = 0, dw = 0, dh = 0;
+  SDL_GetWindowSize(sdlWindow_, &w, &h);
+  SDL_GL_GetDrawableSize(sdlWindow_, &dw, &dh);
+  const vec2 before = drawable_;
+  window_ = vec2(static_cast<float>(w), static_cast<float>(h));
+  drawable_ = vec2(static_cast<float>(dw), static_cast<float>(dh));
+  return drawable_ != before;
+}
+
+void Display::toggleFullscreen() {
+  fullscreen_ = !fullscreen_;
+  if (SDL_SetWindowFullscreen(sdlWindow_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    log::warning(std::string("fullscreen toggle failed: ") + SDL_GetError());
+    fullscreen_ = !fullscreen_;
+  }
+  RS_DEBUG(std::string("fullscreen ") + (fullscreen_ ? "on" : "off"));
+  refreshSize();
+}
+
+}  // namespace rs

@@ -1,0 +1,75 @@
+#include "engine/render/renderer.h"
+
+#include <cstring>
+
+#include "engine/world.h"
+
+namespace rs {
+
+namespace {
+const Color kNoCameraBackground{0.08f, 0.08f, 0.1f, 1.0f};
+}
+
+bool Renderer::init(std::string* error) { return scene_.init(error) && ui_.init(error); }
+
+void Renderer::collect(World& world) {
+  scene_.begin();
+  ui_.begin();
+  firstCamera_ = nullptr;
+  environment_ = nullptr;
+  objects_ = world.objects();
+  for (GameObject* obj : objects_) {
+    if (!obj || !obj->activeInHierarchy()) continue;
+    for (const auto& c : obj->components()) {
+      if (!c->enabled) continue;
+      Component* comp = c.get();
+      if (auto* mesh = dynamic_cast<MeshRenderer*>(comp)) {
+        scene_.add(*mesh);
+      } else if (auto* burst = dynamic_cast<ParticleBurst*>(comp)) {
+        scene_.add(*burst);
+      } else if (auto* canvas = dynamic_cast<Canvas*>(comp)) {
+        ui_.add(*canvas);
+      } else if (auto* camera = dynamic_cast<Camera*>(comp)) {
+        if (!firstCamera_) firstCamera_ = camera;
+      } else if (auto* env = dynamic_cast<Environment*>(comp)) {
+        if (!environment_) environment_ = env;
+      }
+    }
+  }
+}
+
+void Renderer::draw(World& world, vec2 drawableSize) {
+  collect(world);
+  const Camera* camera = Camera::mainCamera();
+  if (!camera) camera = firstCamera_;
+  const Color bg = camera ? camera->background : kNoCameraBackground;
+  glViewport(0, 0, static_cast<GLsizei>(drawableSize.x), static_cast<GLsizei>(drawableSize.y));
+  glDepthMask(GL_TRUE);
+  glClearColor(bg.r, bg.g, bg.b, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (camera && drawableSize.y > 0.0f) {
+    scene_.draw(*camera, environment_ ? *environment_ : defaultEnvironment_,
+                drawableSize.x / drawableSize.y);
+    scene_.drawLines(world.engine().debugLines);
+  }
+  ui_.draw(drawableSize);
+}
+
+void Renderer::readPixels(int width, int height, std::vector<uint8_t>& rgba) const {
+  const size_t row = static_cast<size_t>(width) * 4;
+  rgba.resize(row * static_cast<size_t>(height));
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  // GL gives the bottom row first.
+  std::vector<uint8_t> swap(row);
+  for (int y = 0; y < height / 2; ++y) {
+    uint8_t* a = rgba.data() + row * static_cast<size_t>(y);
+    uint8_t* b = rgba.data() + row * static_cast<size_t>(height - 1 - y);
+    std::memcpy(swap.data(), a, row);
+    std::memcpy(a, b, row);
+    std::memcpy(b, swap.data(), row);
+  }
+  for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;  // the picture is opaque
+}
+
+}  // namespace rs

@@ -1,0 +1,365 @@
+// The window half of the platform: frame pacing, primitive meshes, particle
+// bursts (all headless), and a screenshot of a small scene, taken in a real
+// or off-screen GL context when the machine offers one.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <utility>
+
+#include "engine/platform/frame_stats.h"
+#include "engine/render.h"
+#include "engine/platform/pacer.h"
+#include "engine/render/mesh_builder.h"
+#include "engine/render/png.h"
+#include "engine/render/text_cache.h"
+#include "fixture.h"
+
+using rs::FramePacer;
+using rs::MeshData;
+using rs::Primitive;
+using rs::vec3;
+
+namespace {
+
+// --- frame pacing ---
+
+// Runs the window loop's timing for `seconds`: wait as the pacer says, step,
+// render for `renderSeconds`, then (with vsync) wait for the next refresh.
+// Returns the number of frame steps.
+long simulate(FramePacer& pacer, double& t, double refreshHz, double renderSeconds, double seconds) {
+  const double end = t + seconds;
+  long steps = 0;
+  while (t < end) {
+    t += pacer.waitBefore(t);
+    pacer.step(t);
+    ++steps;
+    t += renderSeconds;
+    if (refreshHz > 0) t = std::ceil(t * refreshHz - 1e-9) / refreshHz;
+  }
+  return steps;
+}
+
+TEST(FramePacer, StepsSixtyTimesASecondOnFastDisplaysAndNeverFaster) {
+  struct Case {
+    const char* what;
+    double refreshHz;  // 0: no vsync
+    double renderSeconds;
+    double stepsPerSecond;
+  };
+  const Case cases[] = {
+      {"60 Hz vsync", 60.0, 0.004, 60.0},
+      {"59.94 Hz vsync", 59.94, 0.004, 59.94},
+      {"120 Hz vsync", 120.0, 0.002, 60.0},
+      {"144 Hz vsync", 144.0, 0.002, 60.0},
+      {"240 Hz vsync", 240.0, 0.001, 60.0},
+      {"no vsync, fast machine", 0.0, 0.0005, 60.0},
+      {"60 Hz vsync, a frame that takes 15 ms", 60.0, 0.015, 60.0},
+      {"30 Hz display", 30.0, 0.002, 30.0},
+      {"slow machine, 25 ms a frame", 0.0, 0.025, 40.0},
+  };
+  for (const Case& c : cases) {
+    FramePacer pacer;
+    double t = 100.0;
+    const long steps = simulate(pacer, t, c.refreshHz, c.renderSeconds, 10.0);
+    EXPECT_NEAR(static_cast<double>(steps), 10.0 * c.stepsPerSecond, 0.01 * 10.0 * c.stepsPerSecond)
+        << c.what;
+  }
+}
+
+TEST(FramePacer, NoBurstOfStepsAfterAHitchOrAPause) {
+  FramePacer pacer;
+  double t = 0.0;
+  simulate(pacer, t, 144.0, 0.002, 1.0);
+  // A hitch: one frame takes half a second. The steps after it keep the
+  // normal pace instead of catching up.
+  pacer.step(t);
+  t += 0.5;
+  EXPECT_LE(simulate(pacer, t, 144.0, 0.002, 0.1), 7);
+  // A pause: five seconds without steps, then restart.
+  t += 5.0;
+  pacer.restart();
+  EXPECT_LE(simulate(pacer, t, 144.0, 0.002, 0.1), 7);
+  EXPECT_NEAR(static_cast<double>(simulate(pacer, t, 144.0, 0.002, 5.0)), 300.0, 3.0);
+}
+
+TEST(FramePacer, OffForBenchmarksAndGivesEveryStepOnePeriod) {
+  FramePacer pacer(false);
+  double t = 0.0;
+  EXPECT_EQ(simulate(pacer, t, 0.0, 0.001, 1.0), 1000);
+  EXPECT_FLOAT_EQ(FramePacer::stepSeconds(), 1.0f / 60.0f);
+}
+
+// --- primitive meshes ---
+
+struct Bounds {
+  vec3 lo{1e9f}, hi{-1e9f};
+};
+
+Bounds boundsOf(const MeshData& m) {
+  Bounds b;
+  for (const vec3& p : m.positions) {
+    b.lo = glm::min(b.lo, p);
+    b.hi = glm::max(b.hi, p);
+  }
+  return b;
+}
+
+// Volume by the divergence theorem: positive when the faces wind outwards.
+double signedVolume(const MeshData& m) {
+  double v = 0.0;
+  for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+    const vec3 a = m.positions[m.indices[i]], b = m.positions[m.indices[i + 1]],
+               c = m.positions[m.indices[i + 2]];
+    v += glm::dot(a, glm::cross(b, c)) / 6.0;
+  }
+  return v;
+}
+
+// A closed surface with one winding: each directed edge once, and its reverse once.
+bool closedAndConsistent(const MeshData& m, std::string* why) {
+  std::map<std::pair<uint32_t, uint32_t>, int> edges;
+  for (size_t i = 0; i + 2 < m.indices.size(); i += 3)
+    for (int k = 0; k < 3; ++k) ++edges[{m.indices[i + k], m.indices[i + (k + 1) % 3]}];
+  for (const auto& [e, n] : edges) {
+    const auto back = edges.find({e.second, e.first});
+    if (n != 1 || back == edges.end() || back->second != 1) {
+      *why = "edge " + std::to_string(e.first) + "-" + std::to_string(e.second) + " used " +
+             std::to_string(n) + " times";
+      return false;
+    }
+  }
+  return true;
+}
+
+TEST(PrimitiveMesh, SolidsAreClosedWoundOutwardsAndFillTheirUnitExtents) {
+  struct Case {
+    Primitive shape;
+    const char* name;
+    float height;     // capsule height over diameter
+    double volume;    // of the smooth shape; low-poly ones come out a little under
+  };
+  const double pi = 3.14159265358979;
+  const Case cases[] = {
+      {Primitive::Box, "box", 1, 1.0},
+      {Primitive::Cylinder, "cylinder", 1, pi / 4},
+      {Primitive::Cone, "cone", 1, pi / 12},
+      {Primitive::Sphere, "sphere", 1, pi / 6},
+      {Primitive::Capsule, "capsule", 1, pi / 6},
+      {Primitive::Capsule, "capsule", 2.5f, pi / 6 + pi / 4 * 1.5},
+  };
+  for (const Case& c : cases) {
+    for (int segments : {3, 8, 12, 64, 1000}) {
+      SCOPED_TRACE(std::string(c.name) + " height " + std::to_string(c.height) + " segments " +
+                   std::to_string(segments));
+      const MeshData m = rs::buildPrimitive(c.shape, segments, c.height);
+      ASSERT_FALSE(m.indices.empty());
+      ASSERT_EQ(m.indices.size() % 3, 0u);
+      for (uint32_t i : m.indices) ASSERT_LT(i, m.positions.size());
+      std::string why;
+      EXPECT_TRUE(closedAndConsistent(m, &why)) << why;
+      const double volume = signedVolume(m);
+      EXPECT_GT(volume, 0.0);
+      EXPECT_LE(volume, c.volume * 1.0001);
+      if (segments >= 12) {
+        EXPECT_GT(volume, c.volume * 0.85);
+      }
+      const Bounds b = boundsOf(m);
+      const float halfY = c.shape == Primitive::Capsule ? c.height / 2 : 0.5f;
+      EXPECT_NEAR(b.lo.y, -halfY, 1e-5f);
+      EXPECT_NEAR(b.hi.y, halfY, 1e-5f);
+      for (int axis : {0, 2}) {
+        EXPECT_GE(b.lo[axis], -0.5f - 1e-5f);
+        EXPECT_LE(b.hi[axis], 0.5f + 1e-5f);
+        if (segments % 4 == 0 && segments <= rs::kMaxSegments) {
+          EXPECT_NEAR(b.lo[axis], -0.5f, 1e-5f);
+          EXPECT_NEAR(b.hi[axis], 0.5f, 1e-5f);
+        }
+      }
+    }
+  }
+}
+
+TEST(PrimitiveMesh, PlaneFacesUpAndNamesMapToShapes) {
+  const MeshData m = rs::buildPrimitive(Primitive::Plane, 12);
+  ASSERT_EQ(m.indices.size(), 6u);
+  for (size_t i = 0; i < 6; i += 3) {
+    const vec3 a = m.positions[m.indices[i]], b = m.positions[m.indices[i + 1]],
+               c = m.positions[m.indices[i + 2]];
+    EXPECT_GT(glm::cross(b - a, c - a).y, 0.0f);
+  }
+  Primitive p;
+  const std::pair<const char*, Primitive> names[] = {
+      {"box", Primitive::Box},     {"cylinder", Primitive::Cylinder}, {"cone", Primitive::Cone},
+      {"sphere", Primitive::Sphere}, {"capsule", Primitive::Capsule}, {"plane", Primitive::Plane}};
+  for (const auto& [name, shape] : names) {
+    ASSERT_TRUE(rs::primitiveFromName(name, &p)) << name;
+    EXPECT_EQ(p, shape) << name;
+  }
+  EXPECT_FALSE(rs::primitiveFromName("torus", &p));
+  EXPECT_FALSE(rs::primitiveFromName("Box", &p));
+}
+
+// --- particle bursts ---
+
+const char* kBurstScene = R"({"objects": [
+  {"name": "fx", "active": false, "position": [5, 0, 0], "components": [
+    {"type": "ParticleBurst", "count": 10, "lifetime": 0.5, "speed": 4, "gravity": -10}]},
+  {"name": "looping", "components": [
+    {"type": "ParticleBurst", "count": 3, "lifetime": 0.2, "loop": true}]}
+]})";
+
+TEST(ParticleBurst, FiresOnActivationThenFliesFadesAndClears) {
+  rs::test::Headless h;
+  h.scene(kBurstScene);
+  rs::GameObject* fx = h.findAny("fx");
+  ASSERT_NE(fx, nullptr);
+  auto* burst = fx->get<rs::ParticleBurst>();
+  h.step(2);
+  EXPECT_TRUE(burst->particles.empty()) << "an inactive effect shows nothing";
+
+  fx->setActive(true);
+  ASSERT_EQ(burst->particles.size(), 10u);
+  for (const auto& p : burst->particles) {
+    const float speed = glm::length(p.velocity);
+    EXPECT_GE(speed, 0.4f * 4.0f - 1e-4f);
+    EXPECT_LE(speed, 4.0f + 1e-4f);
+  }
+  const auto before = burst->particles;
+  h.step(1);
+  for (size_t i = 0; i < before.size(); ++i) {
+    const auto& p = burst->particles[i];
+    EXPECT_NEAR(p.age, 1.0f / 60.0f, 1e-5f);
+    EXPECT_NEAR(p.velocity.y, before[i].velocity.y - 10.0f / 60.0f, 1e-4f);
+    EXPECT_NEAR(glm::length(p.position - p.velocity / 60.0f), 0.0f, 1e-4f);
+  }
+
+  h.engine().clock().timeScale = 0.0f;  // the world stops: so do its effects
+  h.step(60);
+  EXPECT_NEAR(burst->particles.front().age, 1.0f / 60.0f, 1e-5f);
+  h.engine().clock().timeScale = 1.0f;
+
+  h.step(30);  // past the lifetime of 0.5 s
+  EXPECT_TRUE(burst->particles.empty());
+
+  fx->setActive(false);
+  fx->setActive(true);
+  EXPECT_EQ(burst->particles.size(), 10u) << "every activation fires again";
+  fx->setActive(false);
+  EXPECT_TRUE(burst->particles.empty());
+}
+
+TEST(ParticleBurst, AnActiveEffectFiresAtStartAndALoopRefires) {
+  rs::test::Headless h;
+  h.scene(kBurstScene);
+  auto* burst = h.find("looping")->get<rs::ParticleBurst>();
+  h.step(1);
+  EXPECT_EQ(burst->particles.size(), 3u);
+  for (int i = 0; i < 40; ++i) {
+    h.step(1);
+    EXPECT_EQ(burst->particles.size(), 3u) << "frame " << i;
+  }
+}
+
+// --- a picture of a small scene ---
+
+// A red box in front of the camera, lit so that it comes out pure red; a
+// green panel in the bottom left; a yellow ring filled a quarter, clockwise
+// from the top, in the top right; a white text in the top left.
+const char* kPictureScene = R"({"objects": [
+  {"name": "cam", "position": [0, 0, -10], "components": [
+    {"type": "Camera", "main": true, "background": [0.2, 0.3, 0.8, 1]},
+    {"type": "Environment", "ambient": [1, 1, 1, 1], "lightColor": [0, 0, 0, 1],
+     "fogStart": 1000, "fogEnd": 2000}]},
+  {"name": "box", "components": [
+    {"type": "MeshRenderer", "mesh": "box", "size": [3, 3, 3], "color": [1, 0, 0, 1]}]},
+  {"name": "ui", "components": [{"type": "Canvas", "referenceSize": [320, 240]}], "children": [
+    {"name": "panel", "components": [{"type": "UIImage", "color": [0, 1, 0, 1],
+      "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "size": [100, 60]}]},
+    {"name": "ring", "components": [{"type": "UIImage", "color": [1, 1, 0, 1], "shape": "ring",
+      "fillMethod": "radial", "fill": 0.25, "ringWidth": 0.3,
+      "anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1], "position": [-10, -10],
+      "size": [100, 100]}]},
+    {"name": "label", "components": [{"type": "UIText", "text": "Hi", "fontSize": 32,
+      "anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1], "size": [100, 50]}]}
+  ]}
+]})";
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba;
+  // Pixel at x, y counted from the bottom left, as the UI places things.
+  const uint8_t* at(int x, int y) const {
+    return &rgba[(static_cast<size_t>(height - 1 - y) * width + x) * 4];
+  }
+};
+
+::testing::AssertionResult colourIs(const Picture& pic, int x, int y, int r, int g, int b) {
+  const uint8_t* p = pic.at(x, y);
+  const int tolerance = 3;
+  if (std::abs(p[0] - r) <= tolerance && std::abs(p[1] - g) <= tolerance && std::abs(p[2] - b) <= tolerance)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "pixel " << x << "," << y << " is " << int(p[0]) << " "
+                                       << int(p[1]) << " " << int(p[2]) << ", not " << r << " " << g
+                                       << " " << b;
+}
+
+TEST(Screenshot, ShowsTheSceneAndTheUiWithTheirColours) {
+  rs::test::Headless h;
+  h.scene(kPictureScene);
+  const std::string path = ::testing::TempDir() + "render_test_picture.png";
+  std::remove(path.c_str());
+  rs::WindowOptions options;
+  options.width = 320;
+  options.height = 240;
+  options.vsync = false;
+  options.pace = false;
+  options.screenshotPath = path;
+  options.screenshotFrame = 2;
+  options.offscreen = std::getenv("DISPLAY") == nullptr;
+  const int status = rs::runWindow(h.engine(), options, nullptr);
+  if (status == 2) GTEST_SKIP() << "no GL context on this machine (no display, no off-screen driver)";
+  ASSERT_EQ(status, 0);
+
+  Picture pic;
+  std::string error;
+  ASSERT_TRUE(rs::readPng(path, &pic.width, &pic.height, &pic.rgba, &error)) << error;
+  ASSERT_EQ(pic.width, 320);
+  ASSERT_EQ(pic.height, 240);
+  EXPECT_TRUE(colourIs(pic, 160, 120, 255, 0, 0)) << "the box, in the middle";
+  EXPECT_TRUE(colourIs(pic, 5, 120, 51, 77, 204)) << "the camera's background";
+  EXPECT_TRUE(colourIs(pic, 50, 30, 0, 255, 0)) << "the panel";
+  // Ring centre (260, 180), outer radius 50, inner 35.
+  EXPECT_TRUE(colourIs(pic, 260 + 30, 180 + 30, 255, 255, 0)) << "the filled quarter of the ring";
+  EXPECT_TRUE(colourIs(pic, 260 - 30, 180 + 30, 51, 77, 204)) << "the unfilled part of the ring";
+  EXPECT_TRUE(colourIs(pic, 260, 180, 51, 77, 204)) << "the hole of the ring";
+
+  if (rs::findFontFile().empty()) GTEST_SKIP() << "no DejaVu font here: the text is not checked";
+  int white = 0;
+  for (int y = 190; y < 240; ++y)
+    for (int x = 0; x < 100; ++x)
+      if (pic.at(x, y)[0] > 200 && pic.at(x, y)[2] > 200) ++white;
+  EXPECT_GT(white, 40) << "the text's pixels";
+}
+
+TEST(Screenshot, ARunEndingBeforeTheFrameFails) {
+  rs::test::Headless h;
+  h.scene(kPictureScene);
+  rs::WindowOptions options;
+  options.width = 64;
+  options.height = 64;
+  options.pace = false;
+  options.maxFrames = 2;
+  options.screenshotPath = ::testing::TempDir() + "render_test_never.png";
+  options.screenshotFrame = 5;
+  options.offscreen = std::getenv("DISPLAY") == nullptr;
+  rs::FrameStats stats;
+  const int status = rs::runWindow(h.engine(), options, nullptr, &stats);
+  if (status == 2) GTEST_SKIP() << "no GL context on this machine (no display, no off-screen driver)";
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(stats.frames, 1) << "frames after the first are counted";
+}
+
+}  // namespace
