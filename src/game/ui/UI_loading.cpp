@@ -1,5 +1,7 @@
 #include "game/ui/UI_loading.h"
 
+#include "game/ui/show_text.h"
+
 static const rs::Field kFields[] = {
     RS_FIELD(UI_loading, loading_text, rs::Scene),
     RS_FIELD(UI_loading, state, rs::Private),
@@ -23,14 +25,13 @@ static const char* const kCaptions[] = {"LOADING ", "LOADING >", "LOADING >>", "
 void UI_loading::start() {
   rs::setTimeScale(1);
   wait = 0;
-  if (auto* t = loading_text.get()) t->text = "LOADING";
+  showText(loading_text, "LOADING");
   scheduleRepeating("Launch", kFirstLaunch, kLaunchRate);
 }
 
 void UI_loading::frame() {
   RS_DEBUG("loading state " + rs::intText(state));
-  auto* t = loading_text.get();
-  if (t && state >= 0 && state < kLastState) t->text = kCaptions[state];
+  if (state >= 0 && state < kLastState) showText(loading_text, kCaptions[state]);
 }
 
 void UI_loading::Launch() {
