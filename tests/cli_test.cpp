@@ -20,10 +20,10 @@ std::string tempDir() {
   return mkdtemp(tmpl);
 }
 
-Result run(const std::string& args) {
+Result run(const std::string& args, const std::string& env = "") {
   const std::string dir = tempDir();
-  const std::string cmd = std::string(RS_BINARY) + " --data-dir " + dir + " " + args + " 2>" + dir +
-                          "/err >" + dir + "/out";
+  const std::string cmd = env + " " + std::string(RS_BINARY) + " --data-dir " + dir + " " + args +
+                          " 2>" + dir + "/err >" + dir + "/out";
   const int raw = std::system(cmd.c_str());
   std::ifstream in(dir + "/err");
   std::stringstream s;
@@ -60,6 +60,14 @@ TEST(Cli, BadInputEndsWithExit2AndAMessage) {
     EXPECT_NE(r.err.find(message), std::string::npos) << args << "\n" << r.err;
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
   }
+}
+
+TEST(Cli, NoDisplaySuggestsHeadless) {
+  const Result r = run("--frames 5" + kAssets + "--scene first",
+                       "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER= XDG_RUNTIME_DIR=/nonexistent");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("rotorstorm: no display available"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
 }
 
 TEST(Cli, TracesRepeatFrameForFrame) {

@@ -54,7 +54,7 @@ int run(const Options& o) {
   config.assetsDir = o.assetsDir;
   const std::string dataDir = o.dataDir.empty() ? defaultDataDir() : o.dataDir;
   if (!dataDir.empty()) config.storeFile = dataDir + "/store.txt";
-  config.audio = !o.headless;
+  config.audio = false;  // the window runtime opens the device once it has a window
   config.seed = o.seed;
   config.screenSize = rs::vec2(o.width, o.height);
   config.deterministicLoads = o.headless;

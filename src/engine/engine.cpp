@@ -32,6 +32,10 @@ Engine::~Engine() {
   if (g_current == this) g_current = nullptr;
 }
 
+void Engine::openAudioDevice() {
+  if (audio_->silent()) audio_ = Audio::createDevice();
+}
+
 bool Engine::init(std::string* error) {
   if (!assets_.init(error)) return false;
   // The layer matrix is known now; no object exists yet.

@@ -87,6 +87,8 @@ class Engine {
   Random& random() { return random_; }
   Physics& physics() { return *physics_; }
   Audio& audio() { return *audio_; }
+  // Opens the sound device (the window runtime does, once it has a window).
+  void openAudioDevice();
   Assets& assets() { return assets_; }
   vec2 screenSize() const { return screenSize_; }
   void setScreenSize(vec2 s) { screenSize_ = s; }

@@ -246,6 +246,13 @@ int runWindow(Engine& engine, const WindowOptions& options,
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   if (options.offscreen) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return noDisplay(SDL_GetError());
+  // With no display at all SDL falls back to drivers that show nothing: a
+  // window nobody sees is no window.
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (!options.offscreen && (driver == "offscreen" || driver == "dummy")) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    return noDisplay("no screen to show a window on");
+  }
   const bool pads = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
   if (!pads) log::info(std::string("no gamepads: ") + SDL_GetError());
 
@@ -257,6 +264,7 @@ int runWindow(Engine& engine, const WindowOptions& options,
     if (!run.open(&error)) {
       status = noDisplay(error);
     } else {
+      if (!options.offscreen) engine.openAudioDevice();
       status = run.loop(beforeFrame, &measured);
       if (options.printStats) printStats(measured);
       if (stats) *stats = measured;
