@@ -182,14 +182,18 @@ TEST(PrimitiveMesh, SolidsAreClosedWoundOutwardsAndFillTheirUnitExtents) {
   }
 }
 
-TEST(PrimitiveMesh, PlaneFacesUpAndNamesMapToShapes) {
+TEST(PrimitiveMesh, PlaneFacesBothWaysAndNamesMapToShapes) {
   const MeshData m = rs::buildPrimitive(Primitive::Plane, 12);
-  ASSERT_EQ(m.indices.size(), 6u);
-  for (size_t i = 0; i < 6; i += 3) {
+  ASSERT_EQ(m.indices.size(), 12u);
+  float up = 0, down = 0;
+  for (size_t i = 0; i < m.indices.size(); i += 3) {
     const vec3 a = m.positions[m.indices[i]], b = m.positions[m.indices[i + 1]],
                c = m.positions[m.indices[i + 2]];
-    EXPECT_GT(glm::cross(b - a, c - a).y, 0.0f);
+    const float y = glm::cross(b - a, c - a).y;
+    (y > 0 ? up : down) += std::abs(y);
   }
+  EXPECT_FLOAT_EQ(up, 2.0f) << "two triangles of a unit square face up";
+  EXPECT_FLOAT_EQ(down, 2.0f) << "and two face down";
   Primitive p;
   const std::pair<const char*, Primitive> names[] = {
       {"box", Primitive::Box},     {"cylinder", Primitive::Cylinder}, {"cone", Primitive::Cone},
@@ -265,8 +269,11 @@ TEST(ParticleBurst, AnActiveEffectFiresAtStartAndALoopRefires) {
 
 // --- a picture of a small scene ---
 
-// A red box in front of the camera, lit so that it comes out pure red; a
-// green panel in the bottom left; a yellow ring filled a quarter, clockwise
+// A red box in front of the camera, lit so that it comes out pure red, with
+// a blue box inside it that must stay hidden (it shows if the wrong faces
+// are culled); a yellow bar reaching into the view from the right, its
+// centre outside (it is lost if the view test is too strict); a green panel
+// in the bottom left; a yellow ring filled a quarter, clockwise
 // from the top, in the top right; a white text in the top left.
 const char* kPictureScene = R"({"objects": [
   {"name": "cam", "position": [0, 0, -10], "components": [
@@ -275,6 +282,10 @@ const char* kPictureScene = R"({"objects": [
      "fogStart": 1000, "fogEnd": 2000}]},
   {"name": "box", "components": [
     {"type": "MeshRenderer", "mesh": "box", "size": [3, 3, 3], "color": [1, 0, 0, 1]}]},
+  {"name": "inside", "components": [
+    {"type": "MeshRenderer", "mesh": "box", "size": [1, 1, 1], "color": [0, 0, 1, 1]}]},
+  {"name": "edge", "position": [9, 0, 0], "components": [
+    {"type": "MeshRenderer", "mesh": "box", "size": [4, 1, 1], "color": [1, 1, 0, 1]}]},
   {"name": "ui", "components": [{"type": "Canvas", "referenceSize": [320, 240]}], "children": [
     {"name": "panel", "components": [{"type": "UIImage", "color": [0, 1, 0, 1],
       "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "size": [100, 60]}]},
@@ -330,6 +341,7 @@ TEST(Screenshot, ShowsTheSceneAndTheUiWithTheirColours) {
   ASSERT_EQ(pic.height, 240);
   EXPECT_TRUE(colourIs(pic, 160, 120, 255, 0, 0)) << "the box, in the middle";
   EXPECT_TRUE(colourIs(pic, 5, 120, 51, 77, 204)) << "the camera's background";
+  EXPECT_TRUE(colourIs(pic, 317, 120, 255, 255, 0)) << "the bar at the right edge";
   EXPECT_TRUE(colourIs(pic, 50, 30, 0, 255, 0)) << "the panel";
   // Ring centre (260, 180), outer radius 50, inner 35.
   EXPECT_TRUE(colourIs(pic, 260 + 30, 180 + 30, 255, 255, 0)) << "the filled quarter of the ring";

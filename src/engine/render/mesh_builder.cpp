@@ -88,6 +88,7 @@ MeshData plane() {
   const uint32_t a = b.add({-0.5f, 0, -0.5f}), c = b.add({0.5f, 0, -0.5f});
   const uint32_t d = b.add({0.5f, 0, 0.5f}), e = b.add({-0.5f, 0, 0.5f});
   b.quad(a, e, d, c);  // facing +y
+  b.quad(a, c, d, e);  // and -y: a plane is seen from both sides
   return std::move(b.mesh);
 }
 

@@ -2,10 +2,11 @@
 //
 // Every mesh is built once per shape and segment count at unit extents
 // (1 along x, y and z, centred on the origin; cylinders, cones and capsules
-// stand along y) and scaled by the renderer's size when drawn. Triangles wind
-// counter-clockwise seen from outside. Vertices carry positions only: the
-// shader takes each face's normal from the screen-space slope of its
-// positions, which gives flat shading under any scale.
+// stand along y; a plane lies in x-z) and scaled by the renderer's size when
+// drawn. Triangles wind counter-clockwise seen from outside; a plane has a
+// face on each side. Vertices carry positions only: the shader takes each
+// face's normal from the screen-space slope of its positions, which gives
+// flat shading under any scale.
 #pragma once
 
 #include <cstdint>

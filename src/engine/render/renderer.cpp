@@ -13,9 +13,7 @@ const Color kNoCameraBackground{0.08f, 0.08f, 0.1f, 1.0f};
 bool Renderer::init(std::string* error) { return scene_.init(error) && ui_.init(error); }
 
 void Renderer::collect(World& world) {
-  scene_.begin();
   ui_.begin();
-  firstCamera_ = nullptr;
   environment_ = nullptr;
   objects_ = world.objects();
   for (GameObject* obj : objects_) {
@@ -29,8 +27,6 @@ void Renderer::collect(World& world) {
         scene_.add(*burst);
       } else if (auto* canvas = dynamic_cast<Canvas*>(comp)) {
         ui_.add(*canvas);
-      } else if (auto* camera = dynamic_cast<Camera*>(comp)) {
-        if (!firstCamera_) firstCamera_ = camera;
       } else if (auto* env = dynamic_cast<Environment*>(comp)) {
         if (!environment_) environment_ = env;
       }
@@ -39,19 +35,17 @@ void Renderer::collect(World& world) {
 }
 
 void Renderer::draw(World& world, vec2 drawableSize) {
+  const bool hasArea = drawableSize.x > 0.0f && drawableSize.y > 0.0f;
+  const Camera* camera = hasArea ? Camera::mainCamera() : nullptr;
+  scene_.begin(camera, camera ? drawableSize.x / drawableSize.y : 1.0f);
   collect(world);
-  const Camera* camera = Camera::mainCamera();
-  if (!camera) camera = firstCamera_;
   const Color bg = camera ? camera->background : kNoCameraBackground;
   glViewport(0, 0, static_cast<GLsizei>(drawableSize.x), static_cast<GLsizei>(drawableSize.y));
   glDepthMask(GL_TRUE);
   glClearColor(bg.r, bg.g, bg.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  if (camera && drawableSize.y > 0.0f) {
-    scene_.draw(*camera, environment_ ? *environment_ : defaultEnvironment_,
-                drawableSize.x / drawableSize.y);
-    scene_.drawLines(world.engine().debugLines);
-  }
+  scene_.draw(environment_ ? *environment_ : defaultEnvironment_);
+  scene_.drawLines(world.engine().debugLines);
   ui_.draw(drawableSize);
 }
 

@@ -1,7 +1,7 @@
 // The renderer: draws one frame of the world with the GL context that is
-// current. The main camera's view (its background as the clear colour), the
-// meshes and particle bursts lit by the scene's Environment (defaults if it
-// has none), then every canvas on top.
+// current. The main camera's view (Camera::mainCamera(); its background as
+// the clear colour), the meshes and particle bursts lit by the scene's
+// Environment (defaults if it has none), debug rays, then every canvas on top.
 #pragma once
 
 #include <cstdint>
@@ -29,7 +29,6 @@ class Renderer {
 
   ScenePass scene_;
   UiPass ui_;
-  const Camera* firstCamera_ = nullptr;     // when the scene names no main camera
   const Environment* environment_ = nullptr;
   Environment defaultEnvironment_;
   std::vector<GameObject*> objects_;

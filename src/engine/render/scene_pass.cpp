@@ -92,7 +92,7 @@ void warnUnknownMesh(const std::string& name) {
 
 ScenePass::~ScenePass() {
   auto freeMesh = [](Mesh& m) {
-    for (Batch* b : {&m.solid, &m.blended}) {
+    for (Batch* b : {&m.solid, &m.mirrored, &m.blended}) {
       glDeleteVertexArrays(1, &b->vao);
       glDeleteBuffers(1, &b->buffer);
     }
@@ -147,10 +147,9 @@ std::unique_ptr<ScenePass::Mesh> ScenePass::makeMesh(const MeshData& data) {
                data.positions.data(), GL_STATIC_DRAW);
   glGenBuffers(1, &mesh->indices);
   mesh->indexCount = static_cast<GLsizei>(data.indices.size());
-  makeBatch(*mesh, mesh->solid);
-  makeBatch(*mesh, mesh->blended);
-  // The index buffer binding belongs to each VAO: bind it inside both.
-  for (Batch* b : {&mesh->solid, &mesh->blended}) {
+  // The index buffer binding belongs to each VAO: bind it inside each.
+  for (Batch* b : {&mesh->solid, &mesh->mirrored, &mesh->blended}) {
+    makeBatch(*mesh, *b);
     glBindVertexArray(b->vao);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh->indices);
   }
@@ -194,15 +193,37 @@ ScenePass::Mesh& ScenePass::meshFor(Primitive shape, int segments, int capsuleEi
   return mesh;
 }
 
-void ScenePass::begin() {
-  for (Mesh* m : order_) {
-    m->solid.instances.clear();
-    m->blended.instances.clear();
-  }
+void ScenePass::begin(const Camera* camera, float aspect) {
+  for (Mesh* m : order_)
+    for (Batch* b : {&m->solid, &m->mirrored, &m->blended}) b->instances.clear();
   particles_->blended.instances.clear();
+  camera_ = camera;
+  if (!camera) return;
+  viewProj_ = camera->projection(aspect) * camera->view();
+  // The planes of the clip volume -w <= x, y, z <= w, as rows of viewProj.
+  const mat4& m = viewProj_;
+  const vec4 row[4] = {{m[0][0], m[1][0], m[2][0], m[3][0]},
+                       {m[0][1], m[1][1], m[2][1], m[3][1]},
+                       {m[0][2], m[1][2], m[2][2], m[3][2]},
+                       {m[0][3], m[1][3], m[2][3], m[3][3]}};
+  for (int axis = 0; axis < 3; ++axis) {
+    planes_[2 * axis] = row[3] + row[axis];
+    planes_[2 * axis + 1] = row[3] - row[axis];
+  }
+  for (vec4& p : planes_) {
+    const float len = glm::length(vec3(p));
+    if (len > 1e-12f) p /= len;
+  }
+}
+
+bool ScenePass::inView(vec3 centre, float radius) const {
+  for (const vec4& p : planes_)
+    if (glm::dot(vec3(p), centre) + p.w < -radius) return false;
+  return true;
 }
 
 void ScenePass::add(const MeshRenderer& r) {
+  if (!camera_) return;
   Primitive shape;
   if (!primitiveFromName(r.mesh, &shape)) {
     warnUnknownMesh(r.mesh);
@@ -221,15 +242,24 @@ void ScenePass::add(const MeshRenderer& r) {
                          kMaxCapsuleEighths);
     scale.y = r.size.y * kCapsuleSteps / static_cast<float>(eighths);
   }
-  Mesh& mesh = meshFor(shape, segments, eighths);
   mat4 model = glm::translate(r.object().localToWorld(), r.offset);
   model = glm::scale(model, scale);
-  Batch& batch = r.material.color.a < kOpaqueAlpha ? mesh.blended : mesh.solid;
+  // The unit mesh fits in a sphere through the corners of its box.
+  const float height = eighths ? static_cast<float>(eighths) / kCapsuleSteps : 1.0f;
+  const vec3 x(model[0]), y(model[1]), z(model[2]);
+  const float radius = 0.5f * std::sqrt(glm::dot(x, x) + height * height * glm::dot(y, y) + glm::dot(z, z));
+  if (!inView(vec3(model[3]), radius)) return;
+
+  Mesh& mesh = meshFor(shape, segments, eighths);
+  const bool mirrored = glm::dot(glm::cross(x, y), z) < 0.0f;
+  Batch& batch = r.material.color.a < kOpaqueAlpha ? mesh.blended
+                 : mirrored                        ? mesh.mirrored
+                                                   : mesh.solid;
   batch.instances.push_back({model, r.material.color});
 }
 
 void ScenePass::add(const ParticleBurst& burst) {
-  if (burst.particles.empty()) return;
+  if (!camera_ || burst.particles.empty()) return;
   const vec3 origin = burst.object().position();
   const float life = std::max(burst.lifetime, 1e-4f);
   for (const auto& p : burst.particles) {
@@ -258,9 +288,10 @@ void ScenePass::drawBatch(const Mesh& mesh, Batch& batch) {
   lastInstances_ += count;
 }
 
-void ScenePass::draw(const Camera& camera, const Environment& env, float aspect) {
+void ScenePass::draw(const Environment& env) {
   lastInstances_ = 0;
-  viewProj_ = camera.projection(aspect) * camera.view();
+  if (!camera_) return;
+  const Camera& camera = *camera_;
   const mat4& viewProj = viewProj_;
   const GameObject& eye = camera.object();
   vec3 light = env.lightDirection;
@@ -283,7 +314,15 @@ void ScenePass::draw(const Camera& camera, const Environment& env, float aspect)
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
+  // The view is left-handed: faces wound counter-clockwise seen from outside
+  // come out clockwise on the screen.
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CW);
   for (Mesh* m : order_) drawBatch(*m, m->solid);
+  glFrontFace(GL_CCW);
+  for (Mesh* m : order_) drawBatch(*m, m->mirrored);
+  glDisable(GL_CULL_FACE);
 
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -296,7 +335,7 @@ void ScenePass::draw(const Camera& camera, const Environment& env, float aspect)
 }
 
 void ScenePass::drawLines(const std::vector<Engine::DebugLine>& lines) {
-  if (lines.empty()) return;
+  if (!camera_ || lines.empty()) return;
   lineVertices_.clear();
   for (const auto& l : lines) {
     lineVertices_.push_back({l.from, l.color});

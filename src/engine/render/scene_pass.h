@@ -2,9 +2,12 @@
 // with one instanced draw per mesh (and one more for see-through ones), lit
 // by the scene's environment.
 //
-// Each frame: begin(), add() what is visible in the world, draw(). The
+// Each frame: begin() with the camera, add() every renderer and burst of the
+// world (those outside the camera's view are dropped there), draw(). The
 // per-mesh instance lists keep their memory from frame to frame, so a steady
 // scene allocates nothing; GPU meshes are built the first time a shape is seen.
+// Solid meshes are drawn with back faces culled; mirrored instances (a
+// negative scale turns their winding over) have a batch of their own.
 #pragma once
 
 #include <epoxy/gl.h>
@@ -29,10 +32,11 @@ class ScenePass {
   ~ScenePass();
 
   bool init(std::string* error);
-  void begin();
+  // Starts a frame seen by `camera` (null: nothing is drawn).
+  void begin(const Camera* camera, float aspect);
   void add(const MeshRenderer& renderer);
   void add(const ParticleBurst& burst);
-  void draw(const Camera& camera, const Environment& env, float aspect);
+  void draw(const Environment& env);
   // Debug rays, unlit, over the scene (drawn only when there are any).
   void drawLines(const std::vector<Engine::DebugLine>& lines);
 
@@ -52,7 +56,7 @@ class ScenePass {
   struct Mesh {
     GLuint vertices = 0, indices = 0;
     GLsizei indexCount = 0;
-    Batch solid, blended;
+    Batch solid, mirrored, blended;
   };
   using MeshKey = std::tuple<int, int, int>;  // shape, segments, capsule height in eighths
 
@@ -60,13 +64,17 @@ class ScenePass {
   std::unique_ptr<Mesh> makeMesh(const MeshData& data);
   void makeBatch(Mesh& mesh, Batch& batch);
   void drawBatch(const Mesh& mesh, Batch& batch);
+  // Is a sphere in the view (inside all six planes, or touching one)?
+  bool inView(vec3 centre, float radius) const;
 
   GLuint program_ = 0;
   GLint uViewProj_ = -1, uEye_ = -1, uEyeForward_ = -1, uOrtho_ = -1, uLightDir_ = -1,
         uLightColor_ = -1, uAmbient_ = -1, uFogColor_ = -1, uFogRange_ = -1, uUnlit_ = -1;
   std::map<MeshKey, std::unique_ptr<Mesh>> meshes_;
   std::vector<Mesh*> order_;
+  const Camera* camera_ = nullptr;
   mat4 viewProj_{1.0f};
+  vec4 planes_[6];  // the view's planes, normals inwards and of unit length
   GLuint lineProgram_ = 0, lineVao_ = 0, lineBuffer_ = 0;
   GLint uLineViewProj_ = -1;
   size_t lineCapacity_ = 0;

@@ -107,8 +107,9 @@ bool UiPass::init(std::string* error) {
 
 void UiPass::draw(vec2 screenSize) {
   screen_ = screenSize;
-  std::stable_sort(canvases_.begin(), canvases_.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->order < b->order; });
+  std::sort(canvases_.begin(), canvases_.end(), [](const Entry& a, const Entry& b) {
+    return a.canvas->order != b.canvas->order ? a.canvas->order < b.canvas->order : a.seen < b.seen;
+  });
   glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
   glEnable(GL_BLEND);
@@ -118,7 +119,7 @@ void UiPass::draw(vec2 screenSize) {
   glUniform1i(uTex_, 0);
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(vao_);
-  for (const Canvas* c : canvases_) drawTree(c->object(), true, screenSize);
+  for (const Entry& e : canvases_) drawTree(e.canvas->object(), true, screenSize);
   glBindVertexArray(0);
   glDepthMask(GL_TRUE);
   text_.endFrame();

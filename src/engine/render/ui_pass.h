@@ -26,7 +26,7 @@ class UiPass {
   // False if the shaders fail; a missing font only turns text off.
   bool init(std::string* error);
   void begin() { canvases_.clear(); }
-  void add(const Canvas& canvas) { canvases_.push_back(&canvas); }
+  void add(const Canvas& canvas) { canvases_.push_back({&canvas, canvases_.size()}); }
   void draw(vec2 screenSize);
 
  private:
@@ -55,7 +55,11 @@ class UiPass {
   GLint uRect_ = -1, uScreen_ = -1, uColor_ = -1, uShape_ = -1, uFill_ = -1, uAmount_ = -1,
         uRingWidth_ = -1, uTex_ = -1;
   vec2 screen_{1.0f};
-  std::vector<const Canvas*> canvases_;
+  struct Entry {
+    const Canvas* canvas;
+    size_t seen;  // canvases of the same order keep the order they were found in
+  };
+  std::vector<Entry> canvases_;
   TextCache text_;
 };
 
