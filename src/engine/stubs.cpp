@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <glm/gtc/matrix_transform.hpp>
 #include "engine/object.h"
+#include "engine/world.h"
 
 namespace rs {
 namespace {
@@ -30,7 +31,16 @@ __attribute__((weak)) void RigidBody::added() {}
 __attribute__((weak)) void RigidBody::removed() {}
 __attribute__((weak)) void Collider::added() {}
 __attribute__((weak)) void Collider::removed() {}
-__attribute__((weak)) Camera* Camera::mainCamera() { return nullptr; }
+__attribute__((weak)) Camera* Camera::mainCamera() {
+  Camera* first = nullptr;
+  if (World* w = currentWorld())
+    for (GameObject* o : w->objects())
+      if (Camera* c = o->activeInHierarchy() ? o->get<Camera>() : nullptr; c && c->enabled) {
+        if (c->main) return c;
+        if (!first) first = c;
+      }
+  return first;
+}
 // The renderer's view and projection until the physics module's camera lands (same conventions).
 __attribute__((weak)) mat4 Camera::view() const { return glm::inverse(glm::translate(mat4(1.0f), object().position()) * glm::mat4_cast(object().rotation())); }
 __attribute__((weak)) mat4 Camera::projection(float aspect) const {
