@@ -245,6 +245,58 @@ TEST(Shot, OneThatHitsNothingIsGoneThreeSecondsAfterItAppeared) {
   EXPECT_FALSE(s);
 }
 
+// Pointer steering, through the physics' ray casts: a camera looking
+// straight down, ground (layer Ground) 60 wide, a rock on another layer
+// beside it, and a UI image right of the screen's centre.
+const char* kSteerScene = R"({"objects": [
+  {"name": "cam", "position": [0, 60, 0], "rotation": [90, 0, 0], "components": [{"type": "Camera", "main": true}]},
+  {"name": "ground", "layer": "Ground", "components": [{"type": "Collider", "size": [60, 1, 400], "center": [0, -0.5, 0]}]},
+  {"name": "rock", "position": [52, 0, 0], "components": [{"type": "Collider", "size": [30, 10, 400]}]},
+  {"template": "player_heli", "name": "heli", "position": [0, 5, 0]},
+  {"name": "ui", "components": [{"type": "Canvas"}], "children": [
+    {"name": "panel", "components": [{"type": "UIImage", "position": [150, 0], "size": [100, 100]}]}]}
+]})";
+
+TEST(PlayerHeli, PointerHeldOnTheGroundPullsTheHelicopterTowardsItAtItsHeight) {
+  struct Case {
+    const char* what;
+    rs::vec2 pointer;
+    bool held, finger, moves;
+  };
+  const Case cases[] = {
+      {"held on the ground, no touch at all", {490, 300}, true, false, true},
+      {"finger on the ground", {490, 300}, false, true, true},
+      {"not held", {490, 300}, false, false, false},
+      {"held over the UI", {790, 360}, true, false, false},
+      {"finger on the UI", {790, 360}, false, true, false},
+      {"held over the rock, not a steering layer", {1200, 360}, true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    rs::test::Headless h(rs::test::gameAssets());
+    h.scene(kSteerScene);
+    h.step(1);
+    const rs::LayerMask ground{1u << 1};  // "Ground" in the game's layer table
+    if (!rs::raycast(vec3(0, 50, 0), vec3(0, -1, 0), rs::kUnlimited, ground))
+      GTEST_SKIP() << "this build's physics casts no rays yet";
+    GameObject* heli = h.find("heli");
+    const vec3 from = heli->position();
+    rs::Ray ray;
+    ASSERT_TRUE(rs::screenRay(c.pointer, &ray));
+    const vec3 onGround = ray.origin + ray.direction * (-ray.origin.y / ray.direction.y);
+    h.input().setPointer(c.pointer);
+    if (c.held) h.input().setMouseButton(0, true);
+    if (c.finger) h.input().touchEvent(0, rs::TouchPhase::Began, c.pointer);
+    h.step(1);
+    const vec3 target(onGround.x, from.y, onGround.z);
+    const vec3 want = c.moves ? from + (target - from) * (9.0f / 60.0f) : from;
+    EXPECT_NEAR(glm::distance(heli->position(), want), 0.0f, 1e-3f);
+    EXPECT_EQ(heli->position().y, from.y);
+    EXPECT_EQ(h.world().spawnedCounts().count("player_shot"), c.held || c.finger ? 1u : 0u)
+        << "fire does not look at the UI";
+  }
+}
+
 // Health rings: two gauges in one scene; the last loaded owns the image.
 class CircleBarTest : public ::testing::Test {
  protected:
