@@ -344,3 +344,25 @@ TEST(HeliCarrier, DriftsRetreatsAndLeavesBehindTheCamera) {
   EXPECT_FALSE(heli) << "removed once behind the camera, helicopter and all";
   EXPECT_EQ(h.find("carrier"), nullptr);
 }
+
+TEST(HeliCarrier, WaitsOutOfPlayAndIsOffUntilOnScreen) {
+  // A refill places carriers behind the camera: they ride round first. One
+  // far ahead keeps its helicopter off; one further than far_z goes.
+  test::Headless h;
+  h.scene(R"({"objects": [
+    {"name": "behind", "position": [0, 5, -405], "components": [{"type": "heli_carrier"}],
+     "children": [{"name": "heli_b"}]},
+    {"name": "ahead", "position": [0, 5, 100], "components": [{"type": "heli_carrier", "drift": true, "far_z": 1000}],
+     "children": [{"name": "heli_a"}]},
+    {"name": "lost", "position": [0, 5, 300], "components": [{"type": "heli_carrier", "far_z": 200}],
+     "children": [{"name": "heli_l"}]}]})");
+  Global::world_scroll = -0.2f;
+  h.step(1);
+  EXPECT_NE(h.findAny("heli_b"), nullptr) << "not yet in play: it stays";
+  EXPECT_EQ(h.findAny("heli_l"), nullptr) << "beyond far_z it never comes";
+  GameObject* a = h.findAny("heli_a");
+  ASSERT_NE(a, nullptr);
+  EXPECT_FALSE(a->activeInHierarchy()) << "off while beyond the screen";
+  h.step(130);  // drifts 26 units: below enter_z (75)
+  EXPECT_TRUE(a->activeInHierarchy());
+}

@@ -1,15 +1,135 @@
 #include "app/bot.h"
 
+#include <vector>
+
+#include "app/bot_pilot.h"
 #include "engine/engine.h"
+#include "engine/ui.h"
+#include "game/player/player_heli.h"
 
 namespace app {
 
+namespace {
+
+constexpr int kThinkEvery = 3;      // frames between choices (a person reacts slower still)
+constexpr long kRestartWait = 180;  // frames from game over to the restart tap
+constexpr int kTapFrames = 3;
+
+rs::UIButton* activeButton(rs::Engine& engine, const char* method) {
+  for (rs::GameObject* o : engine.world().objects())
+    if (auto* b = o->get<rs::UIButton>(); b && o->activeInHierarchy() && b->method == method) return b;
+  return nullptr;
+}
+
+}  // namespace
+
+uint32_t Bot::next() {
+  // xorshift64*: the bot's own draws, apart from the game's.
+  rng_ ^= rng_ >> 12;
+  rng_ ^= rng_ << 25;
+  rng_ ^= rng_ >> 27;
+  return static_cast<uint32_t>((rng_ * 0x2545F4914F6CDD1DULL) >> 32);
+}
+
+float Bot::uniform(float a, float b) { return a + (b - a) * (next() / 4294967296.0f); }
+
 void Bot::drive(rs::Engine& engine) {
-  // Placeholder pilot: hold fire and weave.
+  ++frames_;
+  if (touching_) stepTouch(engine);
+  rs::GameObject* heli = engine.world().findWithTag("Player");
+  if (heli && heli->get<player_heli>())
+    pilot(engine, *heli);
+  else
+    fiddle(engine);
+}
+
+void Bot::pilot(rs::Engine& engine, rs::GameObject& heli) {
+  if (restartAfterGameOver(engine, heli)) return;
   rs::Input& in = engine.input();
   in.setKey("space", true);
-  in.setScriptAxis("Horizontal", (frames_ / 90) % 2 ? 0.6f : -0.6f);
-  ++frames_;
+  if (frames_ % kThinkEvery == 0) stick_ = pilot::chooseStick(engine, heli, stick_);
+  in.setScriptAxis("Horizontal", stick_.x);
+  in.setScriptAxis("Vertical", stick_.y);
+}
+
+bool Bot::restartAfterGameOver(rs::Engine& engine, rs::GameObject& heli) {
+  if (heli.get<player_heli>()->alive) {
+    gameOverSince_ = -1;
+    return false;
+  }
+  rs::Input& in = engine.input();
+  if (gameOverSince_ < 0) {
+    gameOverSince_ = frames_;
+    in.setKey("space", false);
+    in.setScriptAxis("Horizontal", 0);
+    in.setScriptAxis("Vertical", 0);
+  }
+  if (frames_ - gameOverSince_ == kRestartWait && !touching_)
+    if (rs::UIButton* b = activeButton(engine, "RestartGame"))
+      startTouch(engine, b->screenRect(engine.screenSize()).center(), rs::vec2(0.0f), kTapFrames);
+  return true;
+}
+
+void Bot::fiddle(rs::Engine& engine) {
+  if (frames_ < nextAction_ || touching_) return;
+  nextAction_ = frames_ + 20 + next() % 100;
+  rs::Input& in = engine.input();
+  const rs::vec2 screen = engine.screenSize();
+  switch (next() % 4) {
+    case 0:  // the keyboard
+      in.setScriptAxis("Horizontal", uniform(-1, 1));
+      in.setScriptAxis("Vertical", uniform(-1, 1));
+      in.setKey("space", next() % 2 == 0);
+      break;
+    case 1:
+    case 2: {  // a control on the screen, never one that quits
+      std::vector<rs::UIElement*> controls;
+      for (rs::GameObject* o : engine.world().objects()) {
+        if (!o->activeInHierarchy()) continue;
+        if (auto* b = o->get<rs::UIButton>()) {
+          if (b->interactable && b->method != "ExitGame") controls.push_back(b);
+        } else if (auto* j = o->get<rs::VirtualJoystick>()) {
+          controls.push_back(j);
+        } else if (auto* vb = o->get<rs::VirtualButton>()) {
+          controls.push_back(vb);
+        }
+      }
+      if (controls.empty()) break;
+      rs::UIElement* c = controls[next() % controls.size()];
+      const rs::Rect r = c->screenRect(screen);
+      const bool isButton = dynamic_cast<rs::UIButton*>(c) != nullptr;
+      const rs::vec2 drift = dynamic_cast<rs::VirtualJoystick*>(c)
+                                 ? rs::vec2(uniform(-2, 2), uniform(-2, 2))
+                                 : rs::vec2(0.0f);
+      startTouch(engine, r.center(), drift, isButton ? kTapFrames : 20 + static_cast<int>(next() % 70));
+      break;
+    }
+    default:  // a drag anywhere
+      startTouch(engine, rs::vec2(uniform(0, screen.x), uniform(0, screen.y)),
+                 rs::vec2(uniform(-6, 6), uniform(-6, 6)), 10 + static_cast<int>(next() % 50));
+      break;
+  }
+}
+
+void Bot::startTouch(rs::Engine& engine, rs::vec2 at, rs::vec2 drift, int frames) {
+  engine.input().touchEvent(0, rs::TouchPhase::Began, at);
+  touching_ = true;
+  touchAt_ = at;
+  touchDrift_ = drift;
+  touchFrames_ = frames;
+}
+
+void Bot::stepTouch(rs::Engine& engine) {
+  rs::Input& in = engine.input();
+  if (--touchFrames_ <= 0) {
+    in.touchEvent(0, rs::TouchPhase::Ended, touchAt_);
+    touching_ = false;
+    return;
+  }
+  if (touchDrift_ != rs::vec2(0.0f)) {
+    touchAt_ += touchDrift_;
+    in.touchEvent(0, rs::TouchPhase::Moved, touchAt_);
+  }
 }
 
 }  // namespace app

@@ -4,11 +4,16 @@
 
 void heli_carrier::frame() {
   rs::GameObject* heli = object().child(0);
-  if (!heli || heli->position().z < behind_z) {
+  const float z = heli ? heli->position().z : 0.0f;
+  if (z >= behind_z && z < enter_z) {
+    arrived = true;
+    in_play += rs::frameTime();
+  }
+  if (!heli || (arrived && z < behind_z) || z > far_z) {
     rs::destroy(&object());
     return;
   }
-  if (heli->position().z < enter_z) in_play += rs::frameTime();
+  heli->setActive(z < enter_z);
   float step = drift ? Global::world_scroll : 0.0f;
   if (in_play > play_time) step += retreat * Global::world_scroll;
   if (step != 0.0f) object().setPosition(object().position() + rs::vec3(0.0f, 0.0f, step));
@@ -20,6 +25,8 @@ static const rs::Field kFields[] = {
     RS_FIELD(heli_carrier, play_time, rs::Scene),
     RS_FIELD(heli_carrier, retreat, rs::Scene),
     RS_FIELD(heli_carrier, behind_z, rs::Scene),
+    RS_FIELD(heli_carrier, far_z, rs::Scene),
     RS_FIELD(heli_carrier, in_play, rs::Private),
+    RS_FIELD(heli_carrier, arrived, rs::Private),
 };
 RS_REGISTER(heli_carrier, rs::Behaviour, kFields, rs::kNoMethods)

@@ -4,13 +4,20 @@
 // the carrier's first child and goes when the carrier goes.
 //
 // Every frame the carrier
+//   - keeps its helicopter switched off while it is further ahead than
+//     `enter_z`, so nothing fires at the player from beyond the screen,
 //   - drifts by the scroll step along z when `drift` is set (loose flock
 //     members; a carrier on a tile is moved by the tile),
-//   - counts the game time its helicopter spends in play (z below `enter_z`)
-//     and, after `play_time` seconds, pulls it back at `retreat` times the
-//     scroll step, so a hunter that keeps chasing is dragged off screen,
-//   - removes itself with the helicopter once the helicopter is behind the
-//     camera (z below `behind_z`) or gone.
+//   - counts the game time its helicopter spends in play (z between
+//     `behind_z` and `enter_z`) and, after `play_time` seconds, pulls it back
+//     at `retreat` times the scroll step, so a hunter that keeps chasing is
+//     dragged off screen,
+//   - removes itself with the helicopter once the helicopter has been in play
+//     and is behind the camera (z below `behind_z`), is too far ahead ever to
+//     come into play (z above `far_z`: flocks that tiles drop at set-up far
+//     down the row), or is gone.
+// A carrier placed behind the camera (a tile's refill) waits: it has not
+// been in play yet.
 // All steps are per frame and scale with the scroll step, so they stop with
 // the world in a pause or after the game is over.
 #pragma once
@@ -25,7 +32,9 @@ class heli_carrier : public rs::Behaviour {
   float play_time = 20.0f;
   float retreat = 4.0f;
   float behind_z = -60.0f;
+  float far_z = 120.0f;
   float in_play = 0.0f;  // seconds of game time in play so far
+  bool arrived = false;  // has been in play
 
   void frame() override;
 };

@@ -1,0 +1,305 @@
+#include "app/bot_pilot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "engine/render.h"
+#include "game/enemies/bagi_cannon.h"
+#include "game/enemies/enemy_heli01.h"
+#include "game/enemies/enemy_heli1.h"
+#include "game/enemies/enemy_heli2.h"
+#include "game/enemies/turret_01.h"
+#include "game/enemies/turretx8.h"
+
+namespace app::pilot {
+
+namespace {
+
+constexpr float kLookAhead = 1.0f;      // seconds of flight each choice weighs
+constexpr int kSamples = 30;            // points along that second
+constexpr float kSoon = 0.3f;           // where "soon" is, for the costs of a place
+constexpr float kHeliSpeed = 12.0f;     // units a second at full stick
+constexpr float kSafety = 0.4f;         // added round the helicopter's box: near misses count
+constexpr float kWallSight = 60.0f;     // walls further than this do not matter yet
+// Shots not fired yet may never come this way; their size is a guess.
+constexpr float kGuessWeight = 0.6f;
+constexpr float kGuessRadius = 0.8f;
+constexpr float kSentryRange = 150.0f;  // how far the laser helicopters' rays reach
+constexpr float kHunterRange = 70.0f;
+constexpr float kLineCost = 8.0f;       // standing on a laser helicopter's heading...
+constexpr float kLineMargin = 1.5f;     // ...or this close to it
+constexpr float kSentryCost = 20.0f;    // inside a sentry's tracking volume
+constexpr float kSentryMargin = 3.0f;
+constexpr float kKeepAway = 40.0f;      // guns nearer than this leave little time to dodge
+constexpr float kCloseCost = 12.0f;
+constexpr float kRoom = 8.0f;           // units from a wall that feel cramped
+constexpr float kRoomWeight = 0.5f;
+constexpr float kEdgeWeight = 60.0f;    // per screen fraction beyond the comfort box
+constexpr float kPreferredZ = -14.0f;   // mid-screen: time to see what comes from either end
+constexpr float kHomeWeight = 0.15f;    // per unit away from it
+constexpr float kAimWeight = 0.3f;      // per unit off the target's line
+constexpr float kTargetRange = 75.0f;   // enemies further ahead are not worth lining up with
+constexpr float kChangeCost = 0.5f;
+constexpr float kLightDamage = 10.0f;   // "turret1_bullet"
+constexpr float kHeavyDamage = 20.0f;   // "turret2_bullet"
+
+struct Bullet {
+  rs::vec3 pos, vel;
+  float damage, radius;
+  float delay = 0.0f;  // a shot not fired yet leaves after this many seconds
+};
+
+struct FireLine {
+  rs::vec3 from, dir;  // dir: unit, level
+  float range;
+};
+
+struct Plan {
+  rs::vec3 heli;
+  rs::vec3 boxLo, boxHi;      // the helicopter's collider, relative to its position
+  rs::vec3 limitLo, limitHi;  // how far the walls let it go
+  std::vector<Bullet> bullets;
+  std::vector<FireLine> lines;
+  std::vector<rs::vec4> guns;      // position, damage of a shot
+  std::vector<rs::vec4> sentries;  // position, radius of the volume it tracks the player in
+  bool hasTarget = false;
+  float targetX = 0.0f;
+};
+
+float damageOfTag(const std::string& tag) {
+  return tag == "turret2_bullet" ? kHeavyDamage : tag == "turret1_bullet" ? kLightDamage : 0.0f;
+}
+
+rs::vec3 level(rs::vec3 v) {
+  v.y = 0.0f;
+  const float n = glm::length(v);
+  return n > 1e-4f ? v / n : rs::vec3(0.0f, 0.0f, 1.0f);
+}
+
+// --- what the player sees ---
+
+// The laser helicopters fire whenever the player is on their heading, and a
+// sentry turns to face a player inside its trigger volume.
+void readLaserHeli(rs::GameObject& o, Plan& plan) {
+  if (o.get<enemy_heli1>()) {
+    plan.lines.push_back({o.position(), level(o.forward()), kSentryRange});
+    const rs::Collider* c = o.get<rs::Collider>();
+    plan.sentries.push_back(rs::vec4(o.position(), c && c->trigger ? c->radius : 0.0f));
+  } else if (o.get<enemy_heli2>()) {
+    plan.lines.push_back({o.position(), level(o.forward()), kHunterRange});
+  }
+}
+
+// The next two shots of a gun on a timer, along its barrels as they point now.
+void addNextShots(Plan& plan, const rs::Template* shot, float nextTime, float rate, float speed,
+                  std::initializer_list<rs::ObjRef> muzzles) {
+  if (!shot || shot->objects.empty()) return;
+  const float damage = damageOfTag(shot->objects[0].tag);
+  const float due = std::max(0.0f, nextTime - rs::gameTime());
+  for (const rs::ObjRef& ref : muzzles) {
+    rs::GameObject* m = ref.get();
+    if (!m) continue;
+    plan.guns.push_back(rs::vec4(m->position(), damage));
+    for (int k = 0; k < 2; ++k)
+      plan.bullets.push_back({m->position(), m->forward() * speed, kGuessWeight * damage,
+                              kGuessRadius, due + k * rate});
+  }
+}
+
+// An enemy that takes hits: its coming shots; true if it is worth lining up
+// with (it takes damage now).
+bool readGun(rs::GameObject& o, Plan& plan) {
+  if (auto* t = o.get<turret_01>()) {
+    if (!t->active || t->HP <= 0) return false;
+    addNextShots(plan, t->shoot, t->nextTime, t->timeRate, turret_01::kBulletSpeed, {t->cannon});
+    return true;
+  }
+  if (auto* c = o.get<bagi_cannon>()) {
+    if (!c->active || c->HP <= 0) return false;
+    addNextShots(plan, c->shoot, c->nextTime, c->timeRate, bagi_cannon::kBulletSpeed, {c->hole});
+    return true;
+  }
+  if (auto* x = o.get<turretx8>()) {
+    if (!x->active || x->HP <= 0) return false;
+    addNextShots(plan, x->shoot, x->nextTime, x->timeRate, turretx8::kBulletSpeed,
+                 {x->gun1, x->gun2, x->gun3, x->gun4, x->gun5, x->gun6, x->gun7, x->gun8});
+    return true;
+  }
+  if (auto* g = o.get<enemy_heli01>()) {
+    if (!g->active || g->HP <= 0) return false;
+    addNextShots(plan, g->shoot, g->nextTime, g->timeRate, enemy_heli01::kBulletSpeed,
+                 {g->gun1, g->gun2, g->gun3});
+    return true;
+  }
+  return false;
+}
+
+void look(rs::Engine& engine, rs::GameObject& heli, Plan& plan) {
+  plan.heli = heli.position();
+  const rs::Collider* box = heli.get<rs::Collider>();
+  plan.boxLo = box ? box->center - 0.5f * box->size : rs::vec3(-1.5f);
+  plan.boxHi = box ? box->center + 0.5f * box->size : rs::vec3(1.5f);
+  const int enemyLayer = engine.assets().layers().find("Enemy");
+  float best = 1e9f;
+  for (rs::GameObject* o : engine.world().objects()) {
+    if (!o->activeInHierarchy()) continue;
+    if (const float damage = damageOfTag(o->tag()); damage > 0.0f) {
+      const rs::RigidBody* rb = o->get<rs::RigidBody>();
+      const rs::Collider* c = o->get<rs::Collider>();
+      plan.bullets.push_back({o->position(), rb ? rb->velocity() : rs::vec3(0.0f), damage,
+                              c ? c->radius : kGuessRadius});
+      continue;
+    }
+    if (o->layer() != enemyLayer) continue;
+    readLaserHeli(*o, plan);
+    if (o->templateName().empty() || !readGun(*o, plan)) continue;
+    const rs::vec3 p = o->position();
+    const float ahead = p.z - plan.heli.z;
+    if (ahead < 4.0f || ahead > kTargetRange) continue;
+    const float score = std::fabs(p.x - plan.heli.x) + 0.4f * ahead;
+    if (score < best) {
+      best = score;
+      plan.hasTarget = true;
+      plan.targetX = p.x;
+    }
+  }
+}
+
+// How far the helicopter can go along x and z before a wall stops it.
+void findWalls(rs::Engine& engine, Plan& plan) {
+  plan.limitLo = rs::vec3(-1e9f);
+  plan.limitHi = rs::vec3(1e9f);
+  const int wall = engine.assets().layers().find("Wall");
+  if (wall < 0) return;
+  const rs::LayerMask mask{1u << wall};
+  const rs::vec3 centre = plan.heli + 0.5f * (plan.boxLo + plan.boxHi);
+  const rs::vec3 half = 0.5f * (plan.boxHi - plan.boxLo);
+  for (int axis : {0, 2})
+    for (float sign : {-1.0f, 1.0f}) {
+      rs::Ray ray{centre, rs::vec3(0.0f)};
+      ray.direction[axis] = sign;
+      rs::RaycastHit hit;
+      if (!engine.physics().raycast(ray, kWallSight, mask, &hit)) continue;
+      const float room = std::max(0.0f, hit.distance - half[axis]);
+      (sign < 0 ? plan.limitLo : plan.limitHi)[axis] = plan.heli[axis] + sign * room;
+    }
+}
+
+// --- what a choice costs ---
+
+rs::vec3 flyTo(const Plan& plan, rs::vec3 vel, float t) {
+  const rs::vec3 p = plan.heli + vel * t;
+  return rs::vec3(std::clamp(p.x, plan.limitLo.x, plan.limitHi.x), p.y,
+                  std::clamp(p.z, plan.limitLo.z, plan.limitHi.z));
+}
+
+float danger(const Plan& plan, rs::vec3 vel) {
+  const rs::vec3 offset = 0.5f * (plan.boxLo + plan.boxHi);
+  const rs::vec3 half = 0.5f * (plan.boxHi - plan.boxLo) + kSafety;
+  float sum = 0.0f;
+  for (const Bullet& b : plan.bullets) {
+    if (std::fabs(b.pos.y - (plan.heli.y + offset.y)) > half.y + b.radius) continue;
+    // A shot still to come is checked first where it appears: a gun right
+    // beside the helicopter hits as it fires.
+    for (int i = b.delay > 0.0f ? 0 : 1; i <= kSamples; ++i) {
+      const float t = i == 0 ? b.delay : kLookAhead * i / kSamples;
+      if (t < b.delay || t > kLookAhead) continue;
+      const rs::vec3 d = flyTo(plan, vel, t) + offset - (b.pos + b.vel * (t - b.delay));
+      if (std::fabs(d.x) < half.x + b.radius && std::fabs(d.z) < half.z + b.radius) {
+        sum += b.damage * (1.0f + kLookAhead - t);
+        break;
+      }
+    }
+  }
+  return sum;
+}
+
+float onFireLines(const Plan& plan, rs::vec3 p) {
+  const float half = 0.5f * (plan.boxHi.x - plan.boxLo.x) + kSafety;
+  float sum = 0.0f;
+  for (const FireLine& l : plan.lines) {
+    const rs::vec3 d = p - l.from;
+    const float along = d.x * l.dir.x + d.z * l.dir.z;
+    const float across = std::fabs(d.x * l.dir.z - d.z * l.dir.x);
+    if (along > 0.0f && along < l.range && across < half + kLineMargin) sum += kLineCost;
+  }
+  return sum;
+}
+
+float nearSentries(const Plan& plan, rs::vec3 p) {
+  const float half = 0.5f * std::max(plan.boxHi.x - plan.boxLo.x, plan.boxHi.z - plan.boxLo.z);
+  float sum = 0.0f;
+  for (const rs::vec4& s : plan.sentries) {
+    const float d = glm::length(rs::vec2(p.x - s.x, p.z - s.z));
+    const float reach = s.w + half + kSentryMargin;
+    if (d < reach) sum += kSentryCost * (1.5f - d / reach);
+  }
+  return sum;
+}
+
+float nearGuns(const Plan& plan, rs::vec3 p) {
+  float sum = 0.0f;
+  for (const rs::vec4& g : plan.guns) {
+    const float close = 1.0f - glm::length(rs::vec2(p.x - g.x, p.z - g.z)) / kKeepAway;
+    if (close > 0.0f) sum += kCloseCost * close * close * g.w / kLightDamage;
+  }
+  return sum;
+}
+
+float cornered(const Plan& plan, rs::vec3 p) {
+  float sum = 0.0f;
+  for (int axis : {0, 2}) {
+    sum += std::max(0.0f, kRoom - (p[axis] - plan.limitLo[axis]));
+    sum += std::max(0.0f, kRoom - (plan.limitHi[axis] - p[axis]));
+  }
+  return kRoomWeight * sum;
+}
+
+// How far beyond the comfort box (a margin inside the screen, below the HUD)
+// a point is, in screen fractions.
+float offScreen(rs::Engine& engine, rs::vec3 p) {
+  const rs::Camera* cam = rs::Camera::mainCamera();
+  if (!cam) return 0.0f;
+  const rs::vec2 size = engine.screenSize();
+  const rs::vec3 s = cam->worldToScreen(p, size);
+  const float fx = s.x / size.x, fy = s.y / size.y;
+  return std::max(0.0f, 0.08f - fx) + std::max(0.0f, fx - 0.92f) + std::max(0.0f, 0.1f - fy) +
+         std::max(0.0f, fy - 0.72f);
+}
+
+float cost(rs::Engine& engine, const Plan& plan, rs::vec3 vel) {
+  const rs::vec3 soon = flyTo(plan, vel, kSoon * kLookAhead);
+  float c = danger(plan, vel) + onFireLines(plan, soon) + nearSentries(plan, soon) +
+            nearGuns(plan, soon) + cornered(plan, soon);
+  c += kEdgeWeight * offScreen(engine, flyTo(plan, vel, 0.5f * kLookAhead));
+  c += kHomeWeight * std::fabs(soon.z - kPreferredZ);
+  if (plan.hasTarget) c += kAimWeight * std::fabs(soon.x - plan.targetX);
+  return c;
+}
+
+}  // namespace
+
+rs::vec2 chooseStick(rs::Engine& engine, rs::GameObject& heli, rs::vec2 current) {
+  Plan plan;
+  look(engine, heli, plan);
+  findWalls(engine, plan);
+  float bestCost = 1e9f;
+  rs::vec2 best = current;
+  for (int v = -1; v <= 1; ++v)
+    for (int h = -1; h <= 1; ++h) {
+      const rs::vec2 stick(h, v);
+      const float c = cost(engine, plan, kHeliSpeed * rs::vec3(h, 0, v)) +
+                      (stick != current ? kChangeCost : 0.0f);
+      if (c < bestCost) {
+        bestCost = c;
+        best = stick;
+      }
+    }
+  return best;
+}
+
+}  // namespace app::pilot
