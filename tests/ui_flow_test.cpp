@@ -11,6 +11,7 @@
 #include "engine/api.h"
 #include "engine/store.h"
 #include "fixture.h"
+#include "game/player/player_heli.h"
 #include "game/state/Global.h"
 #include "game/ui/UI_heli3.h"
 #include "game/ui/UI_ingame.h"
@@ -247,6 +248,24 @@ TEST(UiScenes, EveryButtonIsWired) {
   auto* loading = at(h, "Canvas")->get<UI_loading>();
   ASSERT_NE(loading, nullptr);
   EXPECT_TRUE(loading->loading_text);
+}
+
+// The game scene with the second HUD: the helicopter shows that HUD's
+// game-over panel and hides its pause control.
+TEST(UiScenes, IngameGameSceneUsesItsHud) {
+  Headless h(rs::test::gameAssets());
+  std::string error;
+  ASSERT_TRUE(h.loadScene("scroller_ingame", &error)) << error;
+  GameObject* hud = at(h, "HUD");
+  ASSERT_NE(hud, nullptr);
+  EXPECT_NE(hud->get<UI_ingame>(), nullptr);
+  EXPECT_EQ(hud->get<UI_heli3>(), nullptr);
+  GameObject* heli = h.findAny("player_heli");
+  ASSERT_NE(heli, nullptr);
+  auto* p = heli->get<player_heli>();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->UI_gameover.get(), at(h, "HUD/gameover_panel"));
+  EXPECT_EQ(p->UI_pause.get(), at(h, "HUD/pause_button"));
 }
 
 TEST(UiHeli3, ResetsTheScoreAndShowsTheRun) {
