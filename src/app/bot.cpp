@@ -14,6 +14,7 @@ namespace {
 constexpr int kThinkEvery = 3;      // frames between choices (a person reacts slower still)
 constexpr long kRestartWait = 180;  // frames from game over to the restart tap
 constexpr int kTapFrames = 3;
+constexpr long kLookupEvery = 30;   // frames between searches for a helicopter to fly
 
 rs::UIButton* activeButton(rs::Engine& engine, const char* method) {
   for (rs::GameObject* o : engine.world().objects())
@@ -36,8 +37,16 @@ float Bot::uniform(float a, float b) { return a + (b - a) * (next() / 4294967296
 void Bot::drive(rs::Engine& engine) {
   ++frames_;
   if (touching_) stepTouch(engine);
-  rs::GameObject* heli = engine.world().findWithTag("Player");
-  if (heli && heli->get<player_heli>())
+  // The helicopter is looked up again only when the one known is gone (a
+  // new scene): a search by tag every frame costs more than the flying.
+  rs::GameObject* heli = heli_.get();
+  if (!heli && frames_ >= nextLookup_) {
+    heli = engine.world().findWithTag("Player");
+    if (heli && !heli->get<player_heli>()) heli = nullptr;
+    heli_ = heli;
+    nextLookup_ = frames_ + kLookupEvery;
+  }
+  if (heli)
     pilot(engine, *heli);
   else
     fiddle(engine);

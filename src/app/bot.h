@@ -17,6 +17,7 @@
 
 #include <cstdint>
 
+#include "engine/handle.h"
 #include "engine/math.h"
 
 namespace rs {
@@ -41,6 +42,8 @@ class Bot {
   float uniform(float a, float b);
 
   long frames_ = 0;
+  rs::ObjRef heli_;  // the helicopter flown, if any
+  long nextLookup_ = 0;
   rs::vec2 stick_{0.0f};
   long gameOverSince_ = -1;
   // The one finger the bot uses: where it is, where it goes, frames left.

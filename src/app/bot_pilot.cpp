@@ -51,6 +51,7 @@ struct Bullet {
   rs::vec3 pos, vel;
   float damage, radius;
   float delay = 0.0f;  // a shot not fired yet leaves after this many seconds
+  bool reachable = true;
 };
 
 struct FireLine {
@@ -68,6 +69,8 @@ struct Plan {
   std::vector<rs::vec4> sentries;  // position, radius of the volume it tracks the player in
   bool hasTarget = false;
   float targetX = 0.0f;
+  const rs::Camera* camera = nullptr;  // the main camera, for the screen's edges
+  rs::vec2 screen{0.0f};
 };
 
 float damageOfTag(const std::string& tag) {
@@ -82,14 +85,48 @@ rs::vec3 level(rs::vec3 v) {
 
 // --- what the player sees ---
 
+// The component of exactly class T on an object: a look at the class
+// records, cheaper than a dynamic_cast per component.
+template <class T>
+const T* exactly(const rs::GameObject& o) {
+  for (const auto& c : o.components())
+    if (&c->classInfo() == &T::staticInfo()) return static_cast<const T*>(c.get());
+  return nullptr;
+}
+
+// The main camera (or else the first), from the world's list of cameras.
+const rs::Camera* mainCamera(rs::World& world) {
+  const rs::Camera* first = nullptr;
+  for (rs::Component* c : world.componentsOf(rs::Camera::staticInfo())) {
+    if (!c->enabled || !c->object().activeInHierarchy()) continue;
+    const auto* cam = static_cast<const rs::Camera*>(c);
+    if (cam->main) return cam;
+    if (!first) first = cam;
+  }
+  return first;
+}
+
+// Every live, running behaviour of class T in the world (the world keeps
+// per-class lists, so no walk over all objects).
+template <class T>
+std::vector<T*> running(rs::World& world) {
+  std::vector<T*> out;
+  for (rs::Component* c : world.componentsOf(T::staticInfo()))
+    if (c->enabled && c->object().activeInHierarchy()) out.push_back(static_cast<T*>(c));
+  return out;
+}
+
 // The laser helicopters fire whenever the player is on their heading, and a
 // sentry turns to face a player inside its trigger volume.
-void readLaserHeli(rs::GameObject& o, Plan& plan) {
-  if (o.get<enemy_heli1>()) {
+void readLaserHelis(rs::World& world, Plan& plan) {
+  for (enemy_heli1* s : running<enemy_heli1>(world)) {
+    const rs::GameObject& o = s->object();
     plan.lines.push_back({o.position(), level(o.forward()), kSentryRange});
-    const rs::Collider* c = o.get<rs::Collider>();
+    const rs::Collider* c = exactly<rs::Collider>(o);
     plan.sentries.push_back(rs::vec4(o.position(), c && c->trigger ? c->radius : 0.0f));
-  } else if (o.get<enemy_heli2>()) {
+  }
+  for (enemy_heli2* h : running<enemy_heli2>(world)) {
+    const rs::GameObject& o = h->object();
     plan.lines.push_back({o.position(), level(o.forward()), kHunterRange});
   }
 }
@@ -110,63 +147,68 @@ void addNextShots(Plan& plan, const rs::Template* shot, float nextTime, float ra
   }
 }
 
-// An enemy that takes hits: its coming shots; true if it is worth lining up
-// with (it takes damage now).
-bool readGun(rs::GameObject& o, Plan& plan) {
-  if (auto* t = o.get<turret_01>()) {
-    if (!t->active || t->HP <= 0) return false;
+// An enemy worth lining up with: the nearest ahead that takes damage now.
+void considerTarget(Plan& plan, const rs::GameObject& o, float& best) {
+  const rs::vec3 p = o.position();
+  const float ahead = p.z - plan.heli.z;
+  if (ahead < 4.0f || ahead > kTargetRange) return;
+  const float score = std::fabs(p.x - plan.heli.x) + 0.4f * ahead;
+  if (score < best) {
+    best = score;
+    plan.hasTarget = true;
+    plan.targetX = p.x;
+  }
+}
+
+// The enemies that take hits: their coming shots, and the target.
+void readGuns(rs::World& world, Plan& plan) {
+  float best = 1e9f;
+  for (turret_01* t : running<turret_01>(world)) {
+    if (!t->active || t->HP <= 0) continue;
     addNextShots(plan, t->shoot, t->nextTime, t->timeRate, turret_01::kBulletSpeed, {t->cannon});
-    return true;
+    considerTarget(plan, t->object(), best);
   }
-  if (auto* c = o.get<bagi_cannon>()) {
-    if (!c->active || c->HP <= 0) return false;
+  for (bagi_cannon* c : running<bagi_cannon>(world)) {
+    if (!c->active || c->HP <= 0) continue;
     addNextShots(plan, c->shoot, c->nextTime, c->timeRate, bagi_cannon::kBulletSpeed, {c->hole});
-    return true;
+    considerTarget(plan, c->object(), best);
   }
-  if (auto* x = o.get<turretx8>()) {
-    if (!x->active || x->HP <= 0) return false;
+  for (turretx8* x : running<turretx8>(world)) {
+    if (!x->active || x->HP <= 0) continue;
     addNextShots(plan, x->shoot, x->nextTime, x->timeRate, turretx8::kBulletSpeed,
                  {x->gun1, x->gun2, x->gun3, x->gun4, x->gun5, x->gun6, x->gun7, x->gun8});
-    return true;
+    considerTarget(plan, x->object(), best);
   }
-  if (auto* g = o.get<enemy_heli01>()) {
-    if (!g->active || g->HP <= 0) return false;
+  for (enemy_heli01* g : running<enemy_heli01>(world)) {
+    if (!g->active || g->HP <= 0) continue;
     addNextShots(plan, g->shoot, g->nextTime, g->timeRate, enemy_heli01::kBulletSpeed,
                  {g->gun1, g->gun2, g->gun3});
-    return true;
+    considerTarget(plan, g->object(), best);
   }
-  return false;
+}
+
+// Bullets in flight: anything tagged as an enemy bullet that moves by physics.
+void readBullets(rs::World& world, Plan& plan) {
+  for (rs::RigidBody* rb : running<rs::RigidBody>(world)) {
+    const rs::GameObject& o = rb->object();
+    const float damage = damageOfTag(o.tag());
+    if (damage <= 0.0f) continue;
+    const rs::Collider* c = exactly<rs::Collider>(o);
+    plan.bullets.push_back({o.position(), rb->velocity(), damage, c ? c->radius : kGuessRadius});
+  }
 }
 
 void look(rs::Engine& engine, rs::GameObject& heli, Plan& plan) {
   plan.heli = heli.position();
-  const rs::Collider* box = heli.get<rs::Collider>();
+  const rs::Collider* box = exactly<rs::Collider>(heli);
   plan.boxLo = box ? box->center - 0.5f * box->size : rs::vec3(-1.5f);
   plan.boxHi = box ? box->center + 0.5f * box->size : rs::vec3(1.5f);
-  const int enemyLayer = engine.assets().layers().find("Enemy");
-  float best = 1e9f;
-  for (rs::GameObject* o : engine.world().objects()) {
-    if (!o->activeInHierarchy()) continue;
-    if (const float damage = damageOfTag(o->tag()); damage > 0.0f) {
-      const rs::RigidBody* rb = o->get<rs::RigidBody>();
-      const rs::Collider* c = o->get<rs::Collider>();
-      plan.bullets.push_back({o->position(), rb ? rb->velocity() : rs::vec3(0.0f), damage,
-                              c ? c->radius : kGuessRadius});
-      continue;
-    }
-    if (o->layer() != enemyLayer) continue;
-    readLaserHeli(*o, plan);
-    if (o->templateName().empty() || !readGun(*o, plan)) continue;
-    const rs::vec3 p = o->position();
-    const float ahead = p.z - plan.heli.z;
-    if (ahead < 4.0f || ahead > kTargetRange) continue;
-    const float score = std::fabs(p.x - plan.heli.x) + 0.4f * ahead;
-    if (score < best) {
-      best = score;
-      plan.hasTarget = true;
-      plan.targetX = p.x;
-    }
-  }
+  rs::World& world = engine.world();
+  plan.camera = mainCamera(world);
+  plan.screen = engine.screenSize();
+  readBullets(world, plan);
+  readGuns(world, plan);
+  readLaserHelis(world, plan);
 }
 
 // How far the helicopter can go along x and z before a wall stops it.
@@ -197,12 +239,26 @@ rs::vec3 flyTo(const Plan& plan, rs::vec3 vel, float t) {
                   std::clamp(p.z, plan.limitLo.z, plan.limitHi.z));
 }
 
+// Can the bullet come near the helicopter at all within the look ahead,
+// whatever the stick does? Most cannot: they fly elsewhere.
+bool canReach(const Plan& plan, const Bullet& b) {
+  const rs::vec2 heli(plan.heli.x, plan.heli.z);
+  const rs::vec2 from(b.pos.x, b.pos.z);
+  const rs::vec2 path = rs::vec2(b.vel.x, b.vel.z) * std::max(0.0f, kLookAhead - b.delay);
+  const float len2 = glm::dot(path, path);
+  const float t = len2 > 0.0f ? std::clamp(glm::dot(heli - from, path) / len2, 0.0f, 1.0f) : 0.0f;
+  const rs::vec2 half = 0.5f * rs::vec2(plan.boxHi.x - plan.boxLo.x, plan.boxHi.z - plan.boxLo.z);
+  const float reach = kHeliSpeed * kLookAhead + glm::length(half) + kSafety + b.radius;
+  return glm::length(heli - (from + path * t)) < reach;
+}
+
 float danger(const Plan& plan, rs::vec3 vel) {
   const rs::vec3 offset = 0.5f * (plan.boxLo + plan.boxHi);
   const rs::vec3 half = 0.5f * (plan.boxHi - plan.boxLo) + kSafety;
   float sum = 0.0f;
   for (const Bullet& b : plan.bullets) {
     if (std::fabs(b.pos.y - (plan.heli.y + offset.y)) > half.y + b.radius) continue;
+    if (!b.reachable) continue;
     // A shot still to come is checked first where it appears: a gun right
     // beside the helicopter hits as it fires.
     for (int i = b.delay > 0.0f ? 0 : 1; i <= kSamples; ++i) {
@@ -261,21 +317,20 @@ float cornered(const Plan& plan, rs::vec3 p) {
 
 // How far beyond the comfort box (a margin inside the screen, below the HUD)
 // a point is, in screen fractions.
-float offScreen(rs::Engine& engine, rs::vec3 p) {
-  const rs::Camera* cam = rs::Camera::mainCamera();
-  if (!cam) return 0.0f;
-  const rs::vec2 size = engine.screenSize();
-  const rs::vec3 s = cam->worldToScreen(p, size);
+float offScreen(const Plan& plan, rs::vec3 p) {
+  if (!plan.camera) return 0.0f;
+  const rs::vec2 size = plan.screen;
+  const rs::vec3 s = plan.camera->worldToScreen(p, size);
   const float fx = s.x / size.x, fy = s.y / size.y;
   return std::max(0.0f, 0.08f - fx) + std::max(0.0f, fx - 0.92f) + std::max(0.0f, 0.1f - fy) +
          std::max(0.0f, fy - 0.72f);
 }
 
-float cost(rs::Engine& engine, const Plan& plan, rs::vec3 vel) {
+float cost(const Plan& plan, rs::vec3 vel) {
   const rs::vec3 soon = flyTo(plan, vel, kSoon * kLookAhead);
   float c = danger(plan, vel) + onFireLines(plan, soon) + nearSentries(plan, soon) +
             nearGuns(plan, soon) + cornered(plan, soon);
-  c += kEdgeWeight * offScreen(engine, flyTo(plan, vel, 0.5f * kLookAhead));
+  c += kEdgeWeight * offScreen(plan, flyTo(plan, vel, 0.5f * kLookAhead));
   c += kHomeWeight * std::fabs(soon.z - kPreferredZ);
   if (plan.hasTarget) c += kAimWeight * std::fabs(soon.x - plan.targetX);
   return c;
@@ -287,12 +342,13 @@ rs::vec2 chooseStick(rs::Engine& engine, rs::GameObject& heli, rs::vec2 current)
   Plan plan;
   look(engine, heli, plan);
   findWalls(engine, plan);
+  for (Bullet& b : plan.bullets) b.reachable = canReach(plan, b);
   float bestCost = 1e9f;
   rs::vec2 best = current;
   for (int v = -1; v <= 1; ++v)
     for (int h = -1; h <= 1; ++h) {
       const rs::vec2 stick(h, v);
-      const float c = cost(engine, plan, kHeliSpeed * rs::vec3(h, 0, v)) +
+      const float c = cost(plan, kHeliSpeed * rs::vec3(h, 0, v)) +
                       (stick != current ? kChangeCost : 0.0f);
       if (c < bestCost) {
         bestCost = c;
