@@ -460,3 +460,23 @@ TEST(UiTest, TintsItsOwnObjectRed) {
   h.step(1);
   EXPECT_EQ(at(h, "marker")->get<rs::MeshRenderer>()->material.getColor("_Color"), rs::kRed);
 }
+
+// A gamepad's start button (the virtual button "pause") pauses and continues
+// through the HUD's own buttons.
+TEST(UiShortcut, PauseButtonTogglesThePauseWindow) {
+  rs::test::Headless h(rs::test::gameAssets());
+  h.scene(kHudScene);
+  h.step(2);
+  auto press = [&] {
+    h.input().setVirtualButton("pause", true);
+    h.step(1);
+    h.input().setVirtualButton("pause", false);
+    h.step(1);
+  };
+  press();
+  EXPECT_EQ(rs::timeScale(), 0.0f);
+  EXPECT_EQ(Global::world_scroll, 0.0f);
+  press();
+  EXPECT_EQ(rs::timeScale(), 1.0f);
+  EXPECT_FLOAT_EQ(Global::world_scroll, -0.2f);
+}

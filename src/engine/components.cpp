@@ -105,6 +105,7 @@ RS_REGISTER(UIImage, UIElement, kUIImageFields, kNoMethods)
 static const Field kUIButtonFields[] = {
     RS_FIELD(UIButton, target, Scene), RS_FIELD(UIButton, component, Scene),
     RS_FIELD(UIButton, method, Scene), RS_FIELD(UIButton, arg, Scene),
+    RS_FIELD(UIButton, shortcut, Scene),
     RS_FIELD(UIButton, interactable, Scene), RS_FIELD(UIButton, clicks, Private),
 };
 RS_REGISTER(UIButton, UIImage, kUIButtonFields, kNoMethods)

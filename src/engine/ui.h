@@ -71,8 +71,8 @@ class UIImage : public UIElement {
 };
 
 // A button: an image that calls `method` of the component `component` on the
-// object `target` when clicked (pressed and released over it), passing `arg`
-// to methods that take a text.
+// object `target` when clicked (pressed and released over it, or by its
+// shortcut), passing `arg` to methods that take a text.
 class UIButton : public UIImage {
   RS_CLASS(UIButton)
  public:
@@ -80,6 +80,9 @@ class UIButton : public UIImage {
   std::string component;
   std::string method;
   std::string arg;
+  // A key or virtual button that clicks it while it is shown ("pause": a
+  // gamepad's start button).
+  std::string shortcut;
   bool interactable = true;
   bool pressed = false;  // held down by a pointer or finger now
   int finger = -2;       // the finger id pressing it, -1 the mouse, -2 none

@@ -267,6 +267,26 @@ void writeVirtual(const std::vector<Entry>& es, Input& in) {
 
 }  // namespace
 
+// A shown button with a shortcut is clicked when that key or virtual button
+// goes down (a gamepad's start is the virtual button "pause"). Of several
+// with the same shortcut only the one drawn on top takes it: a pause window's
+// continue button over the pause button.
+void pressShortcuts(Scratch& s, const Input& input) {
+  UIButton* top = nullptr;
+  int topOrder = 0;
+  for (const Entry& e : s.entries) {
+    if (!e.live || e.kind != Kind::Button) continue;
+    auto* b = static_cast<UIButton*>(e.element);
+    if (b->shortcut.empty() || !b->interactable) continue;
+    if (!input.keyDown(b->shortcut) && !input.virtualButtonDown(b->shortcut)) continue;
+    if (!top || e.order >= topOrder) {
+      top = b;
+      topOrder = e.order;
+    }
+  }
+  if (top) s.clicks.push_back(top);
+}
+
 void uiInputPass(World& world, Input& input, vec2 screenSize) {
   Scratch& s = g_scratch;
   s.clear();
@@ -282,6 +302,7 @@ void uiInputPass(World& world, Input& input, vec2 screenSize) {
   }
   dropStale(s);
   writeVirtual(s.entries, input);
+  pressShortcuts(s, input);
 
   // Clicks run last: a bound method may spawn, destroy or switch panels.
   for (UIButton* b : s.clicks)

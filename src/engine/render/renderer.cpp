@@ -1,6 +1,7 @@
 #include "engine/render/renderer.h"
 
 #include <cstring>
+#include <functional>
 
 #include "engine/world.h"
 
@@ -12,26 +13,22 @@ const Color kNoCameraBackground{0.08f, 0.08f, 0.1f, 1.0f};
 
 bool Renderer::init(std::string* error) { return scene_.init(error) && ui_.init(error); }
 
+// The world keeps a list per class, so collecting walks only what is drawn.
+template <class T>
+static void forEachLive(World& world, const std::function<void(T&)>& fn) {
+  for (Component* c : world.componentsOf(T::staticInfo()))
+    if (c->enabled && c->object().activeInHierarchy()) fn(*static_cast<T*>(c));
+}
+
 void Renderer::collect(World& world) {
   ui_.begin();
   environment_ = nullptr;
-  objects_ = world.objects();
-  for (GameObject* obj : objects_) {
-    if (!obj || !obj->activeInHierarchy()) continue;
-    for (const auto& c : obj->components()) {
-      if (!c->enabled) continue;
-      Component* comp = c.get();
-      if (auto* mesh = dynamic_cast<MeshRenderer*>(comp)) {
-        scene_.add(*mesh);
-      } else if (auto* burst = dynamic_cast<ParticleBurst*>(comp)) {
-        scene_.add(*burst);
-      } else if (auto* canvas = dynamic_cast<Canvas*>(comp)) {
-        ui_.add(*canvas);
-      } else if (auto* env = dynamic_cast<Environment*>(comp)) {
-        if (!environment_) environment_ = env;
-      }
-    }
-  }
+  forEachLive<MeshRenderer>(world, [&](MeshRenderer& m) { scene_.add(m); });
+  forEachLive<ParticleBurst>(world, [&](ParticleBurst& b) { scene_.add(b); });
+  forEachLive<Canvas>(world, [&](Canvas& c) { ui_.add(c); });
+  forEachLive<Environment>(world, [&](Environment& e) {
+    if (!environment_) environment_ = &e;
+  });
 }
 
 void Renderer::draw(World& world, vec2 drawableSize) {

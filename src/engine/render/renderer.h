@@ -31,7 +31,6 @@ class Renderer {
   UiPass ui_;
   const Environment* environment_ = nullptr;
   Environment defaultEnvironment_;
-  std::vector<GameObject*> objects_;
 };
 
 }  // namespace rs
