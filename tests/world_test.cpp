@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <map>
 
 #include "engine/api.h"
@@ -365,4 +366,39 @@ TEST(HeliCarrier, WaitsOutOfPlayAndIsOffUntilOnScreen) {
   EXPECT_FALSE(a->activeInHierarchy()) << "off while beyond the screen";
   h.step(130);  // drifts 26 units: below enter_z (75)
   EXPECT_TRUE(a->activeInHierarchy());
+}
+
+TEST(Scroller1Scene, AClosedRowOfTilesUnderAFixedPlayArea) {
+  test::Headless h(test::gameAssets());
+  std::string error;
+  ASSERT_TRUE(h.loadScene("scroller_1", &error)) << error;
+  std::vector<float> zs;
+  int ones = 0, twos = 0;
+  for (GameObject* o : h.world().objects()) {
+    auto* s1 = o->get<world_scroller1>();
+    auto* s2 = o->get<world_scroller2>();
+    if (!s1 && !s2) continue;
+    zs.push_back(o->position().z);
+    ones += s1 != nullptr;
+    twos += s2 != nullptr;
+    EXPECT_EQ(o->rotation(), kIdentity) << o->name() << ": tiles stand unrotated";
+    const ObjRef points[] = {s1 ? s1->spawn1 : s2->spawn1, s1 ? s1->spawn8 : s2->spawn8,
+                             s1 ? s1->spawn9_road : s2->spawn9_road};
+    for (const ObjRef& p : points) {
+      ASSERT_TRUE(p) << o->name();
+      EXPECT_EQ(p->parent(), o) << o->name() << ": spawn points travel with the tile";
+    }
+  }
+  ASSERT_GE(zs.size(), 2u);
+  EXPECT_GT(ones, 0);
+  EXPECT_GT(twos, 0);
+  std::sort(zs.begin(), zs.end());
+  const float spacing = 795.0f / zs.size();
+  for (size_t i = 1; i < zs.size(); ++i) EXPECT_NEAR(zs[i] - zs[i - 1], spacing, 1e-3);
+  EXPECT_LE(zs.back(), 390.0f);
+  EXPECT_GT(zs.front(), -405.0f);
+  EXPECT_NE(h.world().findWithTag("visible"), nullptr);
+  EXPECT_NE(h.world().findWithTag("notvisible"), nullptr);
+  EXPECT_NE(h.world().findWithTag("Player"), nullptr);
+  EXPECT_NE(h.world().findWithTag("MainCamera")->get<CameraShake>(), nullptr);
 }
