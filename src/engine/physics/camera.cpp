@@ -1,0 +1,96 @@
+// Camera math and material colours.
+//
+// The view is left-handed, as the scenes are laid out: camera local +x is
+// screen right, +y screen up and +z into the screen. Screen points are pixels
+// with the origin at the bottom left.
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/physics/cameras.h"
+#include "engine/world.h"
+
+namespace rs {
+
+namespace viewing {
+
+std::vector<Camera*> activeCameras() {
+  std::vector<Camera*> out;
+  World* w = currentWorld();
+  if (!w) return out;
+  for (Component* comp : w->componentsOf(Camera::staticInfo())) {
+    auto* c = static_cast<Camera*>(comp);
+    const GameObject& o = c->object();
+    if (c->enabled && o.activeInHierarchy() && !o.destroyed()) out.push_back(c);
+  }
+  return out;
+}
+
+float aspectOf(vec2 s) { return (s.x > 0.0f && s.y > 0.0f) ? s.x / s.y : 1.0f; }
+
+}  // namespace viewing
+
+Camera* Camera::mainCamera() {
+  const std::vector<Camera*> cams = viewing::activeCameras();
+  for (Camera* c : cams)
+    if (c->main) return c;
+  return cams.empty() ? nullptr : cams.front();
+}
+
+mat4 Camera::view() const {
+  const GameObject& o = object();
+  // The camera's placement without its scale: a scaled camera sees the same.
+  const mat4 placement = glm::translate(mat4(1.0f), o.position()) * glm::mat4_cast(o.rotation());
+  return glm::inverse(placement);
+}
+
+static float nearOf(const Camera& c) { return c.nearClip > 0.0f ? c.nearClip : 0.01f; }
+static float farOf(const Camera& c) { return c.farClip > nearOf(c) ? c.farClip : nearOf(c) + 1.0f; }
+
+mat4 Camera::projection(float aspect) const {
+  if (!(aspect > 0.0f)) aspect = 1.0f;
+  if (orthographic) {
+    const float h = orthographicSize, w = orthographicSize * aspect;
+    return glm::orthoLH_NO(-w, w, -h, h, nearOf(*this), farOf(*this));
+  }
+  return glm::perspectiveLH_NO(glm::radians(fieldOfView), aspect, nearOf(*this), farOf(*this));
+}
+
+Ray Camera::screenPointToRay(vec2 p, vec2 screenSize) const {
+  const float aspect = viewing::aspectOf(screenSize);
+  const vec2 size = (screenSize.x > 0.0f && screenSize.y > 0.0f) ? screenSize : vec2(1.0f);
+  const vec2 ndc = 2.0f * p / size - 1.0f;
+  const float n = nearOf(*this);
+  vec3 origin, dir;
+  if (orthographic) {
+    origin = vec3(ndc.x * orthographicSize * aspect, ndc.y * orthographicSize, n);
+    dir = vec3(0.0f, 0.0f, 1.0f);
+  } else {
+    const float t = std::tan(glm::radians(fieldOfView) * 0.5f);
+    dir = glm::normalize(vec3(ndc.x * t * aspect, ndc.y * t, 1.0f));
+    origin = dir * (n / dir.z);  // starts on the near plane
+  }
+  const GameObject& o = object();
+  return Ray{o.position() + o.rotation() * origin, o.rotation() * dir};
+}
+
+vec3 Camera::worldToScreen(vec3 world, vec2 screenSize) const {
+  const vec4 eye = view() * vec4(world, 1.0f);
+  const vec4 clip = projection(viewing::aspectOf(screenSize)) * eye;
+  const float w = std::abs(clip.w) > 1e-12f ? clip.w : 1e-12f;
+  const vec2 ndc = vec2(clip) / w;
+  return vec3((ndc + 1.0f) * 0.5f * screenSize, eye.z);
+}
+
+// --- material ---
+
+static constexpr std::string_view kMainColor = "_Color";
+
+Color Material::getColor(std::string_view property) const {
+  return property == kMainColor ? color : Color(0.0f);
+}
+
+void Material::setColor(std::string_view property, Color c) {
+  if (property == kMainColor) color = c;
+}
+
+}  // namespace rs
