@@ -209,7 +209,7 @@ TEST(PhysicsDestroy, SpawningAndDisablingInsideHooksIsSafe) {
 
 // --- exact shapes ---
 
-struct ShapeSpec {
+struct ShapeDesc {
   const char* shape;
   vec3 size;      // box
   float radius;   // sphere, capsule
@@ -219,8 +219,8 @@ struct ShapeSpec {
 
 struct ShapeCase {
   const char* name;
-  ShapeSpec a;
-  ShapeSpec b;
+  ShapeDesc a;
+  ShapeDesc b;
   vec3 touching, apart;  // where b is put: its box meets a's box both times
 };
 
@@ -230,13 +230,13 @@ TEST_P(ExactShapes, ContactOnlyWhenTheShapesThemselvesMeet) {
   const ShapeCase& c = GetParam();
   for (bool touch : {true, false}) {
     PhysicsScene s;
-    const auto make = [&](const char* name, const ShapeSpec& spec, vec3 at) {
-      GameObject* o = s.box(name, at, spec.size, true);
-      o->setRotation(euler(spec.rotation));
+    const auto make = [&](const char* name, const ShapeDesc& desc, vec3 at) {
+      GameObject* o = s.box(name, at, desc.size, true);
+      o->setRotation(euler(desc.rotation));
       Collider* col = o->get<Collider>();
-      col->shape = spec.shape;
-      col->radius = spec.radius;
-      col->height = spec.height;
+      col->shape = desc.shape;
+      col->radius = desc.radius;
+      col->height = desc.height;
     };
     make("a", c.a, vec3(0.0f));
     make("b", c.b, touch ? c.touching : c.apart);
@@ -245,12 +245,12 @@ TEST_P(ExactShapes, ContactOnlyWhenTheShapesThemselvesMeet) {
   }
 }
 
-constexpr ShapeSpec kUnitBox{"box", vec3(2.0f), 0, 0, vec3(0.0f)};
-constexpr ShapeSpec kTurnedBox{"box", vec3(2.0f), 0, 0, vec3(0.0f, 45.0f, 0.0f)};
-constexpr ShapeSpec kSmallBox{"box", vec3(1.0f), 0, 0, vec3(0.0f)};
-constexpr ShapeSpec kBall{"sphere", vec3(1.0f), 0.5f, 0, vec3(0.0f)};
-constexpr ShapeSpec kPost{"capsule", vec3(1.0f), 0.5f, 3.0f, vec3(0.0f)};
-constexpr ShapeSpec kBeam{"capsule", vec3(1.0f), 0.5f, 3.0f, vec3(0.0f, 0.0f, 90.0f)};
+constexpr ShapeDesc kUnitBox{"box", vec3(2.0f), 0, 0, vec3(0.0f)};
+constexpr ShapeDesc kTurnedBox{"box", vec3(2.0f), 0, 0, vec3(0.0f, 45.0f, 0.0f)};
+constexpr ShapeDesc kSmallBox{"box", vec3(1.0f), 0, 0, vec3(0.0f)};
+constexpr ShapeDesc kBall{"sphere", vec3(1.0f), 0.5f, 0, vec3(0.0f)};
+constexpr ShapeDesc kPost{"capsule", vec3(1.0f), 0.5f, 3.0f, vec3(0.0f)};
+constexpr ShapeDesc kBeam{"capsule", vec3(1.0f), 0.5f, 3.0f, vec3(0.0f, 0.0f, 90.0f)};
 
 INSTANTIATE_TEST_SUITE_P(
     Physics, ExactShapes,
