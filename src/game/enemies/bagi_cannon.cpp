@@ -43,13 +43,7 @@ void bagi_cannon::frame() {
 void bagi_cannon::fire1() { enemy_rules::fireFrom(shoot, hole.get(), kBulletSpeed); }
 
 void bagi_cannon::triggerEnter(rs::Collider& other) {
-  rs::GameObject& o = other.object();
-  if (o.compareTag(enemy_rules::kVisibleTag)) active = true;
-  if (o.compareTag(enemy_rules::kNotVisibleTag)) {
-    active = false;
-    rs::destroy(&object(), enemy_rules::kRemoveDelay);
-  }
-  if (o.compareTag(enemy_rules::kShotTag)) hit(o);
+  if (enemy_rules::zoneContact(object(), other.object(), active)) hit(other.object());
 }
 
 void bagi_cannon::hit(rs::GameObject& shot) {

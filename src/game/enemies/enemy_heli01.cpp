@@ -47,13 +47,7 @@ void enemy_heli01::fire1() {
 }
 
 void enemy_heli01::triggerEnter(rs::Collider& other) {
-  rs::GameObject& o = other.object();
-  if (o.compareTag(enemy_rules::kVisibleTag)) active = true;
-  if (o.compareTag(enemy_rules::kNotVisibleTag)) {
-    active = false;
-    rs::destroy(&object(), enemy_rules::kRemoveDelay);
-  }
-  if (o.compareTag(enemy_rules::kShotTag)) hit(o);
+  if (enemy_rules::zoneContact(object(), other.object(), active)) hit(other.object());
 }
 
 // Awards at once but leaves the shutdown to the next frame step, so every

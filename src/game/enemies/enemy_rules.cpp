@@ -30,4 +30,13 @@ void showDeathEffect(rs::GameObject& enemy) {
   if (rs::GameObject* effect = enemy.child(0)) effect->setActive(true);
 }
 
+bool zoneContact(rs::GameObject& enemy, rs::GameObject& other, bool& active) {
+  if (other.compareTag(kVisibleTag)) active = true;
+  if (other.compareTag(kNotVisibleTag)) {
+    active = false;
+    rs::destroy(&enemy, kRemoveDelay);
+  }
+  return other.compareTag(kShotTag);
+}
+
 }  // namespace enemy_rules

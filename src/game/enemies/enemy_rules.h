@@ -21,6 +21,11 @@ inline constexpr float kFlashTime = 0.1f;        // seconds of game time in red
 inline constexpr float kRemoveDelay = 3.0f;      // seconds from leaving or death to removal
 inline constexpr float kExplosionVolume = 0.5f;
 
+// The activation zones, tested on every contact: "visible" makes the enemy
+// active; "notvisible" makes it passive and removes it 3 s later. Returns
+// whether `other` is a player's shot, which the enemy's hit handles.
+bool zoneContact(rs::GameObject& enemy, rs::GameObject& other, bool& active);
+
 // Sets the main colour of every renderer on each part (each has its own
 // material, so other copies of the template keep their look).
 void tint(std::initializer_list<rs::ObjRef> parts, rs::Color color);

@@ -39,13 +39,7 @@ void turret_01::frame() {
 void turret_01::fire1() { enemy_rules::fireFrom(shoot, cannon.get(), kBulletSpeed); }
 
 void turret_01::triggerEnter(rs::Collider& other) {
-  rs::GameObject& o = other.object();
-  if (o.compareTag(enemy_rules::kVisibleTag)) active = true;
-  if (o.compareTag(enemy_rules::kNotVisibleTag)) {
-    active = false;
-    rs::destroy(&object(), enemy_rules::kRemoveDelay);
-  }
-  if (o.compareTag(enemy_rules::kShotTag)) hit(o);
+  if (enemy_rules::zoneContact(object(), other.object(), active)) hit(other.object());
 }
 
 void turret_01::hit(rs::GameObject& shot) {

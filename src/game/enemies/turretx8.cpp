@@ -56,13 +56,7 @@ void turretx8::fire7() { enemy_rules::fireFrom(shoot, gun7.get(), kBulletSpeed);
 void turretx8::fire8() { enemy_rules::fireFrom(shoot, gun8.get(), kBulletSpeed); }
 
 void turretx8::triggerEnter(rs::Collider& other) {
-  rs::GameObject& o = other.object();
-  if (o.compareTag(enemy_rules::kVisibleTag)) active = true;
-  if (o.compareTag(enemy_rules::kNotVisibleTag)) {
-    active = false;
-    rs::destroy(&object(), enemy_rules::kRemoveDelay);
-  }
-  if (o.compareTag(enemy_rules::kShotTag)) hit(o);
+  if (enemy_rules::zoneContact(object(), other.object(), active)) hit(other.object());
 }
 
 void turretx8::hit(rs::GameObject& shot) {
