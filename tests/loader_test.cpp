@@ -143,3 +143,19 @@ TEST(Loader, FuzzRegressions) {
     EXPECT_NE(error.find("not valid JSON"), std::string::npos) << error;
   }
 }
+
+// A scene that cannot be loaded leaves the title running.
+TEST(Loader, TheTitleOutlivesABadSceneRequest) {
+  test::Headless h(test::gameAssets());
+  ASSERT_TRUE(h.loadScene("title"));
+  h.step(2);
+  const int errors = log::errorCount();
+  for (const char* bad : {"nothere", "../title", "broken name"}) {
+    loadScene(bad);
+    h.step(1);
+  }
+  EXPECT_EQ(log::errorCount(), errors + 3) << "each refusal is reported";
+  EXPECT_EQ(h.engine().sceneName(), "title");
+  h.step(30);
+  EXPECT_NE(h.findAny("Canvas"), nullptr);
+}
