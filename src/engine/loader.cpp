@@ -208,14 +208,12 @@ class Compiler {
     for (size_t i = 0; i < t->objects.size(); ++i) {
       ObjectDesc d = t->objects[i];
       d.parent = i == 0 ? parent : d.parent + base;
-      d.templateName.clear();
       for (ComponentDesc& cd : d.components)
         for (FieldValue& fv : cd.values)
           if (auto* oi = std::get_if<ObjIndex>(&fv.value); oi && oi->index >= 0) oi->index += base;
       out_.objects.push_back(std::move(d));
     }
     ObjectDesc& root = out_.objects[base];
-    root.templateName = tname;
     const std::string path = join(parentPath, j.contains("name") && j["name"].is_string()
                                                   ? j["name"].get<std::string>()
                                                   : root.name);

@@ -45,7 +45,6 @@ struct ObjectDesc {
   vec3 position{0.0f};
   quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
   vec3 scale{1.0f};
-  std::string templateName;  // set on the root of a template instance
   std::vector<ComponentDesc> components;
 };
 

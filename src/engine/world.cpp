@@ -64,10 +64,11 @@ Component* World::addComponent(GameObject& obj, std::unique_ptr<Component> c) {
   return raw;
 }
 
-std::vector<GameObject*> World::instantiate(const Prototype& p, int first, int count) {
+std::vector<GameObject*> World::instantiate(const Prototype& p) {
+  const int count = static_cast<int>(p.objects.size());
   std::vector<GameObject*> made(count);
   for (int i = 0; i < count; ++i) {
-    const ObjectDesc& d = p.objects[first + i];
+    const ObjectDesc& d = p.objects[i];
     GameObject* o = newObject();
     made[i] = o;
     o->name_ = d.name;
@@ -78,7 +79,7 @@ std::vector<GameObject*> World::instantiate(const Prototype& p, int first, int c
     o->localRot_ = d.rotation;
     o->localScale_ = d.scale;
     if (d.parent >= 0) {
-      GameObject* parent = made[d.parent - first];
+      GameObject* parent = made[d.parent];
       o->parent_ = parent;
       parent->children_.push_back(o);
     }
@@ -91,7 +92,7 @@ std::vector<GameObject*> World::instantiate(const Prototype& p, int first, int c
   }
   // Field values last: references may point at any object of the file.
   for (int i = 0; i < count; ++i) {
-    const ObjectDesc& d = p.objects[first + i];
+    const ObjectDesc& d = p.objects[i];
     GameObject* o = made[i];
     for (size_t k = 0; k < d.components.size(); ++k)
       for (const FieldValue& fv : d.components[k].values) applyValue(*o->components_[k], fv, made);
@@ -119,7 +120,7 @@ void World::finishMade(const std::vector<GameObject*>& made) {
 
 GameObject* World::spawn(const Template& t, vec3 position, quat rotation) {
   if (t.objects.empty()) return nullptr;
-  std::vector<GameObject*> made = instantiate(t, 0, static_cast<int>(t.objects.size()));
+  std::vector<GameObject*> made = instantiate(t);
   GameObject* root = made[0];
   root->localPos_ = position;
   root->localRot_ = glm::normalize(rotation);
@@ -166,7 +167,7 @@ GameObject* World::clone(GameObject& original, vec3 position, quat rotation) {
         if (auto* r = std::get_if<ObjRef>(&fv.value))
           for (size_t i = 0; i < order.size(); ++i)
             if (r->get() == order[i]) fv.value = ObjIndex{static_cast<int>(i)};
-  std::vector<GameObject*> made = instantiate(p, 0, static_cast<int>(p.objects.size()));
+  std::vector<GameObject*> made = instantiate(p);
   GameObject* root = made[0];
   root->localPos_ = position;
   root->localRot_ = glm::normalize(rotation);
@@ -177,7 +178,7 @@ GameObject* World::clone(GameObject& original, vec3 position, quat rotation) {
 }
 
 std::vector<GameObject*> World::build(const Prototype& p) {
-  std::vector<GameObject*> made = instantiate(p, 0, static_cast<int>(p.objects.size()));
+  std::vector<GameObject*> made = instantiate(p);
   std::vector<GameObject*> roots;
   for (GameObject* o : made)
     if (!o->parent_) roots.push_back(o);

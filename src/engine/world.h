@@ -124,7 +124,7 @@ class World {
 
   GameObject* newObject();
   void snapshot(GameObject& o, int parent, Prototype& p, std::vector<GameObject*>& order);
-  std::vector<GameObject*> instantiate(const Prototype& p, int first, int count);
+  std::vector<GameObject*> instantiate(const Prototype& p);
   void finishMade(const std::vector<GameObject*>& made);
   void markDestroyed(GameObject* obj);
   void freeObject(GameObject* obj);
