@@ -43,10 +43,10 @@ void benchEngine() {
   const rs::Template* t = engine.assets().addTemplate("thing", R"({"object": {"name": "thing",
       "components": [{"type": "Ticker"}], "children": [{"name": "part"}, {"name": "part2"}]}})", &err);
   const double spawn = medianSeconds(5, [&] {
-    std::vector<rs::GameObject*> made;
+    std::vector<rs::Object*> made;
     made.reserve(1000);
     for (int i = 0; i < 1000; ++i) made.push_back(engine.world().spawn(*t, rs::vec3(i, 0, 0), rs::kIdentity));
-    for (rs::GameObject* o : made) engine.world().destroy(o);
+    for (rs::Object* o : made) engine.world().destroy(o);
     engine.input().beginFrame();
     engine.frame(1.0f / 60.0f);
   });

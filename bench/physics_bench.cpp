@@ -39,7 +39,7 @@ constexpr float kLengthPerBody = 0.4f;
 
 struct Scene {
   std::unique_ptr<rs::Engine> engine;
-  std::vector<rs::GameObject*> tiles, shots;
+  std::vector<rs::Object*> tiles, shots;
   float halfLength = 0.0f;  // shots fly over z in [-halfLength, halfLength]
 };
 
@@ -48,9 +48,9 @@ int layer(rs::Engine& e, const char* name) {
   return l < 0 ? 0 : l;
 }
 
-rs::GameObject* collider(rs::World& w, const std::string& name, rs::GameObject* parent, vec3 pos, int layer,
+rs::Object* collider(rs::World& w, const std::string& name, rs::Object* parent, vec3 pos, int layer,
                          bool trigger, vec3 size) {
-  rs::GameObject* o = w.create(name, parent);
+  rs::Object* o = w.create(name, parent);
   o->setLayer(layer);
   o->setPosition(pos);
   auto* c = w.add<rs::Collider>(*o);
@@ -77,12 +77,12 @@ Scene build(int enemies, int bodies, int zones) {
 
   const int tiles = kTilesPerSide * kTilesPerSide;
   for (int t = 0; t < tiles; ++t) {
-    rs::GameObject* tile = w.create("tile");
+    rs::Object* tile = w.create("tile");
     tile->setPosition(vec3(0.0f, 0.0f, -s.halfLength + 2.0f * s.halfLength * t / tiles));
     s.tiles.push_back(tile);
   }
   for (int i = 0; i < enemies; ++i) {
-    rs::GameObject* tile = s.tiles[i % tiles];
+    rs::Object* tile = s.tiles[i % tiles];
     const vec3 at =
         tile->position() + vec3(rnd.range(-width, width), 0.0f, rnd.range(0.0f, 2.0f * s.halfLength / tiles));
     collider(w, "enemy", tile, at, enemy, false, vec3(2.0f));
@@ -92,7 +92,7 @@ Scene build(int enemies, int bodies, int zones) {
              true, vec3(2.0f * width, 10.0f, 4.0f));
   for (int i = 0; i < bodies; ++i) {
     const vec3 at(rnd.range(-width, width), 0.0f, rnd.range(-s.halfLength, s.halfLength));
-    rs::GameObject* o = collider(w, "shot", nullptr, at, shot, true, vec3(0.0f));
+    rs::Object* o = collider(w, "shot", nullptr, at, shot, true, vec3(0.0f));
     auto* c = o->get<rs::Collider>();
     c->shape = "sphere";
     c->radius = 0.2f;
@@ -109,12 +109,12 @@ Scene build(int enemies, int bodies, int zones) {
 // far end come back at the near one (as new shots would), then the physics
 // step.
 void step(Scene& s) {
-  for (rs::GameObject* t : s.tiles) {
+  for (rs::Object* t : s.tiles) {
     t->translate(vec3(0.0f, 0.0f, -0.2f));
     // A tile that has passed the near end jumps to the far end, with its enemies.
     if (t->position().z < -s.halfLength) t->translate(vec3(0.0f, 0.0f, 2.0f * s.halfLength));
   }
-  for (rs::GameObject* o : s.shots) {
+  for (rs::Object* o : s.shots) {
     const vec3 p = o->position();
     if (p.z > s.halfLength) o->setPosition(vec3(p.x, p.y, p.z - 2.0f * s.halfLength));
   }
@@ -180,7 +180,7 @@ void benchPhysics() {
     Scene s = build(500, 300, 20);
     printFigure("physics_step_500_kinematic_300_bodies_20_triggers", stepSeconds(s, 500) * 1e3, "ms");
     rs::LayerMask ground{~0u};
-    rs::RaycastHit hit;
+    rs::RayHit hit;
     const int rays = 2000;
     const double ray = medianSeconds(7, [&] {
       for (int i = 0; i < rays; ++i)

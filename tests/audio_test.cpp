@@ -157,11 +157,11 @@ TEST(AudioDevice, PlayedClipReachesTheDevice) {
   EXPECT_LE(peak, 1.0f);
 }
 
-TEST(AudioSource, CountsEveryPlayEvenSilentOrUnnamed) {
+TEST(SoundSource, CountsEveryPlayEvenSilentOrUnnamed) {
   rs::log::setQuiet(true);
   rs::Engine engine{rs::EngineConfig{}};
-  rs::GameObject* obj = engine.world().create("speaker");
-  auto* src = engine.world().add<rs::AudioSource>(*obj);
+  rs::Object* obj = engine.world().create("speaker");
+  auto* src = engine.world().add<rs::SoundSource>(*obj);
   src->play(rs::Sound{rs::soundId("shot"), "shot"}, 0.5f);
   src->play(rs::Sound{}, 1.0f);  // a clip the scene did not name
   EXPECT_EQ(src->played, 2);

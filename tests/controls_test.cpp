@@ -16,7 +16,7 @@
 #include "game/controls/in_game_control.h"
 #include "game/state/Global.h"
 
-using rs::GameObject;
+using rs::Object;
 using rs::TouchPhase;
 using rs::vec2;
 using rs::vec3;
@@ -62,7 +62,7 @@ class Gunship3Test : public ::testing::Test {
   }
 
   rs::test::Headless h;
-  GameObject* ship = nullptr;
+  Object* ship = nullptr;
   gunship3* g = nullptr;
 };
 
@@ -153,14 +153,14 @@ TEST_F(Gunship3Test, ShotsLeaveTheirMuzzlesAndFlyAlongTheShipsForward) {
   hold("fire1");
   hold("fire2");
   h.step(1);
-  std::vector<GameObject*> bolts, rounds;
-  for (GameObject* o : h.world().objects()) {
+  std::vector<Object*> bolts, rounds;
+  for (Object* o : h.world().objects()) {
     if (o->templateName() == "bolt") bolts.push_back(o);
     if (o->templateName() == "round") rounds.push_back(o);
   }
   ASSERT_EQ(bolts.size(), 2u);
   ASSERT_EQ(rounds.size(), 1u);
-  GameObject* gun1 = h.find("gun1");
+  Object* gun1 = h.find("gun1");
   expectNear(bolts[0]->position(), gun1->position());
   EXPECT_LT(rs::angleBetween(bolts[0]->rotation(), gun1->rotation()), 0.01f) << "keeps the muzzle's rotation";
   expectNear(bolts[1]->position(), h.find("gun2")->position());
@@ -187,7 +187,7 @@ TEST_F(Gunship3Test, WhileTimeStandsStillItThrustsButFiresOnce) {
 TEST(Gunship, TurnsAtMost200DegreesASecondWhileMovingHalfAUnitAFrame) {
   rs::test::Headless h;
   h.scene(R"({"objects": [)" + withBehaviour("ship", R"({"type": "gunship"})", R"("rotation": [0, 90, 0], )") + "]}");
-  GameObject* ship = h.find("ship");
+  Object* ship = h.find("ship");
   h.input().setVirtualButton("UP", true);  // heading 0, a quarter turn away
   const rs::quat goal = rs::euler(0, 0, 0);
   vec3 last = ship->position();
@@ -224,7 +224,7 @@ TEST(Gunship, HeldButtonsApplyInTurnAndTimeStillStopsOnlyTheTurn) {
     rs::test::Headless h;
     h.scene(R"({"objects": [)" + withBehaviour("ship", R"({"type": "gunship"})") + "]}");
     h.step(1);
-    GameObject* ship = h.find("ship");
+    Object* ship = h.find("ship");
     rs::setTimeScale(c.timeScale);
     for (const char* b : c.buttons) h.input().setVirtualButton(b, true);
     h.step(1);
@@ -245,7 +245,7 @@ TEST(Gunship2, DrivesAndTurnsOncePerPhysicsStepWhateverTheFrameRate) {
     h.input().setVirtualAxis("Vertical", 0.5f);
     h.input().setVirtualAxis("Horizontal", 0.25f);
     h.step(static_cast<int>(fps), 1.0f / fps);  // one second: 50 physics steps
-    GameObject* ship = h.find("ship");
+    Object* ship = h.find("ship");
     EXPECT_NEAR(rs::eulerAngles(ship->rotation()).y, 50 * 0.5f, 1e-2f);
     // 50 steps of 0.5 along a heading turning 0.5 degrees a step, starting from 0.
     vec3 p(0.0f);
@@ -275,7 +275,7 @@ TEST(Heli, CompanionFollowsTheAxesOnlyWhileBothAreDeflected) {
     h.input().setVirtualAxis("Horizontal1", c.h);
     h.input().setVirtualAxis("Vertical1", c.v);
     h.step(12, 0.02f);  // one physics step a frame
-    GameObject* heli = h.find("heli");
+    Object* heli = h.find("heli");
     const rs::quat facing = rs::euler(0, 30, 0);
     expectNear(h.find("companion")->position(), c.companion);
     EXPECT_LT(rs::angleBetween(heli->rotation(), facing), 0.1f) << "a look at its own position keeps the facing";
@@ -364,7 +364,7 @@ class CameraTouchTest : public ::testing::Test {
   }
 
   rs::test::Headless h;
-  GameObject* cam = nullptr;
+  Object* cam = nullptr;
   camera_touch* ct = nullptr;
 };
 
@@ -548,13 +548,13 @@ class Placement {
       const std::string n = std::to_string(i);
       points += R"({"name": "point)" + n + R"(", "layer": "Placement", "position": [)" + std::to_string(10 * (i - 1)) +
                 R"(, 0, 0], "components": [{"type": "Collider", "size": [4, 1, 4]}], "children": [
-        {"name": "p)" + n + R"(v0", "active": false}, {"name": "p)" + n + R"(v1", "active": false},
-        {"name": "p)" + n + R"(v2", "active": false}, {"name": "p)" + n + R"(v3", "active": false},
+        {"name": "p)" + n + R"(v0", "on": false}, {"name": "p)" + n + R"(v1", "on": false},
+        {"name": "p)" + n + R"(v2", "on": false}, {"name": "p)" + n + R"(v3", "on": false},
         {"name": "p)" + n + R"(pad"}]},)";
     }
     h.scene(R"({"objects": [)" + points + R"(
       {"name": "camera", "position": [10, 20, -20], "rotation": [45, 0, 0], "components": [{"type": "Camera", "main": true}]},
-      {"name": "panel", "active": false},
+      {"name": "panel", "on": false},
       {"name": "control", "components": [{"type": "in_game_control", "turret_spawn": ["Placement"], "buy_panel": "panel"}]}]})");
     h.step(1);
     control = h.find("control")->get<in_game_control>();
@@ -574,15 +574,15 @@ class Placement {
   // Which of a point's four variants are on, as "0101".
   std::string built(int point) {
     std::string out;
-    for (int i = 0; i < 4; ++i) out += h.findAny("point" + std::to_string(point))->child(i)->activeSelf() ? '1' : '0';
+    for (int i = 0; i < 4; ++i) out += h.findAny("point" + std::to_string(point))->child(i)->isOn() ? '1' : '0';
     return out;
   }
-  GameObject* point(int n) { return h.find("point" + std::to_string(n)); }
-  bool panelShown() { return h.findAny("panel")->activeSelf(); }
+  Object* point(int n) { return h.find("point" + std::to_string(n)); }
+  bool panelShown() { return h.findAny("panel")->isOn(); }
   // Selection needs the main camera's screen rays and physics ray casts.
   bool raysWork() {
     rs::Ray ray;
-    rs::RaycastHit hit;
+    rs::RayHit hit;
     return rs::screenRay(vec2(640, 360), &ray) &&
            rs::raycast(vec3(10, 10, 0), vec3(0, -1, 0), 100, control->turret_spawn, &hit);
   }

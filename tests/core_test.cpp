@@ -23,7 +23,7 @@ class Probe : public Behaviour {
   void start() override {
     g_log.push_back(object().name() + ":start");
     if (spawnInStart) {
-      GameObject* o = currentWorld()->create("child_of_start");
+      Object* o = currentWorld()->create("child_of_start");
       currentWorld()->add<Probe>(*o);
     }
   }
@@ -57,9 +57,9 @@ class Core : public ::testing::Test {
     registry().add(Probe::staticInfo());
     g_log.clear();
   }
-  Probe* probe(GameObject* o) { return o->get<Probe>(); }
-  GameObject* make(const std::string& name) {
-    GameObject* o = h.world().create(name);
+  Probe* probe(Object* o) { return o->get<Probe>(); }
+  Object* make(const std::string& name) {
+    Object* o = h.world().create(name);
     h.world().add<Probe>(*o);
     return o;
   }
@@ -67,8 +67,8 @@ class Core : public ::testing::Test {
 };
 
 TEST_F(Core, HandlesOfDestroyedObjectsReadNull) {
-  GameObject* a = h.world().create("a");
-  GameObject* child = h.world().create("child", a);
+  Object* a = h.world().create("a");
+  Object* child = h.world().create("child", a);
   ObjRef ra(a), rc(child);
   EXPECT_EQ(ra.get(), a);
   destroy(a);
@@ -76,14 +76,14 @@ TEST_F(Core, HandlesOfDestroyedObjectsReadNull) {
   EXPECT_FALSE(rc) << "children go with their parent";
   h.step();
   // A new object may reuse the slot; the old handle still reads null.
-  GameObject* b = h.world().create("b");
+  Object* b = h.world().create("b");
   EXPECT_FALSE(ra);
   EXPECT_TRUE(ObjRef(b));
   EXPECT_EQ(h.world().find("a"), nullptr);
 }
 
 TEST_F(Core, DelayedDestroyRunsOnGameTime) {
-  GameObject* a = h.world().create("a");
+  Object* a = h.world().create("a");
   ObjRef r(a);
   destroy(a, 0.5f);
   h.step(29);  // 0.483 s
@@ -91,7 +91,7 @@ TEST_F(Core, DelayedDestroyRunsOnGameTime) {
   h.step(1);  // 0.5 s
   EXPECT_FALSE(r);
   // A stopped clock holds it back.
-  GameObject* b = h.world().create("b");
+  Object* b = h.world().create("b");
   ObjRef rb(b);
   destroy(b, 0.1f);
   setTimeScale(0);
@@ -103,11 +103,11 @@ TEST_F(Core, DelayedDestroyRunsOnGameTime) {
 }
 
 TEST_F(Core, AttachKeepsWorldPlacement) {
-  GameObject* parent = h.world().create("parent");
+  Object* parent = h.world().create("parent");
   parent->setPosition({10, 0, 5});
   parent->setRotation(euler(0, 90, 0));
   parent->setLocalScale(vec3(2));
-  GameObject* o = h.world().create("o");
+  Object* o = h.world().create("o");
   o->setPosition({1, 2, 3});
   o->setRotation(euler(0, 30, 0));
   o->setParent(parent, true);
@@ -124,7 +124,7 @@ TEST_F(Core, AttachKeepsWorldPlacement) {
 }
 
 TEST_F(Core, TransformHelpers) {
-  GameObject* o = h.world().create("o");
+  Object* o = h.world().create("o");
   o->setRotation(euler(0, 90, 0));
   EXPECT_NEAR(glm::distance(o->forward(), vec3(1, 0, 0)), 0, 1e-5) << "+y turns +z to +x";
   o->lookAt({0, 0, -10});
@@ -166,20 +166,20 @@ TEST_F(Core, FrameOrderAndFixedSteps) {
 
 TEST_F(Core, FrameTimeIsCappedAndScaled) {
   h.step(1, 2.0f);
-  EXPECT_FLOAT_EQ(unscaledFrameTime(), kMaxFrameTime);
+  EXPECT_FLOAT_EQ(realFrameTime(), kMaxFrameTime);
   setTimeScale(0.5f);
   h.step(1, 0.1f);
   EXPECT_FLOAT_EQ(frameTime(), 0.05f);
 }
 
 TEST_F(Core, InactiveObjectsGetNoHooksAndStartWhenActivated) {
-  GameObject* parent = h.world().create("parent");
-  parent->setActive(false);
-  GameObject* o = h.world().create("p", parent);
+  Object* parent = h.world().create("parent");
+  parent->setOn(false);
+  Object* o = h.world().create("p", parent);
   h.world().add<Probe>(*o);
   h.step(3);
   EXPECT_TRUE(g_log.empty());
-  parent->setActive(true);
+  parent->setOn(true);
   EXPECT_EQ(g_log, (std::vector<std::string>{"p:load"}));
   h.step(1);  // a fixed step is due: the start runs before it
   EXPECT_EQ(g_log, (std::vector<std::string>{"p:load", "p:start", "p:fixed", "p:frame"}));
@@ -187,7 +187,7 @@ TEST_F(Core, InactiveObjectsGetNoHooksAndStartWhenActivated) {
 }
 
 TEST_F(Core, ObjectsSpawnedInStartStartInTheSameFrame) {
-  GameObject* o = make("p");
+  Object* o = make("p");
   probe(o)->spawnInStart = true;
   h.step(1);
   EXPECT_EQ(g_log, (std::vector<std::string>{"p:load", "p:start", "child_of_start:load",
@@ -196,7 +196,7 @@ TEST_F(Core, ObjectsSpawnedInStartStartInTheSameFrame) {
 }
 
 TEST_F(Core, ScheduleOnceRepeatingAndCancel) {
-  GameObject* o = make("p");
+  Object* o = make("p");
   h.step(1);  // t = 1/60
   Probe* p = probe(o);
   p->schedule("Tick", 0.1f);
@@ -222,7 +222,7 @@ TEST_F(Core, ScheduleOnceRepeatingAndCancel) {
 TEST_F(Core, SchedulesRunAtTheirDueTimeWhateverTheRounding) {
   // Launch-like timeline: first after 0.1 s, then every 0.3 s, at 60 frames
   // a second from game time 0: calls land on frames 6, 24, 42, 60, 78.
-  GameObject* o = make("p");
+  Object* o = make("p");
   Probe* p = probe(o);
   h.engine().clock().time = -1.0 / 60.0;  // the next frame is at game time 0
   h.step(1);
@@ -237,7 +237,7 @@ TEST_F(Core, SchedulesRunAtTheirDueTimeWhateverTheRounding) {
 }
 
 TEST_F(Core, SchedulesEndWithTheirBehaviour) {
-  GameObject* o = make("p");
+  Object* o = make("p");
   h.step(1);
   probe(o)->scheduleRepeating("Tick", 0, 0.1f);
   probe(o)->schedule("Tick", 0.5f);
@@ -246,14 +246,14 @@ TEST_F(Core, SchedulesEndWithTheirBehaviour) {
   h.step(60);
   EXPECT_EQ(h.world().pendingSchedules(), 0u);
   // An unknown method name is reported, not run.
-  GameObject* q = make("q");
+  Object* q = make("q");
   const int errors = log::errorCount();
   probe(q)->schedule("Nope", 0);
   EXPECT_EQ(log::errorCount(), errors + 1);
 }
 
 TEST_F(Core, RepeatedRequestsWhileTimeStandsStillShareOneEntry) {
-  GameObject* o = make("p");
+  Object* o = make("p");
   h.step(1);
   setTimeScale(0);
   for (int i = 0; i < 500; ++i) {
@@ -271,7 +271,7 @@ TEST_F(Core, RepeatedRequestsWhileTimeStandsStillShareOneEntry) {
 }
 
 TEST_F(Core, RoutinesStepOncePerFrame) {
-  GameObject* o = make("p");
+  Object* o = make("p");
   h.step(1);
   g_log.clear();
   Probe* p = probe(o);
@@ -295,12 +295,12 @@ TEST_F(Core, SpawnCopiesTemplatesAndLiveObjects) {
   const Template* t = h.addTemplate("thing", R"({"object": {"name": "thing", "tag": "T",
       "components": [{"type": "Probe", "ticks": 7}],
       "children": [{"name": "arm", "position": [0, 0, 2]}]}})");
-  GameObject* a = spawn(t, {5, 0, 0}, euler(0, 90, 0));
+  Object* a = spawn(t, {5, 0, 0}, euler(0, 90, 0));
   ASSERT_NE(a, nullptr);
   EXPECT_EQ(probe(a)->ticks, 7);
   EXPECT_NEAR(glm::distance(a->child(0)->position(), vec3(7, 0, 0)), 0, 1e-4);
   EXPECT_EQ(a->templateName(), "thing");
-  GameObject* b = spawnCopy(a, {0, 0, 0}, kIdentity);
+  Object* b = spawnCopy(a, {0, 0, 0}, kIdentity);
   EXPECT_EQ(b->childCount(), 1);
   EXPECT_EQ(probe(b)->ticks, 7);
   EXPECT_EQ(h.world().spawnedCounts().at("thing"), 2);

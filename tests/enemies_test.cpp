@@ -10,7 +10,7 @@
 #include "fixture.h"
 #include "game/state/Global.h"
 
-using rs::GameObject;
+using rs::Object;
 using rs::vec3;
 
 namespace {
@@ -30,30 +30,30 @@ class EnemyScene {
     h.step(1);
   }
 
-  GameObject* obj() { return enemy.get(); }
-  rs::Behaviour* behaviour(GameObject* o = nullptr) {
+  Object* obj() { return enemy.get(); }
+  rs::Behaviour* behaviour(Object* o = nullptr) {
     if (!o) o = obj();
     for (const char* cls : {"turret_01", "bagi_cannon", "turretx8", "enemy_heli01"})
       if (auto* b = o ? o->getByClass(cls) : nullptr) return static_cast<rs::Behaviour*>(b);
     return nullptr;
   }
   template <class T>
-  T& field(const char* name, GameObject* o = nullptr) {
+  T& field(const char* name, Object* o = nullptr) {
     rs::Behaviour* b = behaviour(o);
     return *static_cast<T*>(b->classInfo().findField(name)->ptr(b));
   }
   int& HP() { return field<int>("HP"); }
   bool& active() { return field<bool>("active"); }
-  GameObject* part(const char* fieldName, GameObject* o = nullptr) {
+  Object* part(const char* fieldName, Object* o = nullptr) {
     return field<rs::ObjRef>(fieldName, o).get();
   }
-  rs::Color colorOf(const char* fieldName, GameObject* o = nullptr) {
-    return part(fieldName, o)->get<rs::MeshRenderer>()->material.color;
+  rs::Color colorOf(const char* fieldName, Object* o = nullptr) {
+    return part(fieldName, o)->get<rs::MeshPart>()->material.color;
   }
 
   // Delivers a contact with an object tagged `tag`; returns it (null once destroyed).
   rs::ObjRef touch(const std::string& tag) {
-    GameObject* o = h.world().create(tag);
+    Object* o = h.world().create(tag);
     o->setTag(tag);
     o->setPosition(vec3(0, 1000, 0));
     h.world().add<rs::Collider>(*o)->trigger = true;
@@ -64,13 +64,13 @@ class EnemyScene {
   void hits(int n) {
     for (int i = 0; i < n; ++i) touch("shoot");
   }
-  std::vector<GameObject*> spawned(const std::string& tmpl) {
-    std::vector<GameObject*> out;
-    for (GameObject* o : h.world().objects())
+  std::vector<Object*> spawned(const std::string& tmpl) {
+    std::vector<Object*> out;
+    for (Object* o : h.world().objects())
       if (o->templateName() == tmpl) out.push_back(o);
     return out;
   }
-  GameObject* cam() { return h.find("cam"); }
+  Object* cam() { return h.find("cam"); }
 
   rs::test::Headless h{rs::test::gameAssets()};
   rs::ObjRef enemy;
@@ -113,7 +113,7 @@ TEST_P(EnemyTest, WaitingEnemyIsTintedAndTakesTheShotButNoDamage) {
   EnemyScene s(c.tmpl);
   EXPECT_EQ(s.HP(), c.hp);
   EXPECT_FALSE(s.active());
-  EXPECT_FALSE(s.obj()->child(0)->activeSelf()) << "the death effect waits";
+  EXPECT_FALSE(s.obj()->child(0)->isOn()) << "the death effect waits";
   const rs::ObjRef shot = s.touch("shoot");
   EXPECT_FALSE(shot) << "the shot is removed";
   EXPECT_EQ(s.HP(), c.hp);
@@ -134,8 +134,8 @@ TEST_P(EnemyTest, TheLastDamagingHitKillsAwardsOnceAndTheEnemyIsGoneThreeSeconds
   s.h.step(1);  // the gun helicopter shuts down in its frame step; the others at the hit
   EXPECT_FALSE(s.active());
   EXPECT_FALSE(s.obj()->get<rs::Collider>()->enabled);
-  EXPECT_TRUE(s.obj()->child(0)->activeSelf());
-  EXPECT_EQ(s.obj()->get<rs::AudioSource>()->played, 1);
+  EXPECT_TRUE(s.obj()->child(0)->isOn());
+  EXPECT_EQ(s.obj()->get<rs::SoundSource>()->played, 1);
   EXPECT_EQ(Global::highscore, c.score);
   s.h.step(170);
   EXPECT_TRUE(s.enemy);
@@ -162,7 +162,7 @@ TEST_P(EnemyTest, ADeadEnemySinksByItsStepEveryFrameEvenWhileTimeStandsStill) {
 TEST_P(EnemyTest, TwoHitsFiveHundredthsApartTurnWhiteATenthAfterTheFirst) {
   const EnemyCase& c = GetParam();
   EnemyScene s(c.tmpl);
-  s.part(c.tinted[0])->get<rs::MeshRenderer>()->material.setColor("_Color", {0, 1, 0, 1});
+  s.part(c.tinted[0])->get<rs::MeshPart>()->material.setColor("_Color", {0, 1, 0, 1});
   s.activate();
   s.touch("shoot");
   s.h.step(3);
@@ -172,7 +172,7 @@ TEST_P(EnemyTest, TwoHitsFiveHundredthsApartTurnWhiteATenthAfterTheFirst) {
   s.h.step(1);
   for (const char* p : c.tinted) EXPECT_EQ(s.colorOf(p), rs::kWhite) << p << " (even if it was not white)";
   // The twin from the same template kept its own look.
-  GameObject* twin = s.h.find("twin");
+  Object* twin = s.h.find("twin");
   EXPECT_EQ(s.colorOf(c.tinted[0], twin), rs::kWhite);
   s.touch("shoot");
   for (const char* p : c.tinted) EXPECT_EQ(s.colorOf(p, twin), rs::kWhite) << "twin's " << p;
@@ -208,7 +208,7 @@ TEST_P(EnemyTest, AnActiveEnemyFiresAtOnceThenEveryPointNineSeconds) {
   EXPECT_EQ(s.spawned(c.bullet).size(), static_cast<size_t>(c.perVolley));
   s.h.step(2);
   EXPECT_EQ(s.spawned(c.bullet).size(), static_cast<size_t>(2 * c.perVolley));
-  for (GameObject* b : s.spawned(c.bullet)) EXPECT_EQ(b->parent(), nullptr);
+  for (Object* b : s.spawned(c.bullet)) EXPECT_EQ(b->parent(), nullptr);
   rs::setTimeScale(0);
   s.h.step(120);
   EXPECT_EQ(s.spawned(c.bullet).size(), static_cast<size_t>(2 * c.perVolley)) << "no volley while time stands still";
@@ -220,12 +220,12 @@ TEST(Turret01, AimsItsBarrelAtThePlayerAboutTheVerticalOnlyAndFiresAlongIt) {
   EnemyScene s("turret");
   s.activate();
   s.h.step(240);
-  GameObject* barrel = s.part("cannon");
+  Object* barrel = s.part("cannon");
   const vec3 toPlayer = s.h.find("player")->position() - barrel->position();
   const vec3 want = glm::normalize(vec3(toPlayer.x, 0, toPlayer.z));
   EXPECT_NEAR(glm::dot(barrel->forward(), want), 1.0f, 1e-4f);
   EXPECT_NEAR(rs::angleBetween(s.obj()->rotation(), rs::kIdentity), 0.0f, 1e-3f) << "only the barrel turns";
-  GameObject* last = s.spawned("bullet1").back();
+  Object* last = s.spawned("bullet1").back();
   const vec3 v = last->get<rs::RigidBody>()->velocity();
   EXPECT_NEAR(glm::length(v), 100.0f, 1e-2f);
   EXPECT_NEAR(glm::dot(glm::normalize(v), want), 1.0f, 1e-3f);
@@ -256,8 +256,8 @@ TEST(BagiCannon, BulletsLeaveFromTheHole) {
   EnemyScene s("cannon");
   s.activate();
   s.h.step(1);
-  GameObject* b = s.spawned("bullet2").at(0);
-  GameObject* hole = s.part("hole");
+  Object* b = s.spawned("bullet2").at(0);
+  Object* hole = s.part("hole");
   EXPECT_NEAR(glm::length(b->position() - hole->position()), 0.0f, 0.2f);
   EXPECT_NEAR(glm::dot(glm::normalize(b->get<rs::RigidBody>()->velocity()), hole->forward()), 1.0f, 1e-3f);
 }
@@ -286,12 +286,12 @@ TEST(Turretx8, AVolleyIsEightBulletsInBarrelOrderAlongEachBarrel) {
   EnemyScene s("turretx8");
   s.activate();
   s.h.step(1);
-  const std::vector<GameObject*> bullets = s.spawned("bullet1");
+  const std::vector<Object*> bullets = s.spawned("bullet1");
   ASSERT_EQ(bullets.size(), 8u);
   const char* guns[] = {"gun1", "gun2", "gun3", "gun4", "gun5", "gun6", "gun7", "gun8"};
   for (int i = 0; i < 8; ++i) {
     SCOPED_TRACE(guns[i]);
-    GameObject* gun = s.part(guns[i]);
+    Object* gun = s.part(guns[i]);
     EXPECT_NEAR(glm::length(bullets[i]->position() - gun->position()), 0.0f, 0.05f);
     EXPECT_NEAR(glm::length(bullets[i]->get<rs::RigidBody>()->velocity() - gun->forward() * 40.0f), 0.0f, 0.05f);
   }
@@ -301,11 +301,11 @@ TEST(EnemyHeli01, AVolleyIsThreeBulletsFromGunOneTwoThree) {
   EnemyScene s("gun_heli");
   s.activate();
   s.h.step(1);
-  const std::vector<GameObject*> bullets = s.spawned("bullet2");
+  const std::vector<Object*> bullets = s.spawned("bullet2");
   ASSERT_EQ(bullets.size(), 3u);
   const char* guns[] = {"gun1", "gun2", "gun3"};
   for (int i = 0; i < 3; ++i) {
-    GameObject* gun = s.part(guns[i]);
+    Object* gun = s.part(guns[i]);
     EXPECT_NEAR(glm::length(bullets[i]->position() - gun->position()), 0.0f, 0.05f) << guns[i];
     EXPECT_NEAR(glm::length(bullets[i]->get<rs::RigidBody>()->velocity() - gun->forward() * 60.0f), 0.0f, 0.05f);
   }
@@ -322,14 +322,14 @@ TEST(EnemyHeli01, ShotsBeforeTheShutdownEachAwardAgainThenContactsEnd) {
   s.hits(2);
   EXPECT_EQ(Global::highscore, 900);
   EXPECT_EQ(s.HP(), -2);
-  EXPECT_EQ(s.obj()->get<rs::AudioSource>()->played, 3);
+  EXPECT_EQ(s.obj()->get<rs::SoundSource>()->played, 3);
   const vec3 cam = s.cam()->localPosition();
   s.h.step(1);
   EXPECT_FALSE(s.active());
   EXPECT_FALSE(s.obj()->get<rs::Collider>()->enabled);
   for (rs::Animation* a : s.obj()->getAll<rs::Animation>()) EXPECT_FALSE(a->enabled) << a->classInfo().name;
   EXPECT_EQ(s.obj()->getAll<rs::Animation>().size(), 2u);
-  EXPECT_TRUE(s.obj()->child(0)->activeSelf());
+  EXPECT_TRUE(s.obj()->child(0)->isOn());
   EXPECT_EQ(s.cam()->localPosition(), cam) << "no camera shake";
 }
 

@@ -66,8 +66,8 @@ void Headless::step(int frames, float dt) {
   }
 }
 
-GameObject* Headless::findAny(const std::string& name) {
-  for (GameObject* o : world().objects())
+Object* Headless::findAny(const std::string& name) {
+  for (Object* o : world().objects())
     if (o->name() == name) return o;
   return nullptr;
 }

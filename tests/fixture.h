@@ -4,7 +4,7 @@
 //   rs::test::Headless h;                  // tests/fixtures/assets
 //   h.scene(R"({"objects": [...]})");      // a scene from text
 //   h.step(10);                            // ten frames at 60 a second
-//   GameObject* o = h.find("heli");
+//   Object* o = h.find("heli");
 #pragma once
 
 #include <string>
@@ -41,9 +41,9 @@ class Headless {
   // Input events to apply at the start of the next frame only.
   void key(const std::string& name, bool down) { pendingKeys_.push_back({name, down}); }
 
-  GameObject* find(const std::string& name) { return world().find(name); }
+  Object* find(const std::string& name) { return world().find(name); }
   // The object by name, active or not.
-  GameObject* findAny(const std::string& name);
+  Object* findAny(const std::string& name);
 
  private:
   Engine engine_;

@@ -13,8 +13,8 @@ namespace {
 
 // The active button called `name`, or null.
 UIButton* button(test::Headless& h, const std::string& name) {
-  for (GameObject* o : h.world().objects())
-    if (o->name() == name && o->activeInHierarchy())
+  for (Object* o : h.world().objects())
+    if (o->name() == name && o->inPlay())
       if (auto* b = o->get<UIButton>()) return b;
   return nullptr;
 }

@@ -32,7 +32,7 @@ std::string vecText(vec3 v) {
 // A camera at the origin looking along +z: a hunter at z > 0 is on screen,
 // one behind the camera is not.
 std::string camera(bool active = true) {
-  return std::string(R"({"name": "cam", "active": )") + (active ? "true" : "false") +
+  return std::string(R"({"name": "cam", "on": )") + (active ? "true" : "false") +
          R"(, "components": [{"type": "Camera", "main": true}]})";
 }
 
@@ -53,7 +53,7 @@ std::string hunter(vec3 at, float yaw = 0.0f, bool wall = false, float gunYaw = 
       "components": [{"type": "Collider", "shape": "box", "size": [10, 10, 1]}]})";
   return R"({"name": "hunter", "layer": "Enemy", "position": )" + vecText(at) +
          R"(, "rotation": [0, )" + std::to_string(yaw) +
-         R"(, 0], "components": [{"type": "MeshRenderer", "mesh": "sphere", "size": [1.6, 1.4, 3]},
+         R"(, 0], "components": [{"type": "MeshPart", "mesh": "sphere", "size": [1.6, 1.4, 3]},
            {"type": "enemy_heli2", "gun1": "hunter/gun1", "mask": ["Ground"], "mask2": ["Player"], "laser": "bolt"}],
            "children": [)" + children + "]}";
 }
@@ -90,14 +90,14 @@ long fired(test::Headless& h) {
 // Bolts alive now.
 int bolts(test::Headless& h) {
   int n = 0;
-  for (GameObject* o : h.world().objects())
+  for (Object* o : h.world().objects())
     if (o->templateName() == "bolt" && !o->destroyed()) ++n;
   return n;
 }
 
-GameObject* newestBolt(test::Headless& h) {
-  GameObject* last = nullptr;
-  for (GameObject* o : h.world().objects())
+Object* newestBolt(test::Headless& h) {
+  Object* last = nullptr;
+  for (Object* o : h.world().objects())
     if (o->templateName() == "bolt" && !o->destroyed()) last = o;
   return last;
 }
@@ -105,7 +105,7 @@ GameObject* newestBolt(test::Headless& h) {
 // Game time as the behaviours saw it in the last frame.
 float now(test::Headless& h) { return static_cast<float>(h.clock().time); }
 
-float headingDegrees(const GameObject& o) { return glm::degrees(std::atan2(o.forward().x, o.forward().z)); }
+float headingDegrees(const Object& o) { return glm::degrees(std::atan2(o.forward().x, o.forward().z)); }
 
 enemy_heli2& hunterOf(test::Headless& h) { return *h.find("hunter")->get<enemy_heli2>(); }
 
@@ -121,7 +121,7 @@ TEST_F(Laser, HunterOnScreenIdlesForItsFirstSecondAndAHalfButUsesUpItsShots) {
   h.scene(sceneOf({camera(), player({30, 0, 60}), hunter({0, 0, 20}, 0.0f, true)}));
   h.step(1);
   enemy_heli2& heli = hunterOf(h);
-  GameObject& o = heli.object();
+  Object& o = heli.object();
   const vec3 start = o.position();
   EXPECT_NEAR(heli.nextTime, now(h) + heli.timeRate, 1e-5f) << "the first hit consumes the limiter";
   float lastNext = heli.nextTime;
@@ -163,7 +163,7 @@ TEST_F(Laser, ChaseEasesUpToMaxSpeedAndHoldEasesDownToRest) {
   h.scene(sceneOf({camera(), player({0, 0, 600}), hunter({0, 0, 20})}));
   h.step(kChaseFrames);
   enemy_heli2& heli = hunterOf(h);
-  GameObject& o = heli.object();
+  Object& o = heli.object();
   ASSERT_EQ(heli.mode, enemy_heli2::kChase);
   float last = heli.curSpeed;
   for (int f = 0; f < 300; ++f) {
@@ -178,7 +178,7 @@ TEST_F(Laser, ChaseEasesUpToMaxSpeedAndHoldEasesDownToRest) {
 
   // Off screen: hold from the start of every frame (chases still due from
   // the visible frames run after the frame steps and change nothing).
-  h.find("cam")->setActive(false);
+  h.find("cam")->setOn(false);
   for (int f = 0; f < 300; ++f) {
     h.step(1);
     ASSERT_LE(heli.curSpeed, last);
@@ -212,7 +212,7 @@ TEST_F(Laser, FrozenTimeKeepsTheHunterMovingWithOneShotAndNoChaseDue) {
   h.scene(sceneOf({camera(), player({0, 0, 600}), hunter({0, 0, 20}, 0.0f, true)}));
   h.step(kChaseFrames + 120);
   enemy_heli2& heli = hunterOf(h);
-  GameObject& o = heli.object();
+  Object& o = heli.object();
   ASSERT_EQ(heli.mode, enemy_heli2::kChase);
   h.clock().timeScale = 0.0f;
   heli.nextTime = 0;  // a shot is due as time stops
@@ -228,9 +228,9 @@ TEST_F(Laser, FrozenTimeKeepsTheHunterMovingWithOneShotAndNoChaseDue) {
   EXPECT_EQ(fired(h) - before, 1);
 
   // One frame off screen sets hold; back on screen, no "mode2" comes due.
-  h.find("cam")->setActive(false);
+  h.find("cam")->setOn(false);
   h.step(1);
-  h.findAny("cam")->setActive(true);
+  h.findAny("cam")->setOn(true);
   h.step(120);
   EXPECT_EQ(heli.mode, enemy_heli2::kHold);
 }
@@ -243,14 +243,14 @@ TEST_F(Laser, HunterBoltStartsAtTheMuzzleAndFliesAlongTheHeading) {
   const vec3 ahead = at + euler(0, yaw, 0) * vec3(0, 0, 600);
   h.scene(sceneOf({camera(), player(ahead), hunter(at, yaw, true, 60.0f)}));
   enemy_heli2* heli = nullptr;
-  GameObject* bolt = nullptr;
+  Object* bolt = nullptr;
   for (int f = 0; f < 200 && !bolt; ++f) {
     h.step(1);
     heli = &hunterOf(h);
     bolt = newestBolt(h);
   }
   ASSERT_NE(bolt, nullptr);
-  GameObject& muzzle = *heli->gun1.get();
+  Object& muzzle = *heli->gun1.get();
   EXPECT_NEAR(glm::distance(bolt->position(), muzzle.position()), 0.0f, 0.5f) << "where the muzzle was";
   EXPECT_NEAR(angleBetween(bolt->rotation(), muzzle.rotation()), 0.0f, 0.5f);
   const vec3 v = bolt->get<RigidBody>()->velocity();
@@ -264,9 +264,9 @@ TEST_F(Laser, HunterBoltStartsAtTheMuzzleAndFliesAlongTheHeading) {
 TEST_F(Laser, SentryFiresAtMostOncePerFrameAndOncePerTimeRateWhileItsRayHits) {
   h.scene(sceneOf({sentry(), wall({0, 0, 100})}));
   h.step(1);
-  GameObject& o = *h.find("sentry");
+  Object& o = *h.find("sentry");
   ASSERT_EQ(bolts(h), 1) << "the first shot is due at once";
-  GameObject* bolt = newestBolt(h);
+  Object* bolt = newestBolt(h);
   EXPECT_EQ(bolt->position(), o.position());
   EXPECT_NEAR(glm::distance(bolt->get<RigidBody>()->velocity(), o.forward() * 200.0f), 0.0f, 1e-3f);
 
@@ -304,7 +304,7 @@ TEST_F(Laser, SentryFiresAtMostOncePerFrameAndOncePerTimeRateWhileItsRayHits) {
 TEST_F(Laser, SentryTurnsOnlyWhileThePlayerStaysInItsVolume) {
   // The player outside (on the right), a crate inside (on the left).
   h.scene(sceneOf({sentry(), player({30, 0, 0}), player({-5, 0, 0}, "crate", "crate")}));
-  GameObject& o = *h.find("sentry");
+  Object& o = *h.find("sentry");
   h.step(30);
   EXPECT_EQ(o.rotation(), quat(kIdentity)) << "no Player in the volume";
 
@@ -322,7 +322,7 @@ TEST_F(Laser, SentryTurnsOncePerPhysicsStepTowardsItsTargetNotTheIntruder) {
   // Two Player-tagged objects: the target (found first, outside, straight
   // right) and a second one inside the volume on the left.
   h.scene(sceneOf({sentry(), player({40, 0, 0}), player({-5, 0, 0}, "intruder")}));
-  GameObject& o = *h.find("sentry");
+  Object& o = *h.find("sentry");
   h.step(1, 0.02f);  // contact begins
   h.step(1, 0.02f);
   ASSERT_GT(headingDegrees(o), 0.0f) << "turned right, towards the target";
@@ -351,7 +351,7 @@ TEST_P(LaserLevel, HeadingTurnKeepsBothHelicoptersLevel) {
   const vec3 toSentry = glm::normalize(vec3(p.x, 0, p.z));
   const vec3 toHunter = glm::normalize(vec3(p.x, 0, p.z + 40));
   for (const auto& [name, heading] : {std::pair{"sentry", toSentry}, std::pair{"hunter", toHunter}}) {
-    GameObject& o = *h.find(name);
+    Object& o = *h.find(name);
     EXPECT_NEAR(glm::distance(o.up(), kWorldUp), 0.0f, 1e-4f) << name;
     EXPECT_NEAR(glm::dot(o.forward(), heading), 1.0f, 1e-3f) << name;
   }
@@ -400,7 +400,7 @@ TEST_P(LaserTemplates, HelicopterTurnsToThePlayerAndItsBoltsHurt) {
   EXPECT_LT(Global::heli_HP, 100.0f);
   EXPECT_GT(Global::heli_HP, 0.0f);
   EXPECT_EQ(std::fmod(Global::heli_HP, 10.0f), 0.0f) << "10 a bolt";
-  const GameObject& heli = *h.find("heli");
+  const Object& heli = *h.find("heli");
   const vec3 toPlayer = glm::normalize(h.find("player")->position() - heli.position());
   EXPECT_GT(glm::dot(heli.forward(), toPlayer), 0.99f);
   EXPECT_LT(glm::distance(heli.position(), h.find("player")->position()), 60.0f);

@@ -25,9 +25,9 @@ TEST(Loader, BuildsObjectsComponentsAndReferences) {
      "components": [{"type": "Camera", "main": true, "orthographicSize": 45},
                     {"type": "Spin", "target": "Canvas/Score", "enabled": false}]},
     {"template": "box", "name": "crate1", "position": [5, 0, 0],
-     "set": {"MeshRenderer": {"color": [1, 0, 0]}}}
+     "set": {"MeshPart": {"color": [1, 0, 0]}}}
   ]})");
-  GameObject* cam = h.find("cam");
+  Object* cam = h.find("cam");
   ASSERT_NE(cam, nullptr);
   EXPECT_EQ(cam->tag(), "MainCamera");
   EXPECT_EQ(cam->layer(), 2);
@@ -36,10 +36,10 @@ TEST(Loader, BuildsObjectsComponentsAndReferences) {
   Spin* spin = cam->get<Spin>();
   EXPECT_FALSE(spin->enabled);
   EXPECT_EQ(spin->target.get(), h.find("Score"));
-  GameObject* crate = h.find("crate1");
+  Object* crate = h.find("crate1");
   ASSERT_NE(crate, nullptr);
   EXPECT_EQ(crate->tag(), "crate") << "the template's tag";
-  EXPECT_EQ(crate->get<MeshRenderer>()->material.color, Color(1, 0, 0, 1));
+  EXPECT_EQ(crate->get<MeshPart>()->material.color, Color(1, 0, 0, 1));
   EXPECT_EQ(crate->child(0)->name(), "lid");
 }
 
@@ -54,8 +54,8 @@ TEST(Loader, ErrorsNameFileObjectAndField) {
        "field 'Camera.main': expected true or false, got 3"},
       {R"({"objects": [{"name": "a", "children": [{"name": "b", "components": [{"type": "Spin", "target": "a/x"}]}]}]})",
        "object 'a/b': field 'Spin.target': no object 'a/x' in this file"},
-      {R"({"objects": [{"name": "a", "components": [{"type": "AudioSource", "played": 3}]}]})",
-       "field 'AudioSource.played': files may not set this field"},
+      {R"({"objects": [{"name": "a", "components": [{"type": "SoundSource", "played": 3}]}]})",
+       "field 'SoundSource.played': files may not set this field"},
       {R"({"objects": [{"template": "nothere", "name": "t"}]})", "missing template 'nothere'"},
       {R"({"objects": [{"template": "../box", "name": "t"}]})", "bad template name '../box'"},
       {R"({"objects": [{"name": "a", "layer": "Sky"}]})", "field 'layer': unknown layer 'Sky'"},
@@ -87,7 +87,7 @@ TEST(Loader, TemplateCyclesAndSelfReferences) {
       "components": [{"type": "Spin", "target": "."}],
       "children": [{"name": "arm", "components": [{"type": "Spin", "target": "arm"}]}]}})");
   ASSERT_NE(t, nullptr);
-  GameObject* o = spawn(t, vec3(0), kIdentity);
+  Object* o = spawn(t, vec3(0), kIdentity);
   EXPECT_EQ(o->get<Spin>()->target.get(), o);
   EXPECT_EQ(o->child(0)->get<Spin>()->target.get(), o->child(0));
 }

@@ -22,7 +22,7 @@ RS_REGISTER(Pusher, Behaviour, kNoFields, kNoMethods)
 
 TEST(PhysicsBody, AVelocitySetOnceKeepsItFlying) {
   PhysicsScene s;
-  GameObject* shot = s.ball("shot", vec3(0.0f), 0.1f, true);
+  Object* shot = s.ball("shot", vec3(0.0f), 0.1f, true);
   RigidBody* rb = s.body(shot);
   rb->setVelocity(vec3(0.0f, 0.0f, 10.0f));
   s.step(50);
@@ -32,9 +32,9 @@ TEST(PhysicsBody, AVelocitySetOnceKeepsItFlying) {
 
 TEST(PhysicsBody, GravityPullsOnlyBodiesThatUseIt) {
   PhysicsScene s;
-  GameObject* falling = s.ball("falling", vec3(0.0f), 0.5f, false);
+  Object* falling = s.ball("falling", vec3(0.0f), 0.5f, false);
   s.body(falling)->useGravity = true;
-  GameObject* floating = s.ball("floating", vec3(10.0f, 0.0f, 0.0f), 0.5f, false);
+  Object* floating = s.ball("floating", vec3(10.0f, 0.0f, 0.0f), 0.5f, false);
   s.body(floating);
   const int n = 50;
   s.step(n);
@@ -47,7 +47,7 @@ TEST(PhysicsBody, GravityPullsOnlyBodiesThatUseIt) {
 
 TEST(PhysicsBody, PlacingADynamicBodyByHandMovesIt) {
   PhysicsScene s;
-  GameObject* heli = s.box("heli", vec3(0.0f), vec3(1.0f), false, "Player");
+  Object* heli = s.box("heli", vec3(0.0f), vec3(1.0f), false, "Player");
   s.body(heli)->setVelocity(vec3(1.0f, 0.0f, 0.0f));
   s.step(5);
   heli->setPosition(vec3(20.0f, 3.0f, -4.0f));
@@ -58,7 +58,7 @@ TEST(PhysicsBody, PlacingADynamicBodyByHandMovesIt) {
 
 TEST(PhysicsBody, RotationLocksKeepTheBodyUpright) {
   PhysicsScene s;
-  GameObject* heli = s.box("heli", vec3(0.0f, 0.0f, 0.0f), vec3(1.0f), false, "Player");
+  Object* heli = s.box("heli", vec3(0.0f, 0.0f, 0.0f), vec3(1.0f), false, "Player");
   RigidBody* rb = s.body(heli);
   rb->freezeRotationX = rb->freezeRotationY = rb->freezeRotationZ = true;
   rb->useGravity = true;
@@ -75,7 +75,7 @@ class WallStop : public ::testing::TestWithParam<float> {};
 
 TEST_P(WallStop, TheWallStopsTheHelicopter) {
   PhysicsScene s;
-  GameObject* heli = s.box("heli", vec3(0.0f), vec3(1.0f), false, "Player");
+  Object* heli = s.box("heli", vec3(0.0f), vec3(1.0f), false, "Player");
   RigidBody* rb = s.body(heli);
   rb->freezeRotationX = rb->freezeRotationY = rb->freezeRotationZ = true;
   s.h.world().add<Pusher>(*heli)->velocity = vec3(GetParam(), 0.0f, 0.0f);
@@ -106,7 +106,7 @@ TEST_P(FastShot, NeverPassesAOneUnitTargetUnnoticed) {
   for (int phase = 0; phase < 11; ++phase) {
     PhysicsScene s;
     s.box("target", vec3(0.0f, 0.0f, 0.0f), vec3(2.0f, 2.0f, 1.0f), c.targetTrigger, "Enemy");
-    GameObject* shot =
+    Object* shot =
         s.ball("shot", vec3(0.3f, 0.2f, -12.0f - 0.37f * phase), 0.1f, c.shotTrigger, "PlayerShot");
     RigidBody* rb = s.body(shot);
     rb->continuous = c.continuousFlag;

@@ -18,7 +18,7 @@ constexpr float kAspect = 1280.0f / 720.0f;
 class CameraTest : public ::testing::Test {
  protected:
   Camera* camera(const std::string& name, vec3 pos, vec3 eulerDeg) {
-    GameObject* o = s.h.world().create(name);
+    Object* o = s.h.world().create(name);
     o->setPosition(pos);
     o->setRotation(euler(eulerDeg));
     return s.h.world().add<Camera>(*o);
@@ -36,11 +36,11 @@ TEST_F(CameraTest, MainCameraIsTheActiveOneMarkedMainElseTheFirstActive) {
   EXPECT_EQ(Camera::mainCamera(), first);
   marked->main = true;
   EXPECT_EQ(Camera::mainCamera(), marked);
-  marked->object().setActive(false);
+  marked->object().setOn(false);
   EXPECT_EQ(Camera::mainCamera(), first);
   first->enabled = false;
   EXPECT_EQ(Camera::mainCamera(), nullptr);
-  marked->object().setActive(true);
+  marked->object().setOn(true);
   s.h.world().destroy(&marked->object());
   EXPECT_EQ(Camera::mainCamera(), nullptr);
 }
@@ -71,15 +71,15 @@ TEST_P(CameraRay, RaysThroughScreenPointsMatchTheProjection) {
   cam->orthographic = GetParam().orthographic;
   cam->orthographicSize = 8.0f;
   cam->fieldOfView = 50.0f;
-  const GameObject& o = cam->object();
+  const Object& o = cam->object();
 
-  const Ray centre = cam->screenPointToRay(kScreen / 2.0f, kScreen);
+  const Ray centre = cam->screenRay(kScreen / 2.0f, kScreen);
   EXPECT_NEAR(glm::distance(centre.direction, o.forward()), 0.0f, 1e-5f);
   EXPECT_NEAR(distanceToLine(o.position(), centre), 0.0f, 1e-4f);
 
   const vec2 points[] = {{0.0f, 0.0f}, {1280.0f, 720.0f}, {100.0f, 650.0f}, {1000.0f, 37.0f}};
   for (vec2 p : points) {
-    const Ray r = cam->screenPointToRay(p, kScreen);
+    const Ray r = cam->screenRay(p, kScreen);
     EXPECT_NEAR(glm::length(r.direction), 1.0f, 1e-5f);
     for (float along : {1.0f, 25.0f}) {
       const vec3 back = cam->worldToScreen(r.origin + r.direction * along, kScreen);
@@ -89,7 +89,7 @@ TEST_P(CameraRay, RaysThroughScreenPointsMatchTheProjection) {
   }
 
   // The top-right corner, in the camera's own axes.
-  const Ray corner = cam->screenPointToRay(kScreen, kScreen);
+  const Ray corner = cam->screenRay(kScreen, kScreen);
   const quat toLocal = glm::inverse(o.rotation());
   if (cam->orthographic) {
     EXPECT_NEAR(glm::distance(corner.direction, o.forward()), 0.0f, 1e-5f);
@@ -117,7 +117,7 @@ TEST_F(CameraTest, ScreenRayFindsTheGroundUnderThePointer) {
   s.box("ground", vec3(0.0f, -0.5f, 0.0f), vec3(100.0f, 1.0f, 100.0f), false, "Ground");
   Ray r;
   ASSERT_TRUE(screenRay(vec2(960.0f, 540.0f), &r));  // three quarters right and up
-  RaycastHit hit;
+  RayHit hit;
   ASSERT_TRUE(raycast(r.origin, r.direction, kUnlimited, LayerMask{1u << s.layer("Ground")}, &hit));
   // Looking straight down, screen up is world +z.
   EXPECT_NEAR(glm::distance(hit.point, vec3(5.0f * kAspect, 0.0f, 5.0f)), 0.0f, 1e-3f);
@@ -144,8 +144,8 @@ TEST_P(Visibility, BoxAtTheRightEdgeOfTheView) {
   // starts or stops touching.
   const float halfWidth =
       cam->orthographic ? 5.0f * kAspect : (depth + 0.5f) * std::tan(glm::radians(30.0f)) * kAspect;
-  GameObject* o = s.h.world().create("enemy");
-  auto* r = s.h.world().add<MeshRenderer>(*o);
+  Object* o = s.h.world().create("enemy");
+  auto* r = s.h.world().add<MeshPart>(*o);
   r->size = vec3(1.0f);
   // The box's left face sits `inside` units left of the edge.
   o->setPosition(vec3(halfWidth + 0.5f - GetParam().inside, 0.0f, depth));
@@ -162,8 +162,8 @@ INSTANTIATE_TEST_SUITE_P(Physics, Visibility,
 TEST_F(CameraTest, VisibleToAnyActiveCameraOnlyInFrontAndWithinReach) {
   Camera* front = camera("front", vec3(0.0f), vec3(0.0f));
   front->farClip = 100.0f;
-  GameObject* o = s.h.world().create("heli");
-  auto* r = s.h.world().add<MeshRenderer>(*o);
+  Object* o = s.h.world().create("heli");
+  auto* r = s.h.world().add<MeshPart>(*o);
   const struct {
     vec3 at;
     bool visible;
@@ -183,11 +183,11 @@ TEST_F(CameraTest, VisibleToAnyActiveCameraOnlyInFrontAndWithinReach) {
 }
 
 TEST_F(CameraTest, WorldBoundsFollowScaleTurnAndOffset) {
-  GameObject* o = s.h.world().create("part");
+  Object* o = s.h.world().create("part");
   o->setPosition(vec3(10.0f, 0.0f, 0.0f));
   o->setRotation(euler(0.0f, 90.0f, 0.0f));  // +z turns to +x
   o->setLocalScale(vec3(2.0f));
-  auto* r = s.h.world().add<MeshRenderer>(*o);
+  auto* r = s.h.world().add<MeshPart>(*o);
   r->size = vec3(1.0f, 2.0f, 4.0f);
   r->offset = vec3(0.0f, 0.0f, 1.0f);
   vec3 lo, hi;

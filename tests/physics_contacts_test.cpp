@@ -45,9 +45,9 @@ TEST_P(ContactPass, EntersStaysAndExitsOnTheRightSteps) {
   PhysicsScene s;
   s.box("zone", vec3(0.0f), vec3(2.0f), true);
   const Drive drive = GetParam().drive;
-  GameObject* carrier = drive == Drive::Parent ? s.h.world().create("carrier") : nullptr;
-  GameObject* mover = s.box("mover", vec3(0.0f), vec3(1.0f), false, "Default", carrier);
-  GameObject* moved = carrier ? carrier : mover;
+  Object* carrier = drive == Drive::Parent ? s.h.world().create("carrier") : nullptr;
+  Object* mover = s.box("mover", vec3(0.0f), vec3(1.0f), false, "Default", carrier);
+  Object* moved = carrier ? carrier : mover;
   moved->setPosition(vec3(kStart, 0.0f, 0.0f));
   if (drive == Drive::Kinematic) s.body(mover, true);
   if (drive == Drive::Dynamic) {
@@ -80,7 +80,7 @@ class LongOverlap : public ::testing::TestWithParam<Drive> {};
 TEST_P(LongOverlap, StaysEveryStepForSeconds) {
   PhysicsScene s;
   s.box("zone", vec3(0.0f), vec3(20.0f, 2.0f, 2.0f), true);
-  GameObject* mover = s.box("mover", vec3(-5.0f, 0.0f, 0.0f), vec3(1.0f), false);
+  Object* mover = s.box("mover", vec3(-5.0f, 0.0f, 0.0f), vec3(1.0f), false);
   if (GetParam() == Drive::Kinematic) s.body(mover, true);
   if (GetParam() == Drive::Dynamic) s.body(mover);
   const int steps = 250;  // five seconds
@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(Physics, LongOverlap,
 
 struct EndCase {
   const char* name;
-  std::function<void(GameObject* zone, GameObject* mover, bool on)> toggle;
+  std::function<void(Object* zone, Object* mover, bool on)> toggle;
   const char* exit;    // what the step after switching off logs
   const char* during;  // each later step while off
   const char* enter;   // the step after switching back on
@@ -110,8 +110,8 @@ class ContactEnd : public ::testing::TestWithParam<EndCase> {};
 
 TEST_P(ContactEnd, SwitchingOffSendsExitAndBackOnSendsEnter) {
   PhysicsScene s;
-  GameObject* zone = s.box("zone", vec3(0.0f), vec3(2.0f), true);
-  GameObject* mover = s.box("mover", vec3(0.5f, 0.0f, 0.0f), vec3(1.0f), false);
+  Object* zone = s.box("zone", vec3(0.0f), vec3(2.0f), true);
+  Object* mover = s.box("mover", vec3(0.5f, 0.0f, 0.0f), vec3(1.0f), false);
   s.step(2);
   EXPECT_EQ(joined(s.take()), "zone enter mover | mover enter zone | zone stay mover | mover stay zone");
 
@@ -131,17 +131,17 @@ TEST_P(ContactEnd, SwitchingOffSendsExitAndBackOnSendsEnter) {
 INSTANTIATE_TEST_SUITE_P(
     Physics, ContactEnd,
     ::testing::Values(EndCase{"mover_collider_disabled",
-                              [](GameObject*, GameObject* m, bool on) { m->get<Collider>()->enabled = on; },
+                              [](Object*, Object* m, bool on) { m->get<Collider>()->enabled = on; },
                               "zone exit mover | mover exit zone", "", "zone enter mover | mover enter zone"},
                       EndCase{"trigger_disabled",
-                              [](GameObject* z, GameObject*, bool on) { z->get<Collider>()->enabled = on; },
+                              [](Object* z, Object*, bool on) { z->get<Collider>()->enabled = on; },
                               "zone exit mover | mover exit zone", "", "zone enter mover | mover enter zone"},
                       // An inactive object's behaviours hear nothing, the other side does.
                       EndCase{"mover_deactivated",
-                              [](GameObject*, GameObject* m, bool on) { m->setActive(on); },
+                              [](Object*, Object* m, bool on) { m->setOn(on); },
                               "zone exit mover", "", "zone enter mover | mover enter zone"},
                       EndCase{"receiver_disabled",
-                              [](GameObject*, GameObject* m, bool on) { m->get<Recorder>()->enabled = on; },
+                              [](Object*, Object* m, bool on) { m->get<Recorder>()->enabled = on; },
                               "zone stay mover", "zone stay mover", "zone stay mover | mover stay zone"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PhysicsDestroy, ObjectDestroyedBetweenStepsGetsNothingAndTheOtherSideAnExit) {
   PhysicsScene s;
   s.box("zone", vec3(0.0f), vec3(2.0f), true);
-  GameObject* mover = s.box("mover", vec3(0.5f, 0.0f, 0.0f), vec3(1.0f), false);
+  Object* mover = s.box("mover", vec3(0.5f, 0.0f, 0.0f), vec3(1.0f), false);
   s.step();
   s.take();
   s.h.world().destroy(mover);
@@ -166,7 +166,7 @@ TEST(PhysicsDestroy, DestroyedInsideAHookItGetsNoFurtherCallsThatStep) {
   PhysicsScene s;
   s.box("near", vec3(0.0f), vec3(2.0f), true, "Enemy");
   s.box("far", vec3(1.0f, 0.0f, 0.0f), vec3(2.0f), true, "Enemy");
-  GameObject* shot = s.box("shot", vec3(0.5f, 0.0f, 0.0f), vec3(0.5f), false, "PlayerShot");
+  Object* shot = s.box("shot", vec3(0.5f, 0.0f, 0.0f), vec3(0.5f), false, "PlayerShot");
   s.recorder(shot)->onEnter = [](Recorder& self, Collider&) { destroy(&self.object()); };
   s.step();
   // Exits come when the shot is freed at the end of that frame.
@@ -178,7 +178,7 @@ TEST(PhysicsDestroy, DestroyedInsideAHookItGetsNoFurtherCallsThatStep) {
 
 TEST(PhysicsDestroy, TriggerDestroyingEveryVisitorSeesEachOnce) {
   PhysicsScene s;
-  GameObject* zone = s.box("zone", vec3(0.0f), vec3(2.0f), true);
+  Object* zone = s.box("zone", vec3(0.0f), vec3(2.0f), true);
   s.recorder(zone)->onEnter = [](Recorder&, Collider& other) { destroy(&other.object()); };
   s.box("a", vec3(0.5f, 0.0f, 0.0f), vec3(1.0f), false);
   s.box("b", vec3(-0.5f, 0.0f, 0.0f), vec3(1.0f), false);
@@ -194,7 +194,7 @@ TEST(PhysicsDestroy, TriggerDestroyingEveryVisitorSeesEachOnce) {
 
 TEST(PhysicsDestroy, SpawningAndDisablingInsideHooksIsSafe) {
   PhysicsScene s;
-  GameObject* zone = s.box("zone", vec3(0.0f), vec3(2.0f), true);
+  Object* zone = s.box("zone", vec3(0.0f), vec3(2.0f), true);
   s.recorder(zone)->onEnter = [&s](Recorder&, Collider& other) {
     if (other.object().name() != "first") return;
     other.enabled = false;  // switched off while its own hooks are pending
@@ -231,7 +231,7 @@ TEST_P(ExactShapes, ContactOnlyWhenTheShapesThemselvesMeet) {
   for (bool touch : {true, false}) {
     PhysicsScene s;
     const auto make = [&](const char* name, const ShapeDesc& desc, vec3 at) {
-      GameObject* o = s.box(name, at, desc.size, true);
+      Object* o = s.box(name, at, desc.size, true);
       o->setRotation(euler(desc.rotation));
       Collider* col = o->get<Collider>();
       col->shape = desc.shape;
@@ -291,10 +291,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PhysicsOwners, CollidersOfOneBodyOrObjectNeverMeetEachOther) {
   PhysicsScene s;
-  GameObject* heli = s.box("heli", vec3(0.0f), vec3(2.0f), true);
+  Object* heli = s.box("heli", vec3(0.0f), vec3(2.0f), true);
   s.body(heli);
   s.box("rotor", vec3(0.0f), vec3(1.0f), true, "Default", heli);  // moves with heli's body
-  GameObject* crate = s.box("crate", vec3(10.0f, 0.0f, 0.0f), vec3(2.0f), true);
+  Object* crate = s.box("crate", vec3(10.0f, 0.0f, 0.0f), vec3(2.0f), true);
   s.h.world().add<Collider>(*crate)->trigger = true;  // a second shape on the same object
   s.step(2);
   EXPECT_EQ(joined(s.take()), "");
@@ -302,9 +302,9 @@ TEST(PhysicsOwners, CollidersOfOneBodyOrObjectNeverMeetEachOther) {
 
 TEST(PhysicsOwners, ChildColliderOfABodyTellsTheBodysObjectToo) {
   PhysicsScene s;
-  GameObject* zone = s.box("zone", vec3(0.0f), vec3(2.0f), true);
+  Object* zone = s.box("zone", vec3(0.0f), vec3(2.0f), true);
   (void)zone;
-  GameObject* heli = s.h.world().create("heli");
+  Object* heli = s.h.world().create("heli");
   heli->setPosition(vec3(0.5f, 0.0f, 0.0f));
   s.h.world().add<Recorder>(*heli)->log = &s.log;
   s.body(heli);

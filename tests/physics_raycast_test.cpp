@@ -19,7 +19,7 @@ class Raycast : public ::testing::Test {
   bool cast(vec3 from, vec3 dir, float reach, LayerMask m) { return raycast(from, dir, reach, m, &hit); }
 
   PhysicsScene s;
-  RaycastHit hit;
+  RayHit hit;
 };
 
 struct ReachCase {
@@ -40,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(Physics, RaycastReach,
                                            ReachCase{kUnlimited, true}, ReachCase{0.0f, false}));
 
 TEST_F(Raycast, ReportsPointNormalDistanceAndObject) {
-  GameObject* target = s.box("target", vec3(10.0f, 1.0f, 0.0f), vec3(2.0f), false, "Ground");
+  Object* target = s.box("target", vec3(10.0f, 1.0f, 0.0f), vec3(2.0f), false, "Ground");
   // Diagonal, hitting the top face at (10.5, 2, 0).
   const vec3 from(6.5f, 6.0f, 0.0f);
   ASSERT_TRUE(cast(from, vec3(1.0f, -1.0f, 0.0f), kUnlimited, mask({"Ground"})));
@@ -53,14 +53,14 @@ TEST_F(Raycast, ReportsPointNormalDistanceAndObject) {
 }
 
 TEST_F(Raycast, HitsSpheresAndCapsulesOnTheirSurface) {
-  GameObject* ball = s.ball("ball", vec3(10.0f, 0.0f, 0.0f), 1.0f, false, "Ground");
-  GameObject* post = s.ball("post", vec3(0.0f, 0.0f, 10.0f), 0.5f, false, "Enemy");
+  Object* ball = s.ball("ball", vec3(10.0f, 0.0f, 0.0f), 1.0f, false, "Ground");
+  Object* post = s.ball("post", vec3(0.0f, 0.0f, 10.0f), 0.5f, false, "Enemy");
   post->get<Collider>()->shape = "capsule";  // radius 0.5, 3 tall: its side from y = -1 to 1
   post->get<Collider>()->height = 3.0f;
   const struct {
     vec3 from, dir;
     const char* mask;
-    GameObject* object;
+    Object* object;
     vec3 point, normal;
   } cases[] = {
       {vec3(0.0f), vec3(1, 0, 0), "Ground", ball, vec3(9, 0, 0), vec3(-1, 0, 0)},
@@ -102,10 +102,10 @@ TEST_F(Raycast, MaskPicksTheLayersAndTheNearestOfThem) {
 }
 
 TEST_F(Raycast, TheOwnerOfAHitIsTheObjectWithTheRigidBody) {
-  GameObject* point = s.h.world().create("point");
+  Object* point = s.h.world().create("point");
   s.body(point, true);
-  GameObject* base = s.box("base", vec3(0.0f, 0.0f, 10.0f), vec3(2.0f), false, "Placement", point);
-  GameObject* heli = s.h.world().create("heli");
+  Object* base = s.box("base", vec3(0.0f, 0.0f, 10.0f), vec3(2.0f), false, "Placement", point);
+  Object* heli = s.h.world().create("heli");
   s.body(heli);
   s.box("hull", vec3(5.0f, 0.0f, 10.0f), vec3(2.0f), false, "Placement", heli);
   s.step();
@@ -118,7 +118,7 @@ TEST_F(Raycast, TheOwnerOfAHitIsTheObjectWithTheRigidBody) {
 }
 
 TEST_F(Raycast, SwitchedOffCollidersAreNotHitEvenBeforeTheNextStep) {
-  GameObject* near = s.box("near", vec3(5.0f, 0.0f, 0.0f), vec3(1.0f), false, "Ground");
+  Object* near = s.box("near", vec3(5.0f, 0.0f, 0.0f), vec3(1.0f), false, "Ground");
   s.box("far", vec3(10.0f, 0.0f, 0.0f), vec3(1.0f), false, "Ground");
   const vec3 o(0.0f), x(1.0f, 0.0f, 0.0f);
   s.step();
@@ -126,10 +126,10 @@ TEST_F(Raycast, SwitchedOffCollidersAreNotHitEvenBeforeTheNextStep) {
   ASSERT_TRUE(cast(o, x, kUnlimited, mask({"Ground"})));
   EXPECT_EQ(hit.object->name(), "far");
   near->get<Collider>()->enabled = true;
-  near->setActive(false);
+  near->setOn(false);
   ASSERT_TRUE(cast(o, x, kUnlimited, mask({"Ground"})));
   EXPECT_EQ(hit.object->name(), "far");
-  near->setActive(true);
+  near->setOn(true);
   s.step();
   ASSERT_TRUE(cast(o, x, kUnlimited, mask({"Ground"})));
   EXPECT_EQ(hit.object->name(), "near");
@@ -137,7 +137,7 @@ TEST_F(Raycast, SwitchedOffCollidersAreNotHitEvenBeforeTheNextStep) {
 
 TEST_F(Raycast, SeesObjectsMadeOrMovedSinceTheLastStep) {
   const vec3 down(0.0f, -1.0f, 0.0f);
-  GameObject* pad = s.box("pad", vec3(0.0f), vec3(2.0f, 0.2f, 2.0f), false, "Ground");
+  Object* pad = s.box("pad", vec3(0.0f), vec3(2.0f, 0.2f, 2.0f), false, "Ground");
   ASSERT_TRUE(cast(vec3(0.0f, 5.0f, 0.0f), down, kUnlimited, mask({"Ground"}))) << "made, not stepped";
   s.step();
   pad->setPosition(vec3(30.0f, 0.0f, 0.0f));

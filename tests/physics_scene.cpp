@@ -16,10 +16,10 @@ int PhysicsScene::layer(const std::string& name) {
   return l;
 }
 
-static GameObject* withCollider(PhysicsScene& s, const std::string& name, vec3 position,
-                                const std::string& layer, GameObject* parent,
+static Object* withCollider(PhysicsScene& s, const std::string& name, vec3 position,
+                                const std::string& layer, Object* parent,
                                 const std::function<void(Collider&)>& shape) {
-  GameObject* o = s.h.world().create(name, parent);
+  Object* o = s.h.world().create(name, parent);
   o->setLayer(s.layer(layer));
   o->setPosition(position);
   shape(*s.h.world().add<Collider>(*o));
@@ -27,8 +27,8 @@ static GameObject* withCollider(PhysicsScene& s, const std::string& name, vec3 p
   return o;
 }
 
-GameObject* PhysicsScene::box(const std::string& name, vec3 position, vec3 size, bool trigger,
-                              const std::string& layer, GameObject* parent) {
+Object* PhysicsScene::box(const std::string& name, vec3 position, vec3 size, bool trigger,
+                              const std::string& layer, Object* parent) {
   return withCollider(*this, name, position, layer, parent, [&](Collider& c) {
     c.shape = "box";
     c.size = size;
@@ -36,8 +36,8 @@ GameObject* PhysicsScene::box(const std::string& name, vec3 position, vec3 size,
   });
 }
 
-GameObject* PhysicsScene::ball(const std::string& name, vec3 position, float radius, bool trigger,
-                               const std::string& layer, GameObject* parent) {
+Object* PhysicsScene::ball(const std::string& name, vec3 position, float radius, bool trigger,
+                               const std::string& layer, Object* parent) {
   return withCollider(*this, name, position, layer, parent, [&](Collider& c) {
     c.shape = "sphere";
     c.radius = radius;
@@ -45,7 +45,7 @@ GameObject* PhysicsScene::ball(const std::string& name, vec3 position, float rad
   });
 }
 
-RigidBody* PhysicsScene::body(GameObject* o, bool kinematic) {
+RigidBody* PhysicsScene::body(Object* o, bool kinematic) {
   auto* b = h.world().add<RigidBody>(*o);
   b->kinematic = kinematic;
   b->useGravity = false;

@@ -29,13 +29,13 @@ class Recorder : public Behaviour {
 class PhysicsScene {
  public:
   // A box collider (full extents `size`) on a new object with a Recorder.
-  GameObject* box(const std::string& name, vec3 position, vec3 size, bool trigger,
-                  const std::string& layer = "Default", GameObject* parent = nullptr);
-  GameObject* ball(const std::string& name, vec3 position, float radius, bool trigger,
-                   const std::string& layer = "Default", GameObject* parent = nullptr);
+  Object* box(const std::string& name, vec3 position, vec3 size, bool trigger,
+                  const std::string& layer = "Default", Object* parent = nullptr);
+  Object* ball(const std::string& name, vec3 position, float radius, bool trigger,
+                   const std::string& layer = "Default", Object* parent = nullptr);
   // A dynamic body without gravity, or a kinematic one.
-  RigidBody* body(GameObject* o, bool kinematic = false);
-  Recorder* recorder(GameObject* o) { return o->get<Recorder>(); }
+  RigidBody* body(Object* o, bool kinematic = false);
+  Recorder* recorder(Object* o) { return o->get<Recorder>(); }
   int layer(const std::string& name);
 
   // Frames of exactly one fixed step each.

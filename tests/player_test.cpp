@@ -8,7 +8,7 @@
 #include "game/player/player_heli.h"
 #include "game/state/Global.h"
 
-using rs::GameObject;
+using rs::Object;
 using rs::vec3;
 
 namespace {
@@ -19,9 +19,9 @@ const char* kHeliScene = R"({"objects": [
   {"template": "player_heli", "name": "heli", "position": [0, 5, 0],
    "set": {"player_heli": {"UI_gameover": "hud/gameover", "UI_pause": "hud/pause"}}},
   {"name": "hud", "components": [{"type": "Canvas"}], "children": [
-    {"name": "gameover", "active": false},
+    {"name": "gameover", "on": false},
     {"name": "pause"},
-    {"name": "ring", "components": [{"type": "UIImage", "shape": "ring", "fillMethod": "radial"},
+    {"name": "ring", "components": [{"type": "UIImage", "shape": "ring", "fillDirection": "radial"},
                                     {"type": "CircleBar", "circleBar": "hud/ring"}]}]}
 ]})";
 
@@ -37,16 +37,16 @@ struct HeliRun {
   }
 
   // A bullet-like object far from everything (so no physics contact adds to the test).
-  GameObject* tagged(const std::string& tag) {
-    GameObject* o = h.world().create(tag);
+  Object* tagged(const std::string& tag) {
+    Object* o = h.world().create(tag);
     o->setTag(tag);
     o->setPosition(vec3(0, 1000, 0));
     h.world().add<rs::Collider>(*o)->trigger = true;
     return o;
   }
-  void hitBy(GameObject* o) { heli->triggerEnter(*o->get<rs::Collider>()); }
+  void hitBy(Object* o) { heli->triggerEnter(*o->get<rs::Collider>()); }
 
-  GameObject* any(const std::string& name) { return h.findAny(name); }
+  Object* any(const std::string& name) { return h.findAny(name); }
   float ringFill() { return any("ring")->get<rs::UIImage>()->fill; }
   long shotsSpawned() {
     const auto& counts = h.world().spawnedCounts();
@@ -56,7 +56,7 @@ struct HeliRun {
   rs::Store& store() { return h.engine().store(); }
 
   rs::test::Headless h{rs::test::gameAssets()};
-  GameObject* heliObj = nullptr;
+  Object* heliObj = nullptr;
   player_heli* heli = nullptr;
 };
 
@@ -70,7 +70,7 @@ TEST(PlayerHeli, StartUpResetsTheRun) {
   EXPECT_EQ(Global::heli_HP, 100);
   EXPECT_NE(r.heli->audio, nullptr);
   EXPECT_NE(r.heli->rb, nullptr);
-  EXPECT_FALSE(r.any("gameover_fx")->activeSelf());
+  EXPECT_FALSE(r.any("gameover_fx")->isOn());
   EXPECT_EQ(r.heliObj->tag(), "Player");
 }
 
@@ -84,13 +84,13 @@ TEST(PlayerHeli, BulletTagsCostTheirDamageAndRemoveTheBullet) {
       {"turret1_bullet", 90, true},
       {"turret2_bullet", 80, true},
       {"shoot", 100, false},
-      {"Untagged", 100, false},
+      {"", 100, false},
   };
   HeliRun r;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tag);
     Global::heli_HP = 100;
-    GameObject* bullet = r.tagged(c.tag);
+    Object* bullet = r.tagged(c.tag);
     const rs::ObjRef ref = bullet->ref();
     r.hitBy(bullet);
     EXPECT_EQ(Global::heli_HP, c.health);
@@ -109,9 +109,9 @@ TEST(PlayerHeli, HealthExactlyZeroEndsTheRunInThatFrame) {
   r.h.step(1);
   EXPECT_FALSE(r.heli->alive);
   EXPECT_EQ(r.shotsSpawned(), before) << "no firing in the first game-over frame";
-  EXPECT_TRUE(r.any("gameover")->activeSelf());
-  EXPECT_FALSE(r.any("pause")->activeSelf());
-  EXPECT_TRUE(r.any("gameover_fx")->activeSelf());
+  EXPECT_TRUE(r.any("gameover")->isOn());
+  EXPECT_FALSE(r.any("pause")->isOn());
+  EXPECT_TRUE(r.any("gameover_fx")->isOn());
   EXPECT_EQ(r.ringFill(), 0.0f);
 }
 
@@ -125,7 +125,7 @@ TEST(PlayerHeli, HitsAfterDeathStillCountAndReachTheRing) {
   EXPECT_EQ(Global::heli_HP, -10);
   EXPECT_FLOAT_EQ(r.ringFill(), -0.1f);
   EXPECT_EQ(CircleBar::maxValue, 100);
-  GameObject* late = r.tagged("turret1_bullet");
+  Object* late = r.tagged("turret1_bullet");
   const rs::ObjRef ref = late->ref();
   r.hitBy(late);
   EXPECT_EQ(Global::heli_HP, -20);
@@ -146,9 +146,9 @@ TEST(PlayerHeli, DeadStopsTimeAndScrollOneSecondAfterTheFirstGameOverFrame) {
   EXPECT_EQ(rs::timeScale(), 0);
   EXPECT_EQ(Global::world_scroll, 0);
   // Time stands still, yet the game-over branch runs on every frame.
-  r.any("gameover")->setActive(false);
+  r.any("gameover")->setOn(false);
   r.h.step(1);
-  EXPECT_TRUE(r.any("gameover")->activeSelf());
+  EXPECT_TRUE(r.any("gameover")->isOn());
 }
 
 TEST(PlayerHeli, BestScoreIsWrittenOnlyWhenBeaten) {
@@ -200,8 +200,8 @@ TEST(PlayerHeli, AShotLeavesWithIdentityRotationAlongTheHelicoptersForward) {
   r.heliObj->setRotation(rs::euler(0, 90, 0));
   r.h.input().setKey("space", true);
   r.h.step(1);
-  GameObject* shotObj = nullptr;
-  for (GameObject* o : r.h.world().objects())
+  Object* shotObj = nullptr;
+  for (Object* o : r.h.world().objects())
     if (o->templateName() == "player_shot") shotObj = o;
   ASSERT_NE(shotObj, nullptr);
   EXPECT_EQ(shotObj->parent(), nullptr);
@@ -279,7 +279,7 @@ TEST(PlayerHeli, PointerHeldOnTheGroundPullsTheHelicopterTowardsItAtItsHeight) {
     const rs::LayerMask ground{1u << 1};  // "Ground" in the game's layer table
     if (!rs::raycast(vec3(0, 50, 0), vec3(0, -1, 0), rs::kUnlimited, ground))
       GTEST_SKIP() << "this build's physics casts no rays yet";
-    GameObject* heli = h.find("heli");
+    Object* heli = h.find("heli");
     const vec3 from = heli->position();
     rs::Ray ray;
     ASSERT_TRUE(rs::screenRay(c.pointer, &ray));

@@ -209,7 +209,7 @@ TEST(PrimitiveMesh, PlaneFacesBothWaysAndNamesMapToShapes) {
 // --- particle bursts ---
 
 const char* kBurstScene = R"({"objects": [
-  {"name": "fx", "active": false, "position": [5, 0, 0], "components": [
+  {"name": "fx", "on": false, "position": [5, 0, 0], "components": [
     {"type": "ParticleBurst", "count": 10, "lifetime": 0.5, "speed": 4, "gravity": -10}]},
   {"name": "looping", "components": [
     {"type": "ParticleBurst", "count": 3, "lifetime": 0.2, "loop": true}]}
@@ -218,13 +218,13 @@ const char* kBurstScene = R"({"objects": [
 TEST(ParticleBurst, FiresOnActivationThenFliesFadesAndClears) {
   rs::test::Headless h;
   h.scene(kBurstScene);
-  rs::GameObject* fx = h.findAny("fx");
+  rs::Object* fx = h.findAny("fx");
   ASSERT_NE(fx, nullptr);
   auto* burst = fx->get<rs::ParticleBurst>();
   h.step(2);
   EXPECT_TRUE(burst->particles.empty()) << "an inactive effect shows nothing";
 
-  fx->setActive(true);
+  fx->setOn(true);
   ASSERT_EQ(burst->particles.size(), 10u);
   for (const auto& p : burst->particles) {
     const float speed = glm::length(p.velocity);
@@ -248,10 +248,10 @@ TEST(ParticleBurst, FiresOnActivationThenFliesFadesAndClears) {
   h.step(30);  // past the lifetime of 0.5 s
   EXPECT_TRUE(burst->particles.empty());
 
-  fx->setActive(false);
-  fx->setActive(true);
+  fx->setOn(false);
+  fx->setOn(true);
   EXPECT_EQ(burst->particles.size(), 10u) << "every activation fires again";
-  fx->setActive(false);
+  fx->setOn(false);
   EXPECT_TRUE(burst->particles.empty());
 }
 
@@ -294,20 +294,20 @@ const char* kPictureScene = R"({"objects": [
     {"type": "Environment", "ambient": [1, 1, 1, 1], "lightColor": [0, 0, 0, 1],
      "fogStart": 1000, "fogEnd": 2000}]},
   {"name": "box", "components": [
-    {"type": "MeshRenderer", "mesh": "box", "size": [3, 3, 3], "color": [1, 0, 0, 1]}]},
+    {"type": "MeshPart", "mesh": "box", "size": [3, 3, 3], "color": [1, 0, 0, 1]}]},
   {"name": "inside", "components": [
-    {"type": "MeshRenderer", "mesh": "box", "size": [1, 1, 1], "color": [0, 0, 1, 1]}]},
+    {"type": "MeshPart", "mesh": "box", "size": [1, 1, 1], "color": [0, 0, 1, 1]}]},
   {"name": "edge", "position": [9, 0, 0], "components": [
-    {"type": "MeshRenderer", "mesh": "box", "size": [4, 1, 1], "color": [1, 1, 0, 1]}]},
+    {"type": "MeshPart", "mesh": "box", "size": [4, 1, 1], "color": [1, 1, 0, 1]}]},
   {"name": "ui", "components": [{"type": "Canvas", "referenceSize": [320, 240]}], "children": [
     {"name": "panel", "components": [{"type": "UIImage", "color": [0, 1, 0, 1],
-      "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "size": [100, 60]}]},
+      "spanFrom": [0, 0], "spanTo": [0, 0], "pivot": [0, 0], "size": [100, 60]}]},
     {"name": "ring", "components": [{"type": "UIImage", "color": [1, 1, 0, 1], "shape": "ring",
-      "fillMethod": "radial", "fill": 0.25, "ringWidth": 0.3,
-      "anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1], "position": [-10, -10],
+      "fillDirection": "radial", "fill": 0.25, "ringWidth": 0.3,
+      "spanFrom": [1, 1], "spanTo": [1, 1], "pivot": [1, 1], "position": [-10, -10],
       "size": [100, 100]}]},
     {"name": "label", "components": [{"type": "UIText", "text": "Hi", "fontSize": 32,
-      "anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1], "size": [100, 50]}]}
+      "spanFrom": [0, 1], "spanTo": [0, 1], "pivot": [0, 1], "size": [100, 50]}]}
   ]}
 ]})";
 

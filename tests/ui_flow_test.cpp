@@ -18,7 +18,7 @@
 #include "game/ui/UI_loading.h"
 #include "game/ui/on_off_window.h"
 
-using rs::GameObject;
+using rs::Object;
 using rs::test::Headless;
 
 namespace {
@@ -42,14 +42,14 @@ std::string storeWith(const std::string& name, int best) {
 
 // An object by path of names from a root ("HUD/pause_panel/continue_button"),
 // active or not.
-GameObject* at(Headless& h, const std::string& path) {
-  GameObject* o = nullptr;
+Object* at(Headless& h, const std::string& path) {
+  Object* o = nullptr;
   size_t start = 0;
   while (start <= path.size()) {
     const size_t slash = path.find('/', start);
     const std::string name = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
     if (!o) {
-      for (GameObject* r : h.world().objects())
+      for (Object* r : h.world().objects())
         if (!r->parent() && r->name() == name) o = r;
     } else {
       o = o->findChild(name);
@@ -62,25 +62,25 @@ GameObject* at(Headless& h, const std::string& path) {
 }
 
 std::string textOf(Headless& h, const std::string& path) {
-  GameObject* o = at(h, path);
+  Object* o = at(h, path);
   auto* t = o ? o->get<rs::UIText>() : nullptr;
   return t ? t->text : "<no text at " + path + ">";
 }
 
 bool activeAt(Headless& h, const std::string& path) {
-  GameObject* o = at(h, path);
-  return o && o->activeInHierarchy();
+  Object* o = at(h, path);
+  return o && o->inPlay();
 }
 
 // Presses and releases the mouse over the middle of a button, a frame each;
 // the click lands at the start of the second frame. A button whose click
 // changes the scene is gone after it: the caller checks the new scene.
 void click(Headless& h, const std::string& path) {
-  GameObject* o = at(h, path);
+  Object* o = at(h, path);
   ASSERT_NE(o, nullptr);
   auto* b = o->get<rs::UIButton>();
   ASSERT_NE(b, nullptr) << path << " is no button";
-  ASSERT_TRUE(o->activeInHierarchy()) << path << " is not shown";
+  ASSERT_TRUE(o->inPlay()) << path << " is not shown";
   const rs::ObjRef ref = o->ref();
   const int before = b->clicks;
   h.input().setPointer(b->screenRect(h.engine().screenSize()).center());
@@ -88,7 +88,7 @@ void click(Headless& h, const std::string& path) {
   h.step(1);
   h.input().setMouseButton(0, false);
   h.step(1);
-  if (GameObject* still = ref.get()) EXPECT_EQ(still->get<rs::UIButton>()->clicks, before + 1) << path << " took no click";
+  if (Object* still = ref.get()) EXPECT_EQ(still->get<rs::UIButton>()->clicks, before + 1) << path << " took no click";
 }
 
 float shownNumber(const std::string& text) { return text == "Infinity" ? INFINITY : std::stof(text); }
@@ -227,12 +227,12 @@ TEST(UiScenes, EveryButtonIsWired) {
     else
       ASSERT_TRUE(h.loadScene(scene)) << scene;
     int buttons = 0;
-    for (GameObject* o : h.world().objects()) {
+    for (Object* o : h.world().objects()) {
       auto* b = o->get<rs::UIButton>();
       if (!b) continue;
       ++buttons;
       const std::string where = scene + ": " + o->name();
-      GameObject* t = b->target.get();
+      Object* t = b->target.get();
       ASSERT_NE(t, nullptr) << where;
       rs::Component* c = t->getByClass(b->component);
       ASSERT_NE(c, nullptr) << where << ": no " << b->component;
@@ -256,11 +256,11 @@ TEST(UiScenes, IngameGameSceneUsesItsHud) {
   Headless h(rs::test::gameAssets());
   std::string error;
   ASSERT_TRUE(h.loadScene("scroller_ingame", &error)) << error;
-  GameObject* hud = at(h, "HUD");
+  Object* hud = at(h, "HUD");
   ASSERT_NE(hud, nullptr);
   EXPECT_NE(hud->get<UI_ingame>(), nullptr);
   EXPECT_EQ(hud->get<UI_heli3>(), nullptr);
-  GameObject* heli = h.findAny("player_heli");
+  Object* heli = h.findAny("player_heli");
   ASSERT_NE(heli, nullptr);
   auto* p = heli->get<player_heli>();
   ASSERT_NE(p, nullptr);
@@ -369,7 +369,7 @@ TEST(UiPause, MixedPauseAndContinue) {
   Headless h;
   h.scene(R"({"objects": [{"name": "ui", "components": [{"type": "UI_ingame"},
                                                         {"type": "on_off_window", "Window_panel": "ui/panel"}],
-                           "children": [{"name": "panel", "active": false}]}]})");
+                           "children": [{"name": "panel", "on": false}]}]})");
   h.step(1);
   auto* ingame = at(h, "ui")->get<UI_ingame>();
   auto* window = at(h, "ui")->get<on_off_window>();
@@ -456,9 +456,9 @@ TEST(UiGameOver, TitleButtonLeavesTheScrollStopped) {
 TEST(UiTest, TintsItsOwnObjectRed) {
   Headless h;
   h.scene(R"({"objects": [{"name": "marker", "components": [
-    {"type": "MeshRenderer", "color": [1, 1, 1, 1]}, {"type": "test"}]}]})");
+    {"type": "MeshPart", "color": [1, 1, 1, 1]}, {"type": "test"}]}]})");
   h.step(1);
-  EXPECT_EQ(at(h, "marker")->get<rs::MeshRenderer>()->material.getColor("_Color"), rs::kRed);
+  EXPECT_EQ(at(h, "marker")->get<rs::MeshPart>()->material.getColor("_Color"), rs::kRed);
 }
 
 // A gamepad's start button (the virtual button "pause") pauses and continues

@@ -8,7 +8,7 @@
 #include "fixture.h"
 
 using rs::Canvas;
-using rs::GameObject;
+using rs::Object;
 using rs::Rect;
 using rs::TouchPhase;
 using rs::UIButton;
@@ -32,7 +32,7 @@ const rs::Method kClickTargetMethods[] = {RS_METHOD(ClickTarget, Ping), RS_METHO
 RS_REGISTER(ClickTarget, rs::Behaviour, rs::kNoFields, kClickTargetMethods)
 
 struct Layout {
-  vec2 anchorMin, anchorMax, pivot, position, size;
+  vec2 spanFrom, spanTo, pivot, position, size;
 };
 
 // A canvas (reference 1280x720) and helpers to place elements on it and to
@@ -46,11 +46,11 @@ class UiElements : public ::testing::Test {
   }
 
   template <class T>
-  T* place(const std::string& name, const Layout& l, GameObject* parent = nullptr) {
-    GameObject* o = h.world().create(name, parent ? parent : canvasObj);
+  T* place(const std::string& name, const Layout& l, Object* parent = nullptr) {
+    Object* o = h.world().create(name, parent ? parent : canvasObj);
     T* e = h.world().add<T>(*o);
-    e->anchorMin = l.anchorMin;
-    e->anchorMax = l.anchorMax;
+    e->spanFrom = l.spanFrom;
+    e->spanTo = l.spanTo;
     e->pivot = l.pivot;
     e->position = l.position;
     e->size = l.size;
@@ -58,7 +58,7 @@ class UiElements : public ::testing::Test {
   }
   // An element of `size` centred at `centre` on the reference screen.
   template <class T>
-  T* at(const std::string& name, vec2 centre, vec2 size, GameObject* parent = nullptr) {
+  T* at(const std::string& name, vec2 centre, vec2 size, Object* parent = nullptr) {
     return place<T>(name, {vec2(0), vec2(0), vec2(0.5f), centre, size}, parent);
   }
 
@@ -80,7 +80,7 @@ class UiElements : public ::testing::Test {
   rs::Input& in() { return h.input(); }
 
   rs::test::Headless h;
-  GameObject* canvasObj;
+  Object* canvasObj;
   Canvas* canvas;
 };
 
@@ -135,7 +135,7 @@ TEST_F(UiElements, ChildrenAreLaidOutInTheirParentsRect) {
   EXPECT_EQ(fill->canvas(), canvas);
 
   // A plain object between two elements passes the parent's rect through.
-  GameObject* group = h.world().create("group", &panel->object());
+  Object* group = h.world().create("group", &panel->object());
   auto* inGroup = place<UIElement>("in group", {vec2(0), vec2(1), vec2(0.5f), vec2(0), vec2(0)}, group);
   expectRect(inGroup->screenRect({1280, 720}), {100, 100}, {500, 300});
 }
@@ -172,10 +172,10 @@ TEST_F(UiElements, HitTestingWithMarginsAndInactiveParents) {
   EXPECT_TRUE(in().touchOverUI(0));
   EXPECT_FALSE(in().touchOverUI(1));
 
-  canvasObj->setActive(false);
+  canvasObj->setOn(false);
   frame();
   EXPECT_FALSE(in().touchOverUI(0));
-  canvasObj->setActive(true);
+  canvasObj->setOn(true);
   panel->enabled = false;
   frame();
   EXPECT_FALSE(in().touchOverUI(0));
@@ -184,7 +184,7 @@ TEST_F(UiElements, HitTestingWithMarginsAndInactiveParents) {
 class ButtonTest : public UiElements {
  protected:
   ButtonTest() {
-    GameObject* menu = h.world().create("menu");
+    Object* menu = h.world().create("menu");
     target = h.world().add<ClickTarget>(*menu);
     button = at<UIButton>("start", {640, 360}, {200, 80});  // 540..740, 320..400
     button->target = menu->ref();
@@ -204,7 +204,7 @@ TEST_F(ButtonTest, ClickCallsTheBoundMethodWithItsText) {
   button->click();
   EXPECT_EQ(target->loaded, "scroller_1");
 
-  button->interactable = false;
+  button->clickable = false;
   button->click();
   EXPECT_EQ(button->clicks, 2);
 }
@@ -258,7 +258,7 @@ TEST_F(ButtonTest, PressAndReleaseOverItClicksOnce) {
 
 TEST_F(ButtonTest, ElementsDrawnOverItTakeThePress) {
   // A panel on a higher canvas covers the button.
-  GameObject* top = h.world().create("overlay");
+  Object* top = h.world().create("overlay");
   h.world().add<Canvas>(*top)->order = 1;
   place<rs::UIImage>("panel", {vec2(0), vec2(1), vec2(0.5f), vec2(0), vec2(0)}, top);
   touch(1, TouchPhase::Began, {600, 350});
@@ -267,13 +267,13 @@ TEST_F(ButtonTest, ElementsDrawnOverItTakeThePress) {
   EXPECT_EQ(target->pings, 0);
 
   // Of two overlapping buttons the later one, drawn over, takes it alone.
-  top->setActive(false);
+  top->setOn(false);
   auto* other = at<UIButton>("other", {700, 360}, {200, 80});
   mouse(true, {700, 360});
   EXPECT_TRUE(other->pressed);
   EXPECT_FALSE(button->pressed);
   mouse(false, {900, 360});
-  other->object().setActive(false);
+  other->object().setOn(false);
 
   // An icon inside the button passes the press to it.
   place<rs::UIImage>("icon", {vec2(0.5f), vec2(0.5f), vec2(0.5f), vec2(0), {40, 40}}, &button->object());
@@ -343,7 +343,7 @@ TEST_F(JoystickTest, OnlyAPressInsideCapturesAndOtherAxesAreLeftAlone) {
   EXPECT_FLOAT_EQ(in().virtualAxis("Horizontal1"), 0.25f);
 
   // Switched off while held: it lets go.
-  stick->object().setActive(false);
+  stick->object().setOn(false);
   frame();
   EXPECT_EQ(axes(), vec2(0));
   EXPECT_EQ(stick->finger, -2);

@@ -64,7 +64,7 @@ long spawnedTotal(test::Headless& h) {
 
 // Removes everything the tiles have spawned, so long runs stay small.
 void clearSpawned(test::Headless& h) {
-  for (GameObject* o : h.world().objects())
+  for (Object* o : h.world().objects())
     if (!o->templateName().empty()) h.world().destroy(o);
 }
 
@@ -106,7 +106,7 @@ TEST(TileWrap, AtMinus405TheOvershootIsDropped) {
     test::Headless t;
     addTemplates(t);
     t.scene(sceneOf(tileJson("tile", "world_scroller2", c.startZ + 0.2f)));
-    GameObject* tile = t.find("tile");
+    Object* tile = t.find("tile");
     Global::world_scroll = -0.2f;
     t.step(1);  // set-up, then the first move
     tile->setPosition({3, 1.5f, c.startZ});
@@ -130,7 +130,7 @@ TEST_F(Tiles, TilesKeepMovingWhileTimeStandsStill) {
 TEST_F(Tiles, RefillDrawsInOrderAndAttachedContentTravels) {
   h.scene(sceneOf(tileJson("tile", "world_scroller2", -390.0f) +
                   R"(, {"name": "old", "position": [3, 1.5, -400]})"));
-  GameObject* tile = h.find("tile");
+  Object* tile = h.find("tile");
   h.find("old")->setParent(tile, true);  // 10 behind the tile's origin
   Global::world_scroll = -0.2f;
   h.step(1);
@@ -148,8 +148,8 @@ TEST_F(Tiles, RefillDrawsInOrderAndAttachedContentTravels) {
   int d[8];
   for (int& dk : d) dk = r.range(0, 13);
   const float shift = 390.0f - (-405.1f);
-  std::vector<GameObject*> copies;
-  for (GameObject* o : h.world().objects())
+  std::vector<Object*> copies;
+  for (Object* o : h.world().objects())
     if (o->parent() == tile && !o->templateName().empty()) copies.push_back(o);
   ASSERT_EQ(copies.size(), 9u);
   for (int k = 0; k < 8; ++k) {
@@ -164,7 +164,7 @@ TEST_F(Tiles, RefillDrawsInOrderAndAttachedContentTravels) {
   EXPECT_NEAR(glm::distance(copies[8]->position(), vec3(23, 1.5f, 390)), 0.0f, 1e-3);
 
   const int f = r.range(0, 4);
-  GameObject* flock = h.find(w->flocks[f]->name);
+  Object* flock = h.find(w->flocks[f]->name);
   ASSERT_NE(flock, nullptr);
   EXPECT_EQ(flock->parent(), nullptr) << "the flock is not attached";
   EXPECT_NEAR(flock->position().z, -405.1f, 1e-3) << "it stays where the tile was";
@@ -223,9 +223,9 @@ TEST_F(Tiles, SetUps) {
   h.scene(sceneOf(tiles));
   Global::world_scroll = 0.0f;
   h.step(1);
-  GameObject* s2 = h.find("s2");
+  Object* s2 = h.find("s2");
   long onS2 = 0, onS1 = 0, e1OnS1 = 0, flocks = 0;
-  for (GameObject* o : h.world().objects()) {
+  for (Object* o : h.world().objects()) {
     const std::string& t = o->templateName();
     if (t.empty()) continue;
     if (o->parent() == s2) {
@@ -283,7 +283,7 @@ TEST_F(Flock, DefaultsSpawnThreeCopiesAtZeroTwoFourAndLeaveAt40s) {
   EXPECT_EQ(copies(), 3);
   // The copies are loose, unrotated, where the member stood, and outlive the flock.
   int alive = 0;
-  for (GameObject* o : h.world().objects())
+  for (Object* o : h.world().objects())
     if (o->templateName() == "member") {
       ++alive;
       EXPECT_EQ(o->parent(), nullptr);
@@ -311,11 +311,11 @@ TEST_F(Flock, CounterThatNeverRunsOutSpawnsUntilTheFlockIsGone) {
 TEST_F(Flock, CopiesAppearWhereTheMemberIsAtEachRun) {
   make("");
   run(0.01);
-  GameObject* member = h.find("member");
+  Object* member = h.find("member");
   member->setPosition({-7, 3, 20});
   run(2.0);
   int at = 0;
-  for (GameObject* o : h.world().objects())
+  for (Object* o : h.world().objects())
     if (o->templateName() == "member" && glm::distance(o->position(), vec3(-7, 3, 20)) < 1e-3) ++at;
   EXPECT_EQ(at, 1);
   // A stopped clock holds the next copy back.
@@ -361,11 +361,11 @@ TEST(HeliCarrier, WaitsOutOfPlayAndIsOffUntilOnScreen) {
   h.step(1);
   EXPECT_NE(h.findAny("heli_b"), nullptr) << "not yet in play: it stays";
   EXPECT_EQ(h.findAny("heli_l"), nullptr) << "beyond far_z it never comes";
-  GameObject* a = h.findAny("heli_a");
+  Object* a = h.findAny("heli_a");
   ASSERT_NE(a, nullptr);
-  EXPECT_FALSE(a->activeInHierarchy()) << "off while beyond the screen";
+  EXPECT_FALSE(a->inPlay()) << "off while beyond the screen";
   h.step(130);  // drifts 26 units: below enter_z (75)
-  EXPECT_TRUE(a->activeInHierarchy());
+  EXPECT_TRUE(a->inPlay());
 }
 
 TEST(Scroller1Scene, AClosedRowOfTilesUnderAFixedPlayArea) {
@@ -374,7 +374,7 @@ TEST(Scroller1Scene, AClosedRowOfTilesUnderAFixedPlayArea) {
   ASSERT_TRUE(h.loadScene("scroller_1", &error)) << error;
   std::vector<float> zs;
   int ones = 0, twos = 0;
-  for (GameObject* o : h.world().objects()) {
+  for (Object* o : h.world().objects()) {
     auto* s1 = o->get<world_scroller1>();
     auto* s2 = o->get<world_scroller2>();
     if (!s1 && !s2) continue;
@@ -397,8 +397,8 @@ TEST(Scroller1Scene, AClosedRowOfTilesUnderAFixedPlayArea) {
   for (size_t i = 1; i < zs.size(); ++i) EXPECT_NEAR(zs[i] - zs[i - 1], spacing, 1e-3);
   EXPECT_LE(zs.back(), 390.0f);
   EXPECT_GT(zs.front(), -405.0f);
-  EXPECT_NE(h.world().findWithTag("visible"), nullptr);
-  EXPECT_NE(h.world().findWithTag("notvisible"), nullptr);
-  EXPECT_NE(h.world().findWithTag("Player"), nullptr);
-  EXPECT_NE(h.world().findWithTag("MainCamera")->get<CameraShake>(), nullptr);
+  EXPECT_NE(h.world().findTagged("visible"), nullptr);
+  EXPECT_NE(h.world().findTagged("notvisible"), nullptr);
+  EXPECT_NE(h.world().findTagged("Player"), nullptr);
+  EXPECT_NE(h.world().findTagged("MainCamera")->get<CameraShake>(), nullptr);
 }

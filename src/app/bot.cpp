@@ -17,8 +17,8 @@ constexpr int kTapFrames = 3;
 constexpr long kLookupEvery = 30;   // frames between searches for a helicopter to fly
 
 rs::UIButton* activeButton(rs::Engine& engine, const char* method) {
-  for (rs::GameObject* o : engine.world().objects())
-    if (auto* b = o->get<rs::UIButton>(); b && o->activeInHierarchy() && b->method == method) return b;
+  for (rs::Object* o : engine.world().objects())
+    if (auto* b = o->get<rs::UIButton>(); b && o->inPlay() && b->method == method) return b;
   return nullptr;
 }
 
@@ -39,9 +39,9 @@ void Bot::drive(rs::Engine& engine) {
   if (touching_) stepTouch(engine);
   // The helicopter is looked up again only when the one known is gone (a
   // new scene): a search by tag every frame costs more than the flying.
-  rs::GameObject* heli = heli_.get();
+  rs::Object* heli = heli_.get();
   if (!heli && frames_ >= nextLookup_) {
-    heli = engine.world().findWithTag("Player");
+    heli = engine.world().findTagged("Player");
     if (heli && !heli->get<player_heli>()) heli = nullptr;
     heli_ = heli;
     nextLookup_ = frames_ + kLookupEvery;
@@ -52,7 +52,7 @@ void Bot::drive(rs::Engine& engine) {
     fiddle(engine);
 }
 
-void Bot::pilot(rs::Engine& engine, rs::GameObject& heli) {
+void Bot::pilot(rs::Engine& engine, rs::Object& heli) {
   if (restartAfterGameOver(engine, heli)) return;
   rs::Input& in = engine.input();
   in.setKey("space", true);
@@ -61,7 +61,7 @@ void Bot::pilot(rs::Engine& engine, rs::GameObject& heli) {
   in.setScriptAxis("Vertical", stick_.y);
 }
 
-bool Bot::restartAfterGameOver(rs::Engine& engine, rs::GameObject& heli) {
+bool Bot::restartAfterGameOver(rs::Engine& engine, rs::Object& heli) {
   if (heli.get<player_heli>()->alive) {
     gameOverSince_ = -1;
     return false;
@@ -93,10 +93,10 @@ void Bot::fiddle(rs::Engine& engine) {
     case 1:
     case 2: {  // a control on the screen, never one that quits
       std::vector<rs::UIElement*> controls;
-      for (rs::GameObject* o : engine.world().objects()) {
-        if (!o->activeInHierarchy()) continue;
+      for (rs::Object* o : engine.world().objects()) {
+        if (!o->inPlay()) continue;
         if (auto* b = o->get<rs::UIButton>()) {
-          if (b->interactable && b->method != "ExitGame") controls.push_back(b);
+          if (b->clickable && b->method != "ExitGame") controls.push_back(b);
         } else if (auto* j = o->get<rs::VirtualJoystick>()) {
           controls.push_back(j);
         } else if (auto* vb = o->get<rs::VirtualButton>()) {

@@ -22,7 +22,7 @@
 
 namespace rs {
 class Engine;
-class GameObject;
+class Object;
 }  // namespace rs
 
 namespace app {
@@ -33,8 +33,8 @@ class Bot {
   void drive(rs::Engine& engine);
 
  private:
-  void pilot(rs::Engine& engine, rs::GameObject& heli);
-  bool restartAfterGameOver(rs::Engine& engine, rs::GameObject& heli);
+  void pilot(rs::Engine& engine, rs::Object& heli);
+  bool restartAfterGameOver(rs::Engine& engine, rs::Object& heli);
   void fiddle(rs::Engine& engine);
   void startTouch(rs::Engine& engine, rs::vec2 at, rs::vec2 drift, int frames);
   void stepTouch(rs::Engine& engine);

@@ -88,7 +88,7 @@ rs::vec3 level(rs::vec3 v) {
 // The component of exactly class T on an object: a look at the class
 // records, cheaper than a dynamic_cast per component.
 template <class T>
-const T* exactly(const rs::GameObject& o) {
+const T* exactly(const rs::Object& o) {
   for (const auto& c : o.components())
     if (&c->classInfo() == &T::staticInfo()) return static_cast<const T*>(c.get());
   return nullptr;
@@ -98,7 +98,7 @@ const T* exactly(const rs::GameObject& o) {
 const rs::Camera* mainCamera(rs::World& world) {
   const rs::Camera* first = nullptr;
   for (rs::Component* c : world.componentsOf(rs::Camera::staticInfo())) {
-    if (!c->enabled || !c->object().activeInHierarchy()) continue;
+    if (!c->enabled || !c->object().inPlay()) continue;
     const auto* cam = static_cast<const rs::Camera*>(c);
     if (cam->main) return cam;
     if (!first) first = cam;
@@ -112,7 +112,7 @@ template <class T>
 std::vector<T*> running(rs::World& world) {
   std::vector<T*> out;
   for (rs::Component* c : world.componentsOf(T::staticInfo()))
-    if (c->enabled && c->object().activeInHierarchy()) out.push_back(static_cast<T*>(c));
+    if (c->enabled && c->object().inPlay()) out.push_back(static_cast<T*>(c));
   return out;
 }
 
@@ -120,13 +120,13 @@ std::vector<T*> running(rs::World& world) {
 // sentry turns to face a player inside its trigger volume.
 void readLaserHelis(rs::World& world, Plan& plan) {
   for (enemy_heli1* s : running<enemy_heli1>(world)) {
-    const rs::GameObject& o = s->object();
+    const rs::Object& o = s->object();
     plan.lines.push_back({o.position(), level(o.forward()), kSentryRange});
     const rs::Collider* c = exactly<rs::Collider>(o);
     plan.sentries.push_back(rs::vec4(o.position(), c && c->trigger ? c->radius : 0.0f));
   }
   for (enemy_heli2* h : running<enemy_heli2>(world)) {
-    const rs::GameObject& o = h->object();
+    const rs::Object& o = h->object();
     plan.lines.push_back({o.position(), level(o.forward()), kHunterRange});
   }
 }
@@ -138,7 +138,7 @@ void addNextShots(Plan& plan, const rs::Template* shot, float nextTime, float ra
   const float damage = damageOfTag(shot->objects[0].tag);
   const float due = std::max(0.0f, nextTime - rs::gameTime());
   for (const rs::ObjRef& ref : muzzles) {
-    rs::GameObject* m = ref.get();
+    rs::Object* m = ref.get();
     if (!m) continue;
     plan.guns.push_back(rs::vec4(m->position(), damage));
     for (int k = 0; k < 2; ++k)
@@ -148,7 +148,7 @@ void addNextShots(Plan& plan, const rs::Template* shot, float nextTime, float ra
 }
 
 // An enemy worth lining up with: the nearest ahead that takes damage now.
-void considerTarget(Plan& plan, const rs::GameObject& o, float& best) {
+void considerTarget(Plan& plan, const rs::Object& o, float& best) {
   const rs::vec3 p = o.position();
   const float ahead = p.z - plan.heli.z;
   if (ahead < 4.0f || ahead > kTargetRange) return;
@@ -190,7 +190,7 @@ void readGuns(rs::World& world, Plan& plan) {
 // Bullets in flight: anything tagged as an enemy bullet that moves by physics.
 void readBullets(rs::World& world, Plan& plan) {
   for (rs::RigidBody* rb : running<rs::RigidBody>(world)) {
-    const rs::GameObject& o = rb->object();
+    const rs::Object& o = rb->object();
     const float damage = damageOfTag(o.tag());
     if (damage <= 0.0f) continue;
     const rs::Collider* c = exactly<rs::Collider>(o);
@@ -198,7 +198,7 @@ void readBullets(rs::World& world, Plan& plan) {
   }
 }
 
-void look(rs::Engine& engine, rs::GameObject& heli, Plan& plan) {
+void look(rs::Engine& engine, rs::Object& heli, Plan& plan) {
   plan.heli = heli.position();
   const rs::Collider* box = exactly<rs::Collider>(heli);
   plan.boxLo = box ? box->center - 0.5f * box->size : rs::vec3(-1.5f);
@@ -224,7 +224,7 @@ void findWalls(rs::Engine& engine, Plan& plan) {
     for (float sign : {-1.0f, 1.0f}) {
       rs::Ray ray{centre, rs::vec3(0.0f)};
       ray.direction[axis] = sign;
-      rs::RaycastHit hit;
+      rs::RayHit hit;
       if (!engine.physics().raycast(ray, kWallSight, mask, &hit)) continue;
       const float room = std::max(0.0f, hit.distance - half[axis]);
       (sign < 0 ? plan.limitLo : plan.limitHi)[axis] = plan.heli[axis] + sign * room;
@@ -338,7 +338,7 @@ float cost(const Plan& plan, rs::vec3 vel) {
 
 }  // namespace
 
-rs::vec2 chooseStick(rs::Engine& engine, rs::GameObject& heli, rs::vec2 current) {
+rs::vec2 chooseStick(rs::Engine& engine, rs::Object& heli, rs::vec2 current) {
   Plan plan;
   look(engine, heli, plan);
   findWalls(engine, plan);

@@ -19,11 +19,11 @@
 
 namespace rs {
 class Engine;
-class GameObject;
+class Object;
 }  // namespace rs
 
 namespace app::pilot {
 
-rs::vec2 chooseStick(rs::Engine& engine, rs::GameObject& heli, rs::vec2 current);
+rs::vec2 chooseStick(rs::Engine& engine, rs::Object& heli, rs::vec2 current);
 
 }  // namespace app::pilot

@@ -12,16 +12,16 @@ static Engine& E() { return *currentEngine(); }
 
 float gameTime() { return static_cast<float>(E().clock().now()); }
 float frameTime() { return E().clock().delta(); }
-float unscaledFrameTime() { return E().clock().unscaledFrameTime; }
+float realFrameTime() { return E().clock().realFrameTime; }
 float fixedStepTime() { return kFixedStep; }
 float timeScale() { return E().clock().timeScale; }
 void setTimeScale(float scale) { E().clock().timeScale = scale < 0.0f ? 0.0f : scale; }
 long frameCount() { return E().clock().frame; }
 
-GameObject* find(std::string_view name) { return E().world().find(name); }
-GameObject* findWithTag(std::string_view tag) { return E().world().findWithTag(tag); }
+Object* find(std::string_view name) { return E().world().find(name); }
+Object* findTagged(std::string_view tag) { return E().world().findTagged(tag); }
 
-GameObject* spawn(const Template* t, vec3 position, quat rotation) {
+Object* spawn(const Template* t, vec3 position, quat rotation) {
   if (!t) {
     log::error("spawn: no template given");
     return nullptr;
@@ -29,7 +29,7 @@ GameObject* spawn(const Template* t, vec3 position, quat rotation) {
   return E().world().spawn(*t, position, rotation);
 }
 
-GameObject* spawnCopy(GameObject* original, vec3 position, quat rotation) {
+Object* spawnCopy(Object* original, vec3 position, quat rotation) {
   if (!original) {
     log::error("spawnCopy: no object given");
     return nullptr;
@@ -37,25 +37,25 @@ GameObject* spawnCopy(GameObject* original, vec3 position, quat rotation) {
   return E().world().clone(*original, position, rotation);
 }
 
-void destroy(GameObject* obj, float delay) { E().world().destroy(obj, delay); }
+void destroy(Object* obj, float delay) { E().world().destroy(obj, delay); }
 
 int randomRange(int a, int b) { return E().random().range(a, b); }
 float randomRange(float a, float b) { return E().random().range(a, b); }
-vec3 randomInsideUnitSphere() { return E().random().insideUnitSphere(); }
+vec3 randomInBall() { return E().random().insideUnitSphere(); }
 
 const Input& input() { return E().input(); }
 
-bool raycast(vec3 origin, vec3 direction, float maxDistance, LayerMask mask, RaycastHit* hit) {
+bool raycast(vec3 origin, vec3 direction, float maxDistance, LayerMask mask, RayHit* hit) {
   const float len = glm::length(direction);
   if (len < 1e-9f) return false;
-  RaycastHit local;
+  RayHit local;
   return E().physics().raycast(Ray{origin, direction / len}, maxDistance, mask, hit ? hit : &local);
 }
 
 bool screenRay(vec2 screenPoint, Ray* ray) {
   const Camera* cam = Camera::mainCamera();
   if (!cam) return false;
-  *ray = cam->screenPointToRay(screenPoint, E().screenSize());
+  *ray = cam->screenRay(screenPoint, E().screenSize());
   return true;
 }
 

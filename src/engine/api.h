@@ -4,7 +4,7 @@
 // components the game uses (bodies, colliders, renderers, UI, audio, effects)
 // and these services of the running engine:
 //   time        gameTime, frameTime, timeScale, ...
-//   objects     find, findWithTag, spawn, destroy
+//   objects     find, findTagged, spawn, destroy
 //   random      randomRange (integers [a, b), floats [a, b])
 //   input       input()
 //   physics     raycast, screenRay
@@ -35,31 +35,31 @@ class SceneLoad;
 // --- time ---
 float gameTime();           // seconds of game time (inside fixed steps: the fixed clock)
 float frameTime();          // this frame's game time step (inside fixed steps: the fixed step)
-float unscaledFrameTime();  // this frame's real time step
+float realFrameTime();  // this frame's real time step
 float fixedStepTime();      // the fixed step, 0.02 s
 float timeScale();
 void setTimeScale(float scale);
 long frameCount();
 
 // --- objects ---
-GameObject* find(std::string_view name);       // an active object by name, or null
-GameObject* findWithTag(std::string_view tag); // an active object by tag, or null
-GameObject* spawn(const Template* t, vec3 position, quat rotation);
+Object* find(std::string_view name);       // an active object by name, or null
+Object* findTagged(std::string_view tag); // an active object by tag, or null
+Object* spawn(const Template* t, vec3 position, quat rotation);
 // A copy of a scene object (and its children) at a position and rotation.
-GameObject* spawnCopy(GameObject* original, vec3 position, quat rotation);
-void destroy(GameObject* obj, float delay = 0.0f);
+Object* spawnCopy(Object* original, vec3 position, quat rotation);
+void destroy(Object* obj, float delay = 0.0f);
 
 // --- random ---
 int randomRange(int a, int b);          // uniform in [a, b)
 float randomRange(float a, float b);    // uniform in [a, b]
-vec3 randomInsideUnitSphere();
+vec3 randomInBall();
 
 // --- input ---
 const Input& input();
 
 // --- physics ---
 bool raycast(vec3 origin, vec3 direction, float maxDistance, LayerMask mask,
-             RaycastHit* hit = nullptr);
+             RayHit* hit = nullptr);
 // The main camera's ray through a screen point; false with no main camera.
 bool screenRay(vec2 screenPoint, Ray* ray);
 

@@ -16,8 +16,8 @@ namespace rs {
 inline constexpr const char* kSoundNames[] = {"shot", "explosion", "laser", "click"};
 int soundId(std::string_view name);  // -1 when unknown
 
-class AudioSource : public Component {
-  RS_CLASS(AudioSource)
+class SoundSource : public Component {
+  RS_CLASS(SoundSource)
  public:
   float volume = 1.0f;
   int played = 0;  // clips played so far

@@ -6,8 +6,8 @@ namespace rs {
 
 void Clock::beginFrame(float realSeconds) {
   ++frame;
-  unscaledFrameTime = std::clamp(realSeconds, 0.0f, kMaxFrameTime);
-  frameTime = unscaledFrameTime * std::max(timeScale, 0.0f);
+  realFrameTime = std::clamp(realSeconds, 0.0f, kMaxFrameTime);
+  frameTime = realFrameTime * std::max(timeScale, 0.0f);
   time += frameTime;
 }
 

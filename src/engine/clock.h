@@ -19,7 +19,7 @@ struct Clock {
   double time = 0.0;       // game time of the current frame
   double fixedTime = 0.0;  // game time of the last fixed step
   float frameTime = 0.0f;  // scaled
-  float unscaledFrameTime = 0.0f;
+  float realFrameTime = 0.0f;
   float timeScale = 1.0f;
   long frame = -1;  // frames started so far, minus one
   bool inFixedStep = false;

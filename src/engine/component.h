@@ -38,7 +38,7 @@ class Component {
   Component& operator=(const Component&) = delete;
   virtual ~Component() = default;
 
-  GameObject& object() const { return *owner_; }
+  Object& object() const { return *owner_; }
 
   // A disabled component is skipped by its system (no hooks, no contacts,
   // no drawing), as if it were not there.
@@ -46,15 +46,15 @@ class Component {
 
   // Engine-side notifications. added() runs once the component's object and
   // all objects made with it have their fields set; removed() runs before the
-  // object is freed; activeChanged() when active-in-hierarchy flips.
+  // object is freed; playChanged() when active-in-hierarchy flips.
   virtual void added() {}
   virtual void removed() {}
-  virtual void activeChanged(bool /*activeInHierarchy*/) {}
+  virtual void playChanged(bool /*inPlay*/) {}
 
  private:
-  friend class GameObject;
+  friend class Object;
   friend class World;
-  GameObject* owner_ = nullptr;
+  Object* owner_ = nullptr;
 };
 
 class Behaviour : public Component {

@@ -50,14 +50,14 @@ static const Field kCameraFields[] = {
 };
 RS_REGISTER(Camera, Component, kCameraFields, kNoMethods)
 
-static const Field kMeshRendererFields[] = {
-    RS_FIELD(MeshRenderer, mesh, Scene),     RS_FIELD(MeshRenderer, size, Scene),
-    RS_FIELD(MeshRenderer, offset, Scene),   RS_FIELD(MeshRenderer, segments, Scene),
+static const Field kMeshPartFields[] = {
+    RS_FIELD(MeshPart, mesh, Scene),     RS_FIELD(MeshPart, size, Scene),
+    RS_FIELD(MeshPart, offset, Scene),   RS_FIELD(MeshPart, segments, Scene),
     // The material's main colour: set by files, changed by hit flashes.
     Field{"color", FieldType::Color, Scene,
-          [](Component* self) -> void* { return &static_cast<MeshRenderer*>(self)->material.color; }},
+          [](Component* self) -> void* { return &static_cast<MeshPart*>(self)->material.color; }},
 };
-RS_REGISTER(MeshRenderer, Component, kMeshRendererFields, kNoMethods)
+RS_REGISTER(MeshPart, Component, kMeshPartFields, kNoMethods)
 
 static const Field kEnvironmentFields[] = {
     RS_FIELD(Environment, lightDirection, Scene), RS_FIELD(Environment, lightColor, Scene),
@@ -82,9 +82,9 @@ static const Field kCanvasFields[] = {
 RS_REGISTER(Canvas, Component, kCanvasFields, kNoMethods)
 
 static const Field kUIElementFields[] = {
-    RS_FIELD(UIElement, anchorMin, Scene), RS_FIELD(UIElement, anchorMax, Scene),
+    RS_FIELD(UIElement, spanFrom, Scene), RS_FIELD(UIElement, spanTo, Scene),
     RS_FIELD(UIElement, pivot, Scene),     RS_FIELD(UIElement, position, Scene),
-    RS_FIELD(UIElement, size, Scene),      RS_FIELD(UIElement, raycastTarget, Scene),
+    RS_FIELD(UIElement, size, Scene),      RS_FIELD(UIElement, takesPointer, Scene),
     RS_FIELD(UIElement, touchMargin, Scene),
 };
 RS_REGISTER(UIElement, Component, kUIElementFields, kNoMethods)
@@ -97,7 +97,7 @@ RS_REGISTER(UIText, UIElement, kUITextFields, kNoMethods)
 
 static const Field kUIImageFields[] = {
     RS_FIELD(UIImage, color, Scene),      RS_FIELD(UIImage, shape, Scene),
-    RS_FIELD(UIImage, fillMethod, Scene), RS_FIELD(UIImage, fill, Scene),
+    RS_FIELD(UIImage, fillDirection, Scene), RS_FIELD(UIImage, fill, Scene),
     RS_FIELD(UIImage, ringWidth, Scene),
 };
 RS_REGISTER(UIImage, UIElement, kUIImageFields, kNoMethods)
@@ -106,7 +106,7 @@ static const Field kUIButtonFields[] = {
     RS_FIELD(UIButton, target, Scene), RS_FIELD(UIButton, component, Scene),
     RS_FIELD(UIButton, method, Scene), RS_FIELD(UIButton, arg, Scene),
     RS_FIELD(UIButton, shortcut, Scene),
-    RS_FIELD(UIButton, interactable, Scene), RS_FIELD(UIButton, clicks, Private),
+    RS_FIELD(UIButton, clickable, Scene), RS_FIELD(UIButton, clicks, Private),
 };
 RS_REGISTER(UIButton, UIImage, kUIButtonFields, kNoMethods)
 
@@ -124,11 +124,11 @@ static const Field kVirtualButtonFields[] = {
 RS_REGISTER(VirtualButton, UIElement, kVirtualButtonFields, kNoMethods)
 
 // --- audio ---
-static const Field kAudioSourceFields[] = {
-    RS_FIELD(AudioSource, volume, Scene),
-    RS_FIELD(AudioSource, played, Private),
+static const Field kSoundSourceFields[] = {
+    RS_FIELD(SoundSource, volume, Scene),
+    RS_FIELD(SoundSource, played, Private),
 };
-RS_REGISTER(AudioSource, Component, kAudioSourceFields, kNoMethods)
+RS_REGISTER(SoundSource, Component, kSoundSourceFields, kNoMethods)
 
 // --- effects ---
 RS_REGISTER_ABSTRACT(Animation, Behaviour, kNoFields, kNoMethods)

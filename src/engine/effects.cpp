@@ -8,7 +8,7 @@
 namespace rs {
 
 void Spin::frame() {
-  GameObject* t = target ? target.get() : &object();
+  Object* t = target ? target.get() : &object();
   if (!t) return;
   const float len = glm::length(axis);
   if (len < 1e-6f) return;
@@ -50,7 +50,7 @@ void CameraShake::frame() {
   if (!running) return;
   elapsed += frameTime();
   const float f = duration > 0.0f ? std::min(elapsed / duration, 1.0f) : 1.0f;
-  object().setLocalPosition(rest + randomInsideUnitSphere() * strength * (1.0f - f));
+  object().setLocalPosition(rest + randomInBall() * strength * (1.0f - f));
   if (elapsed >= duration) running = false;
 }
 

@@ -25,7 +25,7 @@
 namespace rs {
 
 class Component;
-class GameObject;
+class Object;
 struct Template;
 
 // A reference to a scene object that never dangles (see handle.h).

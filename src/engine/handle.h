@@ -10,7 +10,7 @@
 
 namespace rs {
 
-class GameObject;
+class Object;
 class Component;
 
 struct ObjRef {
@@ -18,10 +18,10 @@ struct ObjRef {
   uint32_t generation = 0;  // 0 is never a live generation: a default ObjRef is null
 
   ObjRef() = default;
-  ObjRef(const GameObject* obj);  // NOLINT: a null pointer gives a null ref
+  ObjRef(const Object* obj);  // NOLINT: a null pointer gives a null ref
 
-  GameObject* get() const;
-  GameObject* operator->() const { return get(); }
+  Object* get() const;
+  Object* operator->() const { return get(); }
   explicit operator bool() const { return get() != nullptr; }
   bool operator==(const ObjRef& o) const { return index == o.index && generation == o.generation; }
 };

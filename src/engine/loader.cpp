@@ -139,9 +139,9 @@ class Compiler {
       d.tag = j["tag"].get<std::string>();
     }
     if (j.contains("layer")) d.layer = layer(j["layer"], {path, "layer"});
-    if (j.contains("active")) {
-      if (!j["active"].is_boolean()) fail({path, "active"}, "expected true or false");
-      d.active = j["active"].get<bool>();
+    if (j.contains("on")) {
+      if (!j["on"].is_boolean()) fail({path, "on"}, "expected true or false");
+      d.on = j["on"].get<bool>();
     }
     if (j.contains("position")) d.position = vector<3>(j["position"], {path, "position"});
     if (j.contains("rotation")) d.rotation = rotation(j["rotation"], {path, "rotation"});
@@ -157,7 +157,7 @@ class Compiler {
       addInstance(j, parent, parentPath);
       return;
     }
-    checkKeys(j, {"name", "tag", "layer", "active", "position", "rotation", "scale", "components",
+    checkKeys(j, {"name", "tag", "layer", "on", "position", "rotation", "scale", "components",
                   "children", "comment"},
               join(parentPath, j.value("name", std::string("?"))));
     const int index = static_cast<int>(out_.objects.size());
@@ -195,7 +195,7 @@ class Compiler {
   }
 
   void addInstance(const json& j, int parent, const std::string& parentPath) {
-    checkKeys(j, {"template", "name", "tag", "layer", "active", "position", "rotation", "scale",
+    checkKeys(j, {"template", "name", "tag", "layer", "on", "position", "rotation", "scale",
                   "set", "children", "comment"},
               join(parentPath, j.value("name", std::string("?"))));
     if (!j["template"].is_string()) fail({parentPath, "template"}, "expected a template name");

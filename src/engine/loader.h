@@ -4,7 +4,7 @@
 //   {"objects": [ OBJECT, ... ]}             a scene (any number of roots)
 //   {"object": OBJECT}                       a template (one root)
 // OBJECT:
-//   {"name": "heli", "tag": "Player", "layer": "Player", "active": true,
+//   {"name": "heli", "tag": "Player", "layer": "Player", "on": true,
 //    "position": [x, y, z], "rotation": [x, y, z] (Euler degrees) or [x, y, z, w],
 //    "scale": [x, y, z] or s,
 //    "components": [{"type": "RigidBody", "mass": 1, ...}, ...],

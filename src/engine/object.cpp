@@ -6,66 +6,66 @@
 
 namespace rs {
 
-ObjRef::ObjRef(const GameObject* obj) {
+ObjRef::ObjRef(const Object* obj) {
   if (obj && !obj->destroyed_) {
     index = obj->index_;
     generation = obj->generation_;
   }
 }
 
-GameObject* ObjRef::get() const {
+Object* ObjRef::get() const {
   if (generation == 0) return nullptr;
   World* w = currentWorld();
   return w ? w->resolve(*this) : nullptr;
 }
 
-GameObject::~GameObject() = default;
+Object::~Object() = default;
 
-void GameObject::setLayer(int layer) { layer_ = std::clamp(layer, 0, 31); }
+void Object::setLayer(int layer) { layer_ = std::clamp(layer, 0, 31); }
 
-void GameObject::setActive(bool active) {
-  if (activeSelf_ == active || destroyed_) return;
-  activeSelf_ = active;
-  refreshActive(parent_ ? parent_->activeInHierarchy_ : true);
+void Object::setOn(bool active) {
+  if (on_ == active || destroyed_) return;
+  on_ = active;
+  refreshActive(parent_ ? parent_->inPlay_ : true);
 }
 
-void GameObject::refreshActive(bool parentActive) {
-  const bool now = parentActive && activeSelf_ && !destroyed_;
-  if (now != activeInHierarchy_) {
-    activeInHierarchy_ = now;
+void Object::refreshActive(bool parentActive) {
+  const bool now = parentActive && on_ && !destroyed_;
+  if (now != inPlay_) {
+    inPlay_ = now;
     if (world_) {
-      for (auto& c : components_) c->activeChanged(now);
+      for (auto& c : components_) c->playChanged(now);
       if (now) world_->loadBehaviours(*this);
     }
   }
-  for (GameObject* c : children_) c->refreshActive(activeInHierarchy_);
+  for (Object* c : children_) c->refreshActive(inPlay_);
 }
 
-GameObject* GameObject::child(int index) const {
+Object* Object::child(int index) const {
   if (index < 0 || index >= childCount()) return nullptr;
   return children_[index];
 }
 
-int GameObject::childIndex() const {
+int Object::childIndex() const {
   if (!parent_) return 0;
   const auto& sib = parent_->children_;
   return static_cast<int>(std::find(sib.begin(), sib.end(), this) - sib.begin());
 }
 
-GameObject* GameObject::findChild(std::string_view n) const {
-  for (GameObject* c : children_)
+Object* Object::findChild(std::string_view n) const {
+  for (Object* c : children_)
     if (c->name_ == n) return c;
   return nullptr;
 }
 
-void GameObject::setParent(GameObject* parent, bool keepWorld) {
+void Object::setParent(Object* parent, bool keepWorld) {
   if (parent == parent_ || parent == this) return;
   // Refuse to make an object its own ancestor.
-  for (GameObject* p = parent; p; p = p->parent_)
+  for (Object* p = parent; p; p = p->parent_)
     if (p == this) return;
   const vec3 wp = position();
   const quat wr = rotation();
-  const vec3 ws = lossyScale();
+  const vec3 ws = worldScale();
   if (parent_) {
     auto& sib = parent_->children_;
     sib.erase(std::find(sib.begin(), sib.end(), this));
@@ -75,23 +75,23 @@ void GameObject::setParent(GameObject* parent, bool keepWorld) {
   if (keepWorld) {
     setPosition(wp);
     setRotation(wr);
-    const vec3 ps = parent_ ? parent_->lossyScale() : vec3(1.0f);
+    const vec3 ps = parent_ ? parent_->worldScale() : vec3(1.0f);
     localScale_ = vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
                        ps.z != 0 ? ws.z / ps.z : ws.z);
   }
   markDirty();
-  refreshActive(parent_ ? parent_->activeInHierarchy_ : true);
+  refreshActive(parent_ ? parent_->inPlay_ : true);
 }
 
-void GameObject::markDirty() {
+void Object::markDirty() {
   // A read cleans an object only after its parents, so below a dirty object
   // everything is dirty already.
   if (dirty_) return;
   dirty_ = true;
-  for (GameObject* c : children_) c->markDirty();
+  for (Object* c : children_) c->markDirty();
 }
 
-void GameObject::updateWorld() const {
+void Object::updateWorld() const {
   if (!dirty_) return;
   if (parent_) {
     parent_->updateWorld();
@@ -106,35 +106,35 @@ void GameObject::updateWorld() const {
   dirty_ = false;
 }
 
-void GameObject::setLocalPosition(vec3 p) {
+void Object::setLocalPosition(vec3 p) {
   localPos_ = p;
   markDirty();
 }
-void GameObject::setLocalRotation(quat r) {
+void Object::setLocalRotation(quat r) {
   localRot_ = glm::normalize(r);
   markDirty();
 }
-void GameObject::setLocalScale(vec3 s) {
+void Object::setLocalScale(vec3 s) {
   localScale_ = s;
   markDirty();
 }
 
-vec3 GameObject::position() const {
+vec3 Object::position() const {
   updateWorld();
   return worldPos_;
 }
-quat GameObject::rotation() const {
+quat Object::rotation() const {
   updateWorld();
   return worldRot_;
 }
-vec3 GameObject::lossyScale() const {
+vec3 Object::worldScale() const {
   updateWorld();
   return worldScale_;
 }
 
-void GameObject::setPosition(vec3 p) {
+void Object::setPosition(vec3 p) {
   if (parent_) {
-    const vec3 ps = parent_->lossyScale();
+    const vec3 ps = parent_->worldScale();
     const vec3 local = glm::inverse(parent_->rotation()) * (p - parent_->position());
     localPos_ = vec3(ps.x != 0 ? local.x / ps.x : local.x, ps.y != 0 ? local.y / ps.y : local.y,
                      ps.z != 0 ? local.z / ps.z : local.z);
@@ -144,23 +144,23 @@ void GameObject::setPosition(vec3 p) {
   markDirty();
 }
 
-void GameObject::setRotation(quat r) {
+void Object::setRotation(quat r) {
   r = glm::normalize(r);
   localRot_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * r) : r;
   markDirty();
 }
 
-void GameObject::translate(vec3 d) { setPosition(position() + rotation() * d); }
+void Object::translate(vec3 d) { setPosition(position() + rotation() * d); }
 
-void GameObject::rotate(vec3 deg) { setLocalRotation(localRot_ * euler(deg)); }
+void Object::rotate(vec3 deg) { setLocalRotation(localRot_ * euler(deg)); }
 
-void GameObject::lookAt(vec3 point, vec3 up) {
+void Object::lookAt(vec3 point, vec3 up) {
   const vec3 dir = point - position();
   if (glm::dot(dir, dir) < 1e-12f) return;
   setRotation(lookRotation(dir, up));
 }
 
-mat4 GameObject::localToWorld() const {
+mat4 Object::localToWorld() const {
   updateWorld();
   mat4 m = glm::mat4_cast(worldRot_);
   m[0] *= worldScale_.x;
@@ -170,12 +170,12 @@ mat4 GameObject::localToWorld() const {
   return m;
 }
 
-vec3 GameObject::transformPoint(vec3 local) const {
+vec3 Object::transformPoint(vec3 local) const {
   updateWorld();
   return worldPos_ + worldRot_ * (worldScale_ * local);
 }
 
-Component* GameObject::getByClass(std::string_view className) const {
+Component* Object::getByClass(std::string_view className) const {
   for (const auto& c : components_) {
     for (const ClassInfo* i = &c->classInfo(); i; i = i->base)
       if (className == i->name) return c.get();

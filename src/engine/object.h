@@ -18,14 +18,14 @@ namespace rs {
 
 class World;
 
-class GameObject {
+class Object {
  public:
   // --- identity ---
   const std::string& name() const { return name_; }
   void setName(std::string n) { name_ = std::move(n); }
   const std::string& tag() const { return tag_; }
   void setTag(std::string t) { tag_ = std::move(t); }
-  bool compareTag(std::string_view t) const { return tag_ == t; }
+  bool hasTag(std::string_view t) const { return tag_ == t; }
   int layer() const { return layer_; }
   void setLayer(int layer);            // 0..31
   uint64_t id() const { return id_; }  // unique within a run, in creation order
@@ -36,19 +36,19 @@ class GameObject {
   bool destroyed() const { return destroyed_; }
 
   // --- activity ---
-  bool activeSelf() const { return activeSelf_; }
-  bool activeInHierarchy() const { return activeInHierarchy_; }
-  void setActive(bool active);
+  bool isOn() const { return on_; }
+  bool inPlay() const { return inPlay_; }
+  void setOn(bool active);
 
   // --- hierarchy ---
-  GameObject* parent() const { return parent_; }
+  Object* parent() const { return parent_; }
   int childCount() const { return static_cast<int>(children_.size()); }
-  GameObject* child(int index) const;  // null when out of range
+  Object* child(int index) const;  // null when out of range
   int childIndex() const;
   // Moves the object under `parent` (null: to the root), keeping its world
   // position, rotation and scale when keepWorld is set.
-  void setParent(GameObject* parent, bool keepWorld = true);
-  GameObject* findChild(std::string_view name) const;  // direct children only
+  void setParent(Object* parent, bool keepWorld = true);
+  Object* findChild(std::string_view name) const;  // direct children only
 
   // --- transform ---
   vec3 localPosition() const { return localPos_; }
@@ -59,7 +59,7 @@ class GameObject {
   void setLocalScale(vec3 s);
   vec3 position() const;
   quat rotation() const;
-  vec3 lossyScale() const;
+  vec3 worldScale() const;
   void setPosition(vec3 p);
   void setRotation(quat r);
   vec3 forward() const { return rotation() * vec3(0, 0, 1); }
@@ -93,25 +93,25 @@ class GameObject {
   Component* getByClass(std::string_view className) const;
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
-  GameObject(const GameObject&) = delete;
-  GameObject& operator=(const GameObject&) = delete;
-  ~GameObject();
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+  ~Object();
 
  private:
   friend class World;
   friend struct ObjRef;
-  GameObject() = default;
+  Object() = default;
   void markDirty();
   void updateWorld() const;
   void refreshActive(bool parentActive);
 
-  std::string name_, tag_ = "Untagged", templateName_;
+  std::string name_, tag_, templateName_;
   int layer_ = 0;
   uint64_t id_ = 0;
   uint32_t index_ = 0, generation_ = 0;
-  bool activeSelf_ = true, activeInHierarchy_ = false, destroyed_ = false;
-  GameObject* parent_ = nullptr;
-  std::vector<GameObject*> children_;
+  bool on_ = true, inPlay_ = false, destroyed_ = false;
+  Object* parent_ = nullptr;
+  std::vector<Object*> children_;
   std::vector<std::unique_ptr<Component>> components_;
   World* world_ = nullptr;
 
@@ -124,7 +124,7 @@ class GameObject {
 
 template <class T>
 T* CompRef<T>::get() const {
-  GameObject* o = object.get();
+  Object* o = object.get();
   return o ? o->template get<T>() : nullptr;
 }
 

@@ -65,13 +65,13 @@ class Collider : public Component {
   void* impl = nullptr;
 };
 
-struct RaycastHit {
+struct RayHit {
   vec3 point{0.0f};
   vec3 normal{0.0f};
   float distance = 0.0f;
   Collider* collider = nullptr;
-  GameObject* object = nullptr;  // the collider's object
-  GameObject* body = nullptr;    // the object owning the collider's rigid body, or `object`
+  Object* object = nullptr;  // the collider's object
+  Object* body = nullptr;    // the object owning the collider's rigid body, or `object`
 };
 
 inline constexpr float kUnlimited = std::numeric_limits<float>::infinity();
@@ -93,7 +93,7 @@ class Physics {
   // Nearest hit along a ray within maxDistance (kUnlimited for no limit)
   // against colliders on the layers of `mask`. Triggers are hit too when
   // their layer is in the mask; disabled colliders never are.
-  virtual bool raycast(const Ray& ray, float maxDistance, LayerMask mask, RaycastHit* hit) = 0;
+  virtual bool raycast(const Ray& ray, float maxDistance, LayerMask mask, RayHit* hit) = 0;
 
   virtual void bodyAdded(RigidBody& body) = 0;
   virtual void bodyRemoved(RigidBody& body) = 0;

@@ -11,7 +11,7 @@ namespace {
 struct Assign {
   void* p;
   const Field* f;
-  const std::vector<GameObject*>& made;
+  const std::vector<Object*>& made;
   void operator()(bool v) const { *static_cast<bool*>(p) = v; }
   void operator()(int v) const { *static_cast<int*>(p) = v; }
   void operator()(float v) const { *static_cast<float*>(p) = v; }
@@ -33,7 +33,7 @@ struct Assign {
 
 }  // namespace
 
-void applyValue(Component& c, const FieldValue& fv, const std::vector<GameObject*>& made) {
+void applyValue(Component& c, const FieldValue& fv, const std::vector<Object*>& made) {
   std::visit(Assign{fv.field->ptr(&c), fv.field, made}, fv.value);
 }
 

@@ -38,9 +38,9 @@ struct ComponentDesc {
 
 struct ObjectDesc {
   std::string name;
-  std::string tag = "Untagged";
+  std::string tag;
   int layer = 0;
-  bool active = true;
+  bool on = true;
   int parent = -1;  // index of the parent, -1 for a root
   vec3 position{0.0f};
   quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
@@ -58,7 +58,7 @@ struct Prototype {
 struct Template : Prototype {};
 
 // Writes a prototype value into a member (the field's type decides).
-void applyValue(Component& c, const FieldValue& fv, const std::vector<GameObject*>& made);
+void applyValue(Component& c, const FieldValue& fv, const std::vector<Object*>& made);
 // Reads a member as a prototype value (object references as ObjRef).
 Value readValue(Component& c, const Field& f);
 

@@ -11,10 +11,10 @@ namespace rs {
 static void addEngineClasses(Registry& r) {
   for (const ClassInfo* c : {
            &RigidBody::staticInfo(), &Collider::staticInfo(), &Camera::staticInfo(),
-           &MeshRenderer::staticInfo(), &Environment::staticInfo(), &ParticleBurst::staticInfo(),
+           &MeshPart::staticInfo(), &Environment::staticInfo(), &ParticleBurst::staticInfo(),
            &Canvas::staticInfo(), &UIElement::staticInfo(), &UIText::staticInfo(),
            &UIImage::staticInfo(), &UIButton::staticInfo(), &VirtualJoystick::staticInfo(),
-           &VirtualButton::staticInfo(), &AudioSource::staticInfo(), &Spin::staticInfo(),
+           &VirtualButton::staticInfo(), &SoundSource::staticInfo(), &Spin::staticInfo(),
            &Hover::staticInfo(), &CameraShake::staticInfo()})
     r.add(*c);
 }

@@ -27,7 +27,7 @@ class Camera : public Component {
   mat4 view() const;
   mat4 projection(float aspect) const;
   // The ray from this camera through a screen point (pixels, origin bottom left).
-  Ray screenPointToRay(vec2 screenPoint, vec2 screenSize) const;
+  Ray screenRay(vec2 screenPoint, vec2 screenSize) const;
   // World point to screen pixels (z: distance in front of the camera).
   vec3 worldToScreen(vec3 world, vec2 screenSize) const;
 };
@@ -42,8 +42,8 @@ struct Material {
   bool hasProperty(std::string_view property) const { return property == "_Color"; }
 };
 
-class MeshRenderer : public Component {
-  RS_CLASS(MeshRenderer)
+class MeshPart : public Component {
+  RS_CLASS(MeshPart)
  public:
   // Primitive: "box", "cylinder", "cone", "sphere", "capsule", "plane".
   std::string mesh = "box";
@@ -91,7 +91,7 @@ class ParticleBurst : public Behaviour {
 
   void start() override;
   void frame() override;
-  void activeChanged(bool active) override;
+  void playChanged(bool active) override;
   void fire();
 };
 

@@ -71,7 +71,7 @@ void value(std::string& out, const Field& f, void* p) {
     }
     case FieldType::Mask: out += std::to_string(static_cast<LayerMask*>(p)->bits); break;
     case FieldType::Object: {
-      GameObject* o = static_cast<ObjRef*>(p)->get();
+      Object* o = static_cast<ObjRef*>(p)->get();
       out += o ? std::to_string(o->id()) : "null";
       break;
     }
@@ -146,7 +146,7 @@ std::string Trace::frameJson(Engine& e, const std::string& filter) {
   }
   out += "},\"objects\":[";
   first = true;
-  for (GameObject* o : e.world().objects()) {
+  for (Object* o : e.world().objects()) {
     if (!filter.empty() && fnmatch(filter.c_str(), o->name().c_str(), 0) != 0) continue;
     if (!first) out += ',';
     first = false;
@@ -154,7 +154,7 @@ std::string Trace::frameJson(Engine& e, const std::string& filter) {
     str(out, o->name());
     out += ",\"tag\":";
     str(out, o->tag());
-    out += o->activeInHierarchy() ? ",\"active\":true" : ",\"active\":false";
+    out += o->inPlay() ? ",\"inPlay\":true" : ",\"inPlay\":false";
     out += ",\"parent\":";
     out += o->parent() ? std::to_string(o->parent()->id()) : "null";
     out += ",\"pos\":";

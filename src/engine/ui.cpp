@@ -15,7 +15,7 @@ float Canvas::scale(vec2 screenSize) const {
 }
 
 Canvas* UIElement::canvas() const {
-  for (GameObject* o = &object(); o; o = o->parent())
+  for (Object* o = &object(); o; o = o->parent())
     if (auto* c = o->get<Canvas>()) return c;
   return nullptr;
 }
@@ -23,9 +23,9 @@ Canvas* UIElement::canvas() const {
 // The rectangle an element is laid out in: the nearest ancestor element's,
 // or the whole screen at the canvas (a canvas object's own elements too).
 static Rect parentRect(const UIElement& e, vec2 screenSize) {
-  const GameObject& self = e.object();
+  const Object& self = e.object();
   if (!self.get<Canvas>()) {
-    for (GameObject* p = self.parent(); p; p = p->parent()) {
+    for (Object* p = self.parent(); p; p = p->parent()) {
       if (auto* pe = p->get<UIElement>()) return pe->screenRect(screenSize);
       if (p->get<Canvas>()) break;
     }
@@ -37,18 +37,18 @@ Rect UIElement::screenRect(vec2 screenSize) const {
   const Canvas* c = canvas();
   const float s = c ? c->scale(screenSize) : 1.0f;
   const Rect parent = parentRect(*this, screenSize);
-  const vec2 anchorLo = parent.min + anchorMin * parent.size();
-  const vec2 anchorHi = parent.min + anchorMax * parent.size();
+  const vec2 anchorLo = parent.min + spanFrom * parent.size();
+  const vec2 anchorHi = parent.min + spanTo * parent.size();
   const vec2 rectSize = (anchorHi - anchorLo) + size * s;
   const vec2 pivotAt = anchorLo + (anchorHi - anchorLo) * pivot + position * s;
   return Rect{pivotAt - pivot * rectSize, pivotAt + (vec2(1.0f) - pivot) * rectSize};
 }
 
 void UIButton::click() {
-  if (!interactable) return;
+  if (!clickable) return;
   ++clicks;
   const std::string where = "button '" + object().name() + "' (" + component + "." + method + "): ";
-  GameObject* t = target.get();
+  Object* t = target.get();
   if (!t) {
     log::error(where + "its target object is missing");
     return;

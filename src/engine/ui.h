@@ -38,11 +38,11 @@ class Canvas : public Component {
 class UIElement : public Component {
   RS_CLASS(UIElement)
  public:
-  vec2 anchorMin{0.5f}, anchorMax{0.5f};
+  vec2 spanFrom{0.5f}, spanTo{0.5f};
   vec2 pivot{0.5f};
   vec2 position{0.0f};
   vec2 size{100.0f};
-  bool raycastTarget = true;  // counts for "is the pointer over the UI"
+  bool takesPointer = true;  // counts for "is the pointer over the UI"
   // Extra margin around the rectangle that still takes touches (canvas units).
   float touchMargin = 0.0f;
 
@@ -53,7 +53,7 @@ class UIElement : public Component {
 class UIText : public UIElement {
   RS_CLASS(UIText)
  public:
-  UIText() { raycastTarget = false; }
+  UIText() { takesPointer = false; }
   std::string text;
   float fontSize = 32.0f;  // canvas units
   Color color{1.0f};
@@ -65,7 +65,7 @@ class UIImage : public UIElement {
  public:
   Color color{1.0f};
   std::string shape = "rect";      // "rect", "circle", "ring"
-  std::string fillMethod = "none"; // "none", "horizontal", "vertical", "radial"
+  std::string fillDirection = "none"; // "none", "horizontal", "vertical", "radial"
   float fill = 1.0f;               // shown clamped to 0..1; a negative fill shows empty
   float ringWidth = 0.2f;          // ring thickness as a fraction of the radius
 };
@@ -83,7 +83,7 @@ class UIButton : public UIImage {
   // A key or virtual button that clicks it while it is shown ("pause": a
   // gamepad's start button).
   std::string shortcut;
-  bool interactable = true;
+  bool clickable = true;
   bool pressed = false;  // held down by a pointer or finger now
   int finger = -2;       // the finger id pressing it, -1 the mouse, -2 none
   int clicks = 0;

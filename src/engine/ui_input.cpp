@@ -64,13 +64,13 @@ Kind kindOf(UIElement& e) {
 // control switched off while held lets go).
 void gatherElements(World& world, vec2 screen, std::vector<Entry>& out) {
   for (Component* c : world.componentsOf(UIElement::staticInfo())) {
-    GameObject* obj = &c->object();
+    Object* obj = &c->object();
     if (obj->destroyed()) continue;
     {
       auto* e = static_cast<UIElement*>(c);
       const Canvas* canvas = e->canvas();
       Entry en{e, kindOf(*e), false, 0, {}, {}, false};
-      en.live = obj->activeInHierarchy() && e->enabled && (!canvas || canvas->enabled);
+      en.live = obj->inPlay() && e->enabled && (!canvas || canvas->enabled);
       if (!en.live && en.kind == Kind::Plain) continue;
       if (en.live) {
         const float scale = canvas ? canvas->scale(screen) : 1.0f;
@@ -95,7 +95,7 @@ void gatherPointers(const Input& in, std::vector<Pointer>& out) {
 }
 
 bool hittable(const Entry& e, vec2 p) {
-  return e.live && e.element->raycastTarget && e.reach.contains(p);
+  return e.live && e.element->takesPointer && e.reach.contains(p);
 }
 
 bool overUI(const std::vector<Entry>& es, vec2 p) {
@@ -114,7 +114,7 @@ int topmost(const std::vector<Entry>& es, vec2 p) {
 // on an ancestor up to the canvas; -1 for none.
 int controlFor(const std::vector<Entry>& es, int hit) {
   if (es[hit].kind != Kind::Plain) return hit;
-  for (const GameObject* o = &es[hit].element->object(); o; o = o->parent()) {
+  for (const Object* o = &es[hit].element->object(); o; o = o->parent()) {
     for (int i = 0; i < static_cast<int>(es.size()); ++i)
       if (es[i].live && es[i].kind != Kind::Plain && &es[i].element->object() == o) return i;
     if (o->get<Canvas>()) break;
@@ -134,7 +134,7 @@ void press(std::vector<Entry>& es, const Pointer& p) {
   UIElement* e = es[ci].element;
   if (es[ci].kind == Kind::Button) {
     auto* b = static_cast<UIButton*>(e);
-    if (b->interactable && b->finger == kNobody) {
+    if (b->clickable && b->finger == kNobody) {
       b->pressed = true;
       b->finger = p.id;
     }
@@ -277,7 +277,7 @@ void pressShortcuts(Scratch& s, const Input& input) {
   for (const Entry& e : s.entries) {
     if (!e.live || e.kind != Kind::Button) continue;
     auto* b = static_cast<UIButton*>(e.element);
-    if (b->shortcut.empty() || !b->interactable) continue;
+    if (b->shortcut.empty() || !b->clickable) continue;
     if (!input.keyDown(b->shortcut) && !input.virtualButtonDown(b->shortcut)) continue;
     if (!top || e.order >= topOrder) {
       top = b;

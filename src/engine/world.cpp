@@ -18,7 +18,7 @@ World::~World() { clear(); }
 
 // --- making objects ---
 
-GameObject* World::newObject() {
+Object* World::newObject() {
   uint32_t index;
   if (!freeSlots_.empty()) {
     index = freeSlots_.back();
@@ -28,8 +28,8 @@ GameObject* World::newObject() {
     slots_.emplace_back();
   }
   Slot& s = slots_[index];
-  s.obj.reset(new GameObject());
-  GameObject* o = s.obj.get();
+  s.obj.reset(new Object());
+  Object* o = s.obj.get();
   o->index_ = index;
   o->generation_ = s.generation;
   o->id_ = nextId_++;
@@ -38,19 +38,19 @@ GameObject* World::newObject() {
   return o;
 }
 
-GameObject* World::create(std::string name, GameObject* parent) {
-  GameObject* o = newObject();
+Object* World::create(std::string name, Object* parent) {
+  Object* o = newObject();
   o->name_ = std::move(name);
   o->world_ = this;
   if (parent) {
     o->parent_ = parent;
     parent->children_.push_back(o);
   }
-  o->activeInHierarchy_ = parent ? parent->activeInHierarchy_ : true;
+  o->inPlay_ = parent ? parent->inPlay_ : true;
   return o;
 }
 
-Component* World::addComponent(GameObject& obj, std::unique_ptr<Component> c) {
+Component* World::addComponent(Object& obj, std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->owner_ = &obj;
   obj.components_.push_back(std::move(c));
@@ -60,26 +60,26 @@ Component* World::addComponent(GameObject& obj, std::unique_ptr<Component> c) {
     pendingStart_.push_back(b);
   }
   raw->added();
-  if (obj.activeInHierarchy_) loadBehaviours(obj);
+  if (obj.inPlay_) loadBehaviours(obj);
   return raw;
 }
 
-std::vector<GameObject*> World::instantiate(const Prototype& p) {
+std::vector<Object*> World::instantiate(const Prototype& p) {
   const int count = static_cast<int>(p.objects.size());
-  std::vector<GameObject*> made(count);
+  std::vector<Object*> made(count);
   for (int i = 0; i < count; ++i) {
     const ObjectDesc& d = p.objects[i];
-    GameObject* o = newObject();
+    Object* o = newObject();
     made[i] = o;
     o->name_ = d.name;
     o->tag_ = d.tag;
     o->layer_ = d.layer;
-    o->activeSelf_ = d.active;
+    o->on_ = d.on;
     o->localPos_ = d.position;
     o->localRot_ = d.rotation;
     o->localScale_ = d.scale;
     if (d.parent >= 0) {
-      GameObject* parent = made[d.parent];
+      Object* parent = made[d.parent];
       o->parent_ = parent;
       parent->children_.push_back(o);
     }
@@ -93,17 +93,17 @@ std::vector<GameObject*> World::instantiate(const Prototype& p) {
   // Field values last: references may point at any object of the file.
   for (int i = 0; i < count; ++i) {
     const ObjectDesc& d = p.objects[i];
-    GameObject* o = made[i];
+    Object* o = made[i];
     for (size_t k = 0; k < d.components.size(); ++k)
       for (const FieldValue& fv : d.components[k].values) applyValue(*o->components_[k], fv, made);
   }
   return made;
 }
 
-void World::finishMade(const std::vector<GameObject*>& made) {
-  for (GameObject* o : made) {
+void World::finishMade(const std::vector<Object*>& made) {
+  for (Object* o : made) {
     o->world_ = this;
-    o->activeInHierarchy_ = o->activeSelf_ && (!o->parent_ || o->parent_->activeInHierarchy_);
+    o->inPlay_ = o->on_ && (!o->parent_ || o->parent_->inPlay_);
     o->dirty_ = true;
     for (auto& c : o->components_) indexAdd(c.get());
     for (auto& c : o->components_)
@@ -112,16 +112,16 @@ void World::finishMade(const std::vector<GameObject*>& made) {
         pendingStart_.push_back(b);
       }
   }
-  for (GameObject* o : made)
+  for (Object* o : made)
     for (auto& c : o->components_) c->added();
-  for (GameObject* o : made)
-    if (o->activeInHierarchy_) loadBehaviours(*o);
+  for (Object* o : made)
+    if (o->inPlay_) loadBehaviours(*o);
 }
 
-GameObject* World::spawn(const Template& t, vec3 position, quat rotation) {
+Object* World::spawn(const Template& t, vec3 position, quat rotation) {
   if (t.objects.empty()) return nullptr;
-  std::vector<GameObject*> made = instantiate(t);
-  GameObject* root = made[0];
+  std::vector<Object*> made = instantiate(t);
+  Object* root = made[0];
   root->localPos_ = position;
   root->localRot_ = glm::normalize(rotation);
   root->templateName_ = t.name;
@@ -130,14 +130,14 @@ GameObject* World::spawn(const Template& t, vec3 position, quat rotation) {
   return root;
 }
 
-void World::snapshot(GameObject& o, int parent, Prototype& p, std::vector<GameObject*>& order) {
+void World::snapshot(Object& o, int parent, Prototype& p, std::vector<Object*>& order) {
   const int index = static_cast<int>(p.objects.size());
   order.push_back(&o);
   ObjectDesc d;
   d.name = o.name_;
   d.tag = o.tag_;
   d.layer = o.layer_;
-  d.active = o.activeSelf_;
+  d.on = o.on_;
   d.parent = parent;
   d.position = o.localPos_;
   d.rotation = o.localRot_;
@@ -152,13 +152,13 @@ void World::snapshot(GameObject& o, int parent, Prototype& p, std::vector<GameOb
     d.components.push_back(std::move(cd));
   }
   p.objects.push_back(std::move(d));
-  for (GameObject* c : o.children_) snapshot(*c, index, p, order);
+  for (Object* c : o.children_) snapshot(*c, index, p, order);
 }
 
-GameObject* World::clone(GameObject& original, vec3 position, quat rotation) {
+Object* World::clone(Object& original, vec3 position, quat rotation) {
   Prototype p;
   p.name = original.templateName_.empty() ? original.name_ : original.templateName_;
-  std::vector<GameObject*> order;
+  std::vector<Object*> order;
   snapshot(original, -1, p, order);
   // References into the copied tree point at the copies.
   for (ObjectDesc& d : p.objects)
@@ -167,8 +167,8 @@ GameObject* World::clone(GameObject& original, vec3 position, quat rotation) {
         if (auto* r = std::get_if<ObjRef>(&fv.value))
           for (size_t i = 0; i < order.size(); ++i)
             if (r->get() == order[i]) fv.value = ObjIndex{static_cast<int>(i)};
-  std::vector<GameObject*> made = instantiate(p);
-  GameObject* root = made[0];
+  std::vector<Object*> made = instantiate(p);
+  Object* root = made[0];
   root->localPos_ = position;
   root->localRot_ = glm::normalize(rotation);
   root->templateName_ = p.name;
@@ -177,16 +177,16 @@ GameObject* World::clone(GameObject& original, vec3 position, quat rotation) {
   return root;
 }
 
-std::vector<GameObject*> World::build(const Prototype& p) {
-  std::vector<GameObject*> made = instantiate(p);
-  std::vector<GameObject*> roots;
-  for (GameObject* o : made)
+std::vector<Object*> World::build(const Prototype& p) {
+  std::vector<Object*> made = instantiate(p);
+  std::vector<Object*> roots;
+  for (Object* o : made)
     if (!o->parent_) roots.push_back(o);
   finishMade(made);
   return roots;
 }
 
-void World::loadBehaviours(GameObject& obj) {
+void World::loadBehaviours(Object& obj) {
   // Index loop: load() may add components.
   for (size_t i = 0; i < obj.components_.size(); ++i) {
     auto* b = dynamic_cast<Behaviour*>(obj.components_[i].get());
@@ -199,7 +199,7 @@ void World::loadBehaviours(GameObject& obj) {
 
 // --- ending objects ---
 
-void World::destroy(GameObject* obj, float delay) {
+void World::destroy(Object* obj, float delay) {
   if (!obj || obj->destroyed_) return;
   if (delay > 0.0f) {
     const ObjRef ref(obj);
@@ -214,19 +214,19 @@ void World::destroy(GameObject* obj, float delay) {
   markDestroyed(obj);
 }
 
-void World::markDestroyed(GameObject* obj) {
+void World::markDestroyed(Object* obj) {
   if (obj->destroyed_) return;
   if (!obj->templateName_.empty()) ++destroyed_[obj->templateName_];
-  const bool wasActive = obj->activeInHierarchy_;
+  const bool wasActive = obj->inPlay_;
   obj->destroyed_ = true;
-  obj->activeInHierarchy_ = false;
+  obj->inPlay_ = false;
   if (wasActive)
-    for (auto& c : obj->components_) c->activeChanged(false);
+    for (auto& c : obj->components_) c->playChanged(false);
   doomed_.push_back(obj);
-  for (GameObject* c : obj->children_) markDestroyed(c);
+  for (Object* c : obj->children_) markDestroyed(c);
 }
 
-void World::freeObject(GameObject* obj) {
+void World::freeObject(Object* obj) {
   for (auto& c : obj->components_) c->removed();
   for (auto& c : obj->components_) indexRemove(c.get());
   for (auto& c : obj->components_) {
@@ -241,7 +241,7 @@ void World::freeObject(GameObject* obj) {
     if (pit != pendingStart_.end()) pendingStart_.erase(pit);
   }
   // Parents and children may be freed in either order: unlink both ways.
-  for (GameObject* c : obj->children_) c->parent_ = nullptr;
+  for (Object* c : obj->children_) c->parent_ = nullptr;
   if (obj->parent_) {
     auto& sib = obj->parent_->children_;
     sib.erase(std::find(sib.begin(), sib.end(), obj));
@@ -274,7 +274,7 @@ const std::vector<Component*>& World::componentsOf(const ClassInfo& cls) {
   for (auto& [info, list] : indexes_)
     if (info == &cls) return list;
   std::vector<Component*> list;
-  for (GameObject* o : objects())
+  for (Object* o : objects())
     for (const auto& c : o->components_)
       if (c->classInfo().isA(cls)) list.push_back(c.get());
   indexes_.emplace_back(&cls, std::move(list));
@@ -293,44 +293,44 @@ void World::indexRemove(Component* c) {
 
 // --- finding ---
 
-GameObject* World::resolve(ObjRef ref) const {
+Object* World::resolve(ObjRef ref) const {
   if (ref.index >= slots_.size()) return nullptr;
   const Slot& s = slots_[ref.index];
   if (s.generation != ref.generation || !s.obj || s.obj->destroyed_) return nullptr;
   return s.obj.get();
 }
 
-std::vector<GameObject*> World::objects() const {
-  std::vector<GameObject*> out;
+std::vector<Object*> World::objects() const {
+  std::vector<Object*> out;
   out.reserve(alive_);
   for (const Slot& s : slots_)
     if (s.obj && !s.obj->destroyed_) out.push_back(s.obj.get());
-  std::sort(out.begin(), out.end(), [](GameObject* a, GameObject* b) { return a->id_ < b->id_; });
+  std::sort(out.begin(), out.end(), [](Object* a, Object* b) { return a->id_ < b->id_; });
   return out;
 }
 
-GameObject* World::find(std::string_view name) const {
-  GameObject* best = nullptr;
+Object* World::find(std::string_view name) const {
+  Object* best = nullptr;
   for (const Slot& s : slots_) {
-    GameObject* o = s.obj.get();
-    if (o && o->activeInHierarchy_ && o->name_ == name && (!best || o->id_ < best->id_)) best = o;
+    Object* o = s.obj.get();
+    if (o && o->inPlay_ && o->name_ == name && (!best || o->id_ < best->id_)) best = o;
   }
   return best;
 }
 
-GameObject* World::findWithTag(std::string_view tag) const {
-  GameObject* best = nullptr;
+Object* World::findTagged(std::string_view tag) const {
+  Object* best = nullptr;
   for (const Slot& s : slots_) {
-    GameObject* o = s.obj.get();
-    if (o && o->activeInHierarchy_ && o->tag_ == tag && (!best || o->id_ < best->id_)) best = o;
+    Object* o = s.obj.get();
+    if (o && o->inPlay_ && o->tag_ == tag && (!best || o->id_ < best->id_)) best = o;
   }
   return best;
 }
 
-std::vector<GameObject*> World::findAllWithTag(std::string_view tag) const {
-  std::vector<GameObject*> out;
-  for (GameObject* o : objects())
-    if (o->activeInHierarchy_ && o->tag_ == tag) out.push_back(o);
+std::vector<Object*> World::findAllTagged(std::string_view tag) const {
+  std::vector<Object*> out;
+  for (Object* o : objects())
+    if (o->inPlay_ && o->tag_ == tag) out.push_back(o);
   return out;
 }
 
@@ -374,7 +374,7 @@ void World::startRoutine(Behaviour& b, Routine r) {
 }
 
 bool World::runnable(const Behaviour* b) const {
-  return b && b->enabled && b->owner_->activeInHierarchy_;
+  return b && b->enabled && b->owner_->inPlay_;
 }
 
 // --- passes ---
@@ -446,7 +446,7 @@ void World::runRoutines() {
   for (size_t i = 0; i < n; ++i) {
     RunningRoutine& r = routines_[i];
     if (!r.owner || r.routine.done()) continue;
-    if (!r.owner->activeInHierarchy()) continue;
+    if (!r.owner->inPlay()) continue;
     // Move it out: resume() may start routines and grow the vector.
     Routine routine = std::move(r.routine);
     routine.resume();
@@ -465,11 +465,11 @@ void World::runDestroys(double now) {
       return true;
     });
     for (const DelayedDestroy& d : due)
-      if (GameObject* o = d.obj.get()) markDestroyed(o);
+      if (Object* o = d.obj.get()) markDestroyed(o);
   }
   if (!doomed_.empty()) {
     // Children were marked after their parents: free in reverse.
-    std::vector<GameObject*> doomed;
+    std::vector<Object*> doomed;
     doomed.swap(doomed_);
     for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) freeObject(*it);
   }

@@ -37,42 +37,42 @@ class World {
 
   // --- making objects ---
   // A bare object, active, at the origin.
-  GameObject* create(std::string name, GameObject* parent = nullptr);
+  Object* create(std::string name, Object* parent = nullptr);
   // Adds a component to an object made with create() (tests, tools). Its
   // added() and load() run at once.
-  Component* addComponent(GameObject& obj, std::unique_ptr<Component> c);
+  Component* addComponent(Object& obj, std::unique_ptr<Component> c);
   template <class T>
-  T* add(GameObject& obj) {
+  T* add(Object& obj) {
     return static_cast<T*>(addComponent(obj, std::make_unique<T>()));
   }
   // A copy of a template at a world position and rotation, with no parent.
-  GameObject* spawn(const Template& t, vec3 position, quat rotation);
+  Object* spawn(const Template& t, vec3 position, quat rotation);
   // A copy of a live object and its children at a world position and
   // rotation, with no parent. Fields that files may set are copied; the
   // copy's references to objects inside the original point at the copies.
-  GameObject* clone(GameObject& original, vec3 position, quat rotation);
+  Object* clone(Object& original, vec3 position, quat rotation);
   // Builds every object of a scene prototype; returns the roots.
-  std::vector<GameObject*> build(const Prototype& p);
+  std::vector<Object*> build(const Prototype& p);
 
   // --- ending objects ---
   // Destroys at once (delay <= 0: the object and its children read as null
   // from now on and are freed at the end of the frame) or after `delay`
   // seconds of game time.
-  void destroy(GameObject* obj, float delay = 0.0f);
+  void destroy(Object* obj, float delay = 0.0f);
   // Frees everything (scene change, shutdown).
   void clear();
 
   // --- finding objects (active ones only) ---
-  GameObject* find(std::string_view name) const;
-  GameObject* findWithTag(std::string_view tag) const;
-  std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
-  GameObject* resolve(ObjRef ref) const;
+  Object* find(std::string_view name) const;
+  Object* findTagged(std::string_view tag) const;
+  std::vector<Object*> findAllTagged(std::string_view tag) const;
+  Object* resolve(ObjRef ref) const;
   // Every live object in creation order (inactive ones too).
-  std::vector<GameObject*> objects() const;
+  std::vector<Object*> objects() const;
   size_t aliveCount() const { return alive_; }
   // Every live component of a class (or derived from it) in creation order,
   // without a walk over all objects. The engine's systems ask for Camera,
-  // MeshRenderer, Collider, RigidBody and UIElement; the first question
+  // MeshPart, Collider, RigidBody and UIElement; the first question
   // about a class starts its list.
   const std::vector<Component*>& componentsOf(const ClassInfo& cls);
 
@@ -98,9 +98,9 @@ class World {
   Engine& engine() const { return engine_; }
 
  private:
-  friend class GameObject;
+  friend class Object;
   struct Slot {
-    std::unique_ptr<GameObject> obj;
+    std::unique_ptr<Object> obj;
     uint32_t generation = 1;
   };
   struct Scheduled {
@@ -122,13 +122,13 @@ class World {
     double due;
   };
 
-  GameObject* newObject();
-  void snapshot(GameObject& o, int parent, Prototype& p, std::vector<GameObject*>& order);
-  std::vector<GameObject*> instantiate(const Prototype& p);
-  void finishMade(const std::vector<GameObject*>& made);
-  void markDestroyed(GameObject* obj);
-  void freeObject(GameObject* obj);
-  void loadBehaviours(GameObject& obj);
+  Object* newObject();
+  void snapshot(Object& o, int parent, Prototype& p, std::vector<Object*>& order);
+  std::vector<Object*> instantiate(const Prototype& p);
+  void finishMade(const std::vector<Object*>& made);
+  void markDestroyed(Object* obj);
+  void freeObject(Object* obj);
+  void loadBehaviours(Object& obj);
   bool runnable(const Behaviour* b) const;
 
   Engine& engine_;
@@ -136,7 +136,7 @@ class World {
   std::vector<uint32_t> freeSlots_;
   std::vector<Behaviour*> behaviours_;  // in creation order; null once freed
   std::vector<Behaviour*> pendingStart_;
-  std::vector<GameObject*> doomed_;     // destroyed, waiting to be freed
+  std::vector<Object*> doomed_;     // destroyed, waiting to be freed
   std::vector<Scheduled> schedules_;
   std::vector<RunningRoutine> routines_;
   std::vector<DelayedDestroy> delayed_;

@@ -12,7 +12,7 @@ int soundId(std::string_view name) {
   return -1;
 }
 
-void AudioSource::play(const Sound& clip, float volumeScale) {
+void SoundSource::play(const Sound& clip, float volumeScale) {
   ++played;
   if (clip.id < 0) return;
   if (Engine* e = currentEngine()) e->audio().play(clip.id, volume * volumeScale);

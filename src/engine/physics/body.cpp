@@ -32,7 +32,7 @@ void RigidBody::removed() {
 }
 
 RigidBody* Collider::attachedBody() const {
-  for (const GameObject* o = &object(); o; o = o->parent())
+  for (const Object* o = &object(); o; o = o->parent())
     if (auto* b = o->get<RigidBody>()) return b;
   return nullptr;
 }

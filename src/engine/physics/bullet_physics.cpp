@@ -64,8 +64,8 @@ BulletPhysics::~BulletPhysics() {
 }
 
 bool BulletPhysics::live(const Collider& c) {
-  const GameObject& o = c.object();
-  return c.enabled && o.activeInHierarchy() && !o.destroyed();
+  const Object& o = c.object();
+  return c.enabled && o.inPlay() && !o.destroyed();
 }
 
 // --- components coming and going ---
@@ -101,7 +101,7 @@ void BulletPhysics::colliderRemoved(Collider& collider) {
   colliders_.pop_back();
 }
 
-static void markColliders(GameObject& o) {
+static void markColliders(Object& o) {
   for (Collider* c : o.getAll<Collider>())
     if (c->impl) static_cast<ColliderImpl*>(c->impl)->bodyStale = true;
   for (int i = 0; i < o.childCount(); ++i) markColliders(*o.child(i));

@@ -74,7 +74,7 @@ struct ColliderImpl : Handle {
   size_t index = 0;              // in BulletPhysics::colliders_
   int overlaps = 0;              // pairs it is in, as of the last step
   RigidBody* body = nullptr;     // cached attachedBody()
-  GameObject* seenParent = nullptr;
+  Object* seenParent = nullptr;
   bool bodyStale = true;
 
   Mode mode = Mode::Off;
@@ -154,7 +154,7 @@ class BulletPhysics : public Physics {
   ~BulletPhysics() override;
 
   void fixedStep() override;
-  bool raycast(const Ray& ray, float maxDistance, LayerMask mask, RaycastHit* hit) override;
+  bool raycast(const Ray& ray, float maxDistance, LayerMask mask, RayHit* hit) override;
   void bodyAdded(RigidBody& body) override;
   void bodyRemoved(RigidBody& body) override;
   void colliderAdded(Collider& collider) override;
@@ -220,7 +220,7 @@ ShapeKey shapeKeyOf(const Collider& c);
 float smallestExtent(const ShapeKey& key);
 // The collider's shape placement in the world (object transform and centre).
 btTransform colliderWorld(const Collider& c);
-btTransform bodyWorld(const GameObject& o);
+btTransform bodyWorld(const Object& o);
 inline btVector3 toBt(vec3 v) { return {v.x, v.y, v.z}; }
 inline btQuaternion toBt(quat q) { return {q.x, q.y, q.z, q.w}; }
 inline vec3 fromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }

@@ -19,8 +19,8 @@ std::vector<Camera*> activeCameras() {
   if (!w) return out;
   for (Component* comp : w->componentsOf(Camera::staticInfo())) {
     auto* c = static_cast<Camera*>(comp);
-    const GameObject& o = c->object();
-    if (c->enabled && o.activeInHierarchy() && !o.destroyed()) out.push_back(c);
+    const Object& o = c->object();
+    if (c->enabled && o.inPlay() && !o.destroyed()) out.push_back(c);
   }
   return out;
 }
@@ -37,7 +37,7 @@ Camera* Camera::mainCamera() {
 }
 
 mat4 Camera::view() const {
-  const GameObject& o = object();
+  const Object& o = object();
   // The camera's placement without its scale: a scaled camera sees the same.
   const mat4 placement = glm::translate(mat4(1.0f), o.position()) * glm::mat4_cast(o.rotation());
   return glm::inverse(placement);
@@ -55,7 +55,7 @@ mat4 Camera::projection(float aspect) const {
   return glm::perspectiveLH_NO(glm::radians(fieldOfView), aspect, nearOf(*this), farOf(*this));
 }
 
-Ray Camera::screenPointToRay(vec2 p, vec2 screenSize) const {
+Ray Camera::screenRay(vec2 p, vec2 screenSize) const {
   const float aspect = viewing::aspectOf(screenSize);
   const vec2 size = (screenSize.x > 0.0f && screenSize.y > 0.0f) ? screenSize : vec2(1.0f);
   const vec2 ndc = 2.0f * p / size - 1.0f;
@@ -69,7 +69,7 @@ Ray Camera::screenPointToRay(vec2 p, vec2 screenSize) const {
     dir = glm::normalize(vec3(ndc.x * t * aspect, ndc.y * t, 1.0f));
     origin = dir * (n / dir.z);  // starts on the near plane
   }
-  const GameObject& o = object();
+  const Object& o = object();
   return Ray{o.position() + o.rotation() * origin, o.rotation() * dir};
 }
 

@@ -167,10 +167,10 @@ void BulletPhysics::dispatch(const std::vector<Pair>& current) {
   }
 }
 
-static void callBehaviours(Contact kind, GameObject& obj, const ColliderImpl& other) {
+static void callBehaviours(Contact kind, Object& obj, const ColliderImpl& other) {
   // Index loop: a hook may add components to this very object.
   for (size_t i = 0; i < obj.components().size(); ++i) {
-    if (obj.destroyed() || !obj.activeInHierarchy() || !other.collider) return;
+    if (obj.destroyed() || !obj.inPlay() || !other.collider) return;
     auto* b = dynamic_cast<Behaviour*>(obj.components()[i].get());
     if (!b || !b->enabled || !b->started()) continue;
     switch (kind) {
@@ -189,8 +189,8 @@ static void callBehaviours(Contact kind, GameObject& obj, const ColliderImpl& ot
 
 void BulletPhysics::deliver(Contact kind, ColliderImpl& self, ColliderImpl& other) {
   if (!self.collider || !other.collider) return;
-  GameObject& own = self.collider->object();
-  GameObject* bodyObject = self.body ? &self.body->object() : nullptr;
+  Object& own = self.collider->object();
+  Object* bodyObject = self.body ? &self.body->object() : nullptr;
   callBehaviours(kind, own, other);
   if (bodyObject && bodyObject != &own && self.collider) callBehaviours(kind, *bodyObject, other);
 }

@@ -59,7 +59,7 @@ class NearestLiveHit : public btBroadphaseRayCallback {
 
 }  // namespace
 
-bool BulletPhysics::raycast(const Ray& ray, float maxDistance, LayerMask mask, RaycastHit* out) {
+bool BulletPhysics::raycast(const Ray& ray, float maxDistance, LayerMask mask, RayHit* out) {
   const float len = glm::length(ray.direction);
   if (!(len > 1e-12f) || !(maxDistance > 0.0f) || mask.bits == 0) return false;
   const vec3 dir = ray.direction / len;

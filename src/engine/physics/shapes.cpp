@@ -19,13 +19,13 @@ static ShapeKind kindOf(const std::string& shape) {
 }
 
 ShapeKey shapeKeyOf(const Collider& c) {
-  const GameObject& o = c.object();
+  const Object& o = c.object();
   ShapeKey k;
   k.kind = kindOf(c.shape);
   k.size = c.size;
   k.radius = c.radius;
   k.height = c.height;
-  k.scale = glm::abs(o.lossyScale());
+  k.scale = glm::abs(o.worldScale());
   k.trigger = c.trigger;
   k.layer = o.layer();
   return k;
@@ -77,10 +77,10 @@ float smallestExtent(const ShapeKey& k) {
 }
 
 btTransform colliderWorld(const Collider& c) {
-  const GameObject& o = c.object();
+  const Object& o = c.object();
   return btTransform(toBt(o.rotation()), toBt(o.transformPoint(c.center)));
 }
 
-btTransform bodyWorld(const GameObject& o) { return btTransform(toBt(o.rotation()), toBt(o.position())); }
+btTransform bodyWorld(const Object& o) { return btTransform(toBt(o.rotation()), toBt(o.position())); }
 
 }  // namespace rs::physics

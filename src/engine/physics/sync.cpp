@@ -43,8 +43,8 @@ void BulletPhysics::syncForQuery() {
 
 void BulletPhysics::syncBody(BodyImpl& b) {
   const RigidBody& rb = *b.rb;
-  const GameObject& o = rb.object();
-  const bool want = rb.enabled && !rb.kinematic && o.activeInHierarchy() && !o.destroyed();
+  const Object& o = rb.object();
+  const bool want = rb.enabled && !rb.kinematic && o.inPlay() && !o.destroyed();
   if (want != b.inWorld) {
     if (want)
       addBody(b);
@@ -116,7 +116,7 @@ void BulletPhysics::removeBody(BodyImpl& b) {
 
 void BulletPhysics::rebuildParts(BodyImpl& b) {
   btRigidBody& body = *b.body;
-  const GameObject& bo = b.rb->object();
+  const Object& bo = b.rb->object();
   if (!b.partsDirty) {
     // Parts on child objects may have moved relative to the body.
     bool moved = false;
@@ -139,9 +139,9 @@ void BulletPhysics::rebuildParts(BodyImpl& b) {
   for (ColliderImpl* p : b.parts) {
     b.group |= groupOf(p->key.layer);
     b.mask |= maskOf(p->key.layer);
-    const GameObject& po = p->collider->object();
+    const Object& po = p->collider->object();
     if (&po == &bo)
-      p->local = btTransform(btQuaternion::getIdentity(), toBt(po.lossyScale() * p->collider->center));
+      p->local = btTransform(btQuaternion::getIdentity(), toBt(po.worldScale() * p->collider->center));
     else
       p->local = bodyWorld(bo).inverse() * colliderWorld(*p->collider);
     b.compound->addChildShape(p->local, p->shape.get());
@@ -169,7 +169,7 @@ void BulletPhysics::rebuildParts(BodyImpl& b) {
 }
 
 void BulletPhysics::teleportIfMoved(BodyImpl& b) {
-  const GameObject& o = b.rb->object();
+  const Object& o = b.rb->object();
   const vec3 p = o.position();
   const quat r = o.rotation();
   if (p == b.wrotePos && r == b.wroteRot) return;
@@ -183,7 +183,7 @@ void BulletPhysics::teleportIfMoved(BodyImpl& b) {
 }
 
 void BulletPhysics::writeBack(BodyImpl& b) {
-  GameObject& o = b.rb->object();
+  Object& o = b.rb->object();
   const btTransform& t = b.body->getWorldTransform();
   const vec3 p = fromBt(t.getOrigin());
   const quat r = fromBt(t.getRotation());
@@ -280,7 +280,7 @@ void BulletPhysics::detach(ColliderImpl& c) {
 
 void BulletPhysics::placeLoose(ColliderImpl& c, bool force) {
   const Collider& col = *c.collider;
-  const GameObject& o = col.object();
+  const Object& o = col.object();
   const vec3 p = o.transformPoint(col.center);
   const quat r = o.rotation();
   if (!force && p == c.placedPos && r == c.placedRot) return;

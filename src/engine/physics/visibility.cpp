@@ -7,7 +7,7 @@
 
 namespace rs {
 
-void MeshRenderer::worldBounds(vec3& lo, vec3& hi) const {
+void MeshPart::worldBounds(vec3& lo, vec3& hi) const {
   const mat4 m = object().localToWorld();
   const vec3 half = glm::abs(size) * 0.5f;
   const vec3 centre = vec3(m * vec4(offset, 1.0f));
@@ -31,9 +31,9 @@ static bool boxInFrustum(const mat4& vp, vec3 lo, vec3 hi) {
   return true;
 }
 
-bool MeshRenderer::isVisible() const {
-  const GameObject& o = object();
-  if (!enabled || !o.activeInHierarchy() || o.destroyed()) return false;
+bool MeshPart::isVisible() const {
+  const Object& o = object();
+  if (!enabled || !o.inPlay() || o.destroyed()) return false;
   vec3 lo, hi;
   worldBounds(lo, hi);
   const Engine* e = currentEngine();

@@ -51,7 +51,7 @@ void ParticleBurst::start() {
   if (particles.empty()) fire();
 }
 
-void ParticleBurst::activeChanged(bool active) {
+void ParticleBurst::playChanged(bool active) {
   if (active)
     fire();
   else

@@ -17,13 +17,13 @@ bool Renderer::init(std::string* error) { return scene_.init(error) && ui_.init(
 template <class T>
 static void forEachLive(World& world, const std::function<void(T&)>& fn) {
   for (Component* c : world.componentsOf(T::staticInfo()))
-    if (c->enabled && c->object().activeInHierarchy()) fn(*static_cast<T*>(c));
+    if (c->enabled && c->object().inPlay()) fn(*static_cast<T*>(c));
 }
 
 void Renderer::collect(World& world) {
   ui_.begin();
   environment_ = nullptr;
-  forEachLive<MeshRenderer>(world, [&](MeshRenderer& m) { scene_.add(m); });
+  forEachLive<MeshPart>(world, [&](MeshPart& m) { scene_.add(m); });
   forEachLive<ParticleBurst>(world, [&](ParticleBurst& b) { scene_.add(b); });
   forEachLive<Canvas>(world, [&](Canvas& c) { ui_.add(c); });
   forEachLive<Environment>(world, [&](Environment& e) {

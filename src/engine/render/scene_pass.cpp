@@ -222,7 +222,7 @@ bool ScenePass::inView(vec3 centre, float radius) const {
   return true;
 }
 
-void ScenePass::add(const MeshRenderer& r) {
+void ScenePass::add(const MeshPart& r) {
   if (!camera_) return;
   Primitive shape;
   if (!primitiveFromName(r.mesh, &shape)) {
@@ -293,7 +293,7 @@ void ScenePass::draw(const Environment& env) {
   if (!camera_) return;
   const Camera& camera = *camera_;
   const mat4& viewProj = viewProj_;
-  const GameObject& eye = camera.object();
+  const Object& eye = camera.object();
   vec3 light = env.lightDirection;
   light = glm::dot(light, light) > 1e-12f ? glm::normalize(light) : vec3(0, -1, 0);
 

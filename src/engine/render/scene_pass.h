@@ -34,7 +34,7 @@ class ScenePass {
   bool init(std::string* error);
   // Starts a frame seen by `camera` (null: nothing is drawn).
   void begin(const Camera* camera, float aspect);
-  void add(const MeshRenderer& renderer);
+  void add(const MeshPart& renderer);
   void add(const ParticleBurst& burst);
   void draw(const Environment& env);
   // Debug rays, unlit, over the scene (drawn only when there are any).

@@ -125,8 +125,8 @@ void UiPass::draw(vec2 screenSize) {
   text_.endFrame();
 }
 
-void UiPass::drawTree(const GameObject& obj, bool isCanvasRoot, vec2 screen) {
-  if (!obj.activeInHierarchy()) return;
+void UiPass::drawTree(const Object& obj, bool isCanvasRoot, vec2 screen) {
+  if (!obj.inPlay()) return;
   // A canvas inside another is drawn in its own turn.
   if (!isCanvasRoot && obj.get<Canvas>()) return;
   for (const auto& c : obj.components())
@@ -150,10 +150,10 @@ void UiPass::drawImage(const UIImage& image, vec2 screen) {
   q.color = image.color;
   if (auto* b = dynamic_cast<const UIButton*>(&image)) {
     if (b->pressed) q.color = Color(vec3(q.color) * kPressedShade, q.color.a);
-    if (!b->interactable) q.color.a *= kDisabledAlpha;
+    if (!b->clickable) q.color.a *= kDisabledAlpha;
   }
   q.shape = image.shape == "circle" ? kCircle : image.shape == "ring" ? kRing : kRect;
-  const std::string& m = image.fillMethod;
+  const std::string& m = image.fillDirection;
   q.fill = m == "horizontal" ? kHorizontal : m == "vertical" ? kVertical : m == "radial" ? kRadial : kNoFill;
   q.amount = std::clamp(image.fill, 0.0f, 1.0f);
   q.ringWidth = std::clamp(image.ringWidth, 0.0f, 1.0f);

@@ -42,7 +42,7 @@ class UiPass {
     GLuint texture = 0;
   };
 
-  void drawTree(const GameObject& obj, bool isCanvasRoot, vec2 screen);
+  void drawTree(const Object& obj, bool isCanvasRoot, vec2 screen);
   void drawElement(const UIElement& e, vec2 screen);
   void drawImage(const UIImage& image, vec2 screen);
   void drawJoystick(const VirtualJoystick& stick, vec2 screen);

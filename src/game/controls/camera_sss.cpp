@@ -12,7 +12,7 @@ static const rs::Field kFields[] = {
 RS_REGISTER(camera_sss, rs::Behaviour, kFields, rs::kNoMethods)
 
 void camera_sss::frame() {
-  rs::GameObject* t = target.get();
+  rs::Object* t = target.get();
   if (!t) return;
   const rs::vec3 p = object().position();
   const rs::vec3 g(t->position().x, p.y, p.z);

@@ -82,9 +82,9 @@ void gunship3::Fire1() {
 void gunship3::Fire2() { shoot(fire2, gun3.get(), kFire2Speed); }
 
 // The shot keeps its muzzle's rotation but flies along the craft's forward.
-void gunship3::shoot(const rs::Template* shot, rs::GameObject* muzzle, float shotSpeed) {
+void gunship3::shoot(const rs::Template* shot, rs::Object* muzzle, float shotSpeed) {
   if (!shot || !muzzle) return;
-  rs::GameObject* s = rs::spawn(shot, muzzle->position(), muzzle->rotation());
+  rs::Object* s = rs::spawn(shot, muzzle->position(), muzzle->rotation());
   if (!s) return;
   if (rs::RigidBody* body = s->get<rs::RigidBody>()) body->setVelocity(object().forward() * shotSpeed);
 }

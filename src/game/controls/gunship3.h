@@ -41,5 +41,5 @@ class gunship3 : public rs::Behaviour {
   void Movement();
   void Fire1();
   void Fire2();
-  void shoot(const rs::Template* shot, rs::GameObject* muzzle, float shotSpeed);
+  void shoot(const rs::Template* shot, rs::Object* muzzle, float shotSpeed);
 };

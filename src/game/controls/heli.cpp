@@ -15,7 +15,7 @@ void heli::fixedStep() {
   const float v = rs::input().virtualAxis("Vertical1");
   const rs::vec3 slide(kSlideStep * h, 0, kSlideStep * v);
   object().translate(slide);
-  rs::GameObject* companion = Rotation_object.get();
+  rs::Object* companion = Rotation_object.get();
   if (!companion) return;
   if (h == 0 || v == 0) companion->setPosition(rs::vec3(0.0f));
   companion->translate(slide);

@@ -18,10 +18,10 @@ void in_game_control::frame() {
   const rs::Input& in = rs::input();
   if (in.mouseButtonDown(0)) {
     rs::Ray ray;
-    rs::RaycastHit hit;
+    rs::RayHit hit;
     if (rs::screenRay(in.pointer(), &ray) &&
         rs::raycast(ray.origin, ray.direction, kRayLength, turret_spawn, &hit)) {
-      if (rs::GameObject* panel = buy_panel.get()) panel->setActive(true);
+      if (rs::Object* panel = buy_panel.get()) panel->setOn(true);
       go = hit.body;
       RS_DEBUG(hit.body->name());
     }
@@ -30,16 +30,16 @@ void in_game_control::frame() {
 }
 
 // Switches child `index` of the point on; a point with fewer children has no such variant.
-static void buildVariant(rs::GameObject* point, int index) {
-  if (rs::GameObject* variant = point->child(index)) variant->setActive(true);
+static void buildVariant(rs::Object* point, int index) {
+  if (rs::Object* variant = point->child(index)) variant->setOn(true);
 }
 
 void in_game_control::build1() {
-  rs::GameObject* point = go.get();
+  rs::Object* point = go.get();
   if (!point) return;
   for (int i = 0; i < kVariants; ++i) {
-    const rs::GameObject* variant = point->child(i);
-    if (variant && variant->activeSelf()) return;  // built: takes no further choice
+    const rs::Object* variant = point->child(i);
+    if (variant && variant->isOn()) return;  // built: takes no further choice
   }
   const rs::Input& in = rs::input();
   if (in.virtualButtonDown("icon1")) buildVariant(point, 0);

@@ -24,15 +24,15 @@ static const rs::Method kMethods[] = {RS_METHOD(bagi_cannon, defaultcolor)};
 RS_REGISTER(bagi_cannon, rs::Behaviour, kFields, kMethods)
 
 void bagi_cannon::start() {
-  target = rs::findWithTag("Player");
-  audio = object().get<rs::AudioSource>();
+  target = rs::findTagged("Player");
+  audio = object().get<rs::SoundSource>();
 }
 
 void bagi_cannon::frame() {
   if (HP <= 0) object().translate(rs::vec3(0, kSinkStep, 0));
   if (!active) return;
   object().translate(rs::vec3(0, 0, kDriveFactor * Global::world_scroll));
-  rs::GameObject* turning = cannon.get();
+  rs::Object* turning = cannon.get();
   if (turning && target) enemy_rules::turnHeadingTowards(*turning, target->position(), kAimRate * rs::frameTime());
   if (rs::gameTime() > nextTime) {
     nextTime = rs::gameTime() + timeRate;
@@ -46,7 +46,7 @@ void bagi_cannon::triggerEnter(rs::Collider& other) {
   if (enemy_rules::zoneContact(object(), other.object(), active)) hit(other.object());
 }
 
-void bagi_cannon::hit(rs::GameObject& shot) {
+void bagi_cannon::hit(rs::Object& shot) {
   if (active) HP -= 1;
   enemy_rules::tint({cannon, part2, part3, part4}, rs::kRed);
   schedule("defaultcolor", enemy_rules::kFlashTime);

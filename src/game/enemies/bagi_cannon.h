@@ -25,7 +25,7 @@ class bagi_cannon : public rs::Behaviour {
   int HP = 15;
   float speed_rotation = 0.2f;  // read by nothing: the aim rate is kAimRate
   rs::Sound expl_sound;
-  rs::AudioSource* audio = nullptr;
+  rs::SoundSource* audio = nullptr;
 
   static constexpr float kBulletSpeed = 100.0f;  // world units a second
   static constexpr float kDriveFactor = -0.5f;   // own z step a frame per unit of scroll step
@@ -40,6 +40,6 @@ class bagi_cannon : public rs::Behaviour {
 
  private:
   void fire1();
-  void hit(rs::GameObject& shot);
+  void hit(rs::Object& shot);
   void death();
 };

@@ -19,7 +19,7 @@ static const rs::Field kFields[] = {
 static const rs::Method kMethods[] = {RS_METHOD(enemy_heli01, defaultcolor)};
 RS_REGISTER(enemy_heli01, rs::Behaviour, kFields, kMethods)
 
-void enemy_heli01::start() { audio = object().get<rs::AudioSource>(); }
+void enemy_heli01::start() { audio = object().get<rs::SoundSource>(); }
 
 void enemy_heli01::frame() {
   if (HP <= 0) shutdown();
@@ -52,7 +52,7 @@ void enemy_heli01::triggerEnter(rs::Collider& other) {
 
 // Awards at once but leaves the shutdown to the next frame step, so every
 // shot that lands before it awards again.
-void enemy_heli01::hit(rs::GameObject& shot) {
+void enemy_heli01::hit(rs::Object& shot) {
   if (active) HP -= 1;
   enemy_rules::tint({main}, rs::kRed);
   schedule("defaultcolor", enemy_rules::kFlashTime);

@@ -23,7 +23,7 @@ class enemy_heli01 : public rs::Behaviour {
   float timeRate = 0.9f;
   bool active = false;
   rs::Sound expl_sound;
-  rs::AudioSource* audio = nullptr;
+  rs::SoundSource* audio = nullptr;
 
   static constexpr float kBulletSpeed = 60.0f;  // world units a second
   static constexpr float kFallStep = -0.8f;     // world units a frame, own y
@@ -36,6 +36,6 @@ class enemy_heli01 : public rs::Behaviour {
 
  private:
   void fire1();
-  void hit(rs::GameObject& shot);
+  void hit(rs::Object& shot);
   void shutdown();
 };

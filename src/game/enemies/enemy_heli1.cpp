@@ -13,10 +13,10 @@ static const rs::Field kFields[] = {
 };
 RS_REGISTER(enemy_heli1, rs::Behaviour, kFields, rs::kNoMethods)
 
-void enemy_heli1::start() { target = rs::findWithTag(laser_heli::kTargetTag); }
+void enemy_heli1::start() { target = rs::findTagged(laser_heli::kTargetTag); }
 
 void enemy_heli1::frame() {
-  rs::GameObject& self = object();
+  rs::Object& self = object();
   const bool onFireRay = rs::raycast(self.position(), self.forward(), kFireRange, mask);
   if (onFireRay && rs::gameTime() > nextTime) {
     nextTime = rs::gameTime() + timeRate;
@@ -28,13 +28,13 @@ void enemy_heli1::frame() {
 
 // Aims at the target itself, not at the collider that happens to be inside.
 void enemy_heli1::triggerStay(rs::Collider& other) {
-  if (!other.object().compareTag(laser_heli::kTargetTag)) return;
+  if (!other.object().hasTag(laser_heli::kTargetTag)) return;
   if (target) enemy_rules::turnHeadingTowards(object(), target->position(), kTurnRate * rs::frameTime());
 }
 
 void enemy_heli1::FireLaser() {
-  rs::GameObject& self = object();
-  rs::GameObject* bolt = rs::spawn(laser, self.position(), self.rotation());
+  rs::Object& self = object();
+  rs::Object* bolt = rs::spawn(laser, self.position(), self.rotation());
   if (!bolt) return;
   if (rs::RigidBody* body = bolt->get<rs::RigidBody>()) body->setVelocity(self.forward() * kBoltSpeed);
 }

@@ -21,16 +21,16 @@ static const rs::Method kMethods[] = {RS_METHOD(enemy_heli2, mode2)};
 RS_REGISTER(enemy_heli2, rs::Behaviour, kFields, kMethods)
 
 void enemy_heli2::start() {
-  target = rs::findWithTag(laser_heli::kTargetTag);
+  target = rs::findTagged(laser_heli::kTargetTag);
   curSpeed = 0;
   maxSpeed = 0.4f;
-  m_Renderer = object().get<rs::MeshRenderer>();
+  m_Renderer = object().get<rs::MeshPart>();
 }
 
 bool enemy_heli2::visible() const { return m_Renderer && m_Renderer->isVisible(); }
 
 void enemy_heli2::frame() {
-  rs::GameObject& self = object();
+  rs::Object& self = object();
   const float dt = rs::frameTime();
 
   const bool onScreen = visible();
@@ -62,9 +62,9 @@ void enemy_heli2::frame() {
 
 // The bolt starts at the muzzle but flies along the hunter's own heading.
 void enemy_heli2::FireLaser() {
-  rs::GameObject* muzzle = gun1.get();
+  rs::Object* muzzle = gun1.get();
   if (!muzzle) return;
-  rs::GameObject* bolt = rs::spawn(laser, muzzle->position(), muzzle->rotation());
+  rs::Object* bolt = rs::spawn(laser, muzzle->position(), muzzle->rotation());
   if (!bolt) return;
   if (rs::RigidBody* body = bolt->get<rs::RigidBody>()) body->setVelocity(object().forward() * kBoltSpeed);
 }

@@ -11,7 +11,7 @@
 // step is per frame (not scaled by the frame time) and only while
 // Global::playerDOmove is set. It has no hit points, no zones and no score.
 //
-// The scene gives it a MeshRenderer on its own object (its visibility),
+// The scene gives it a MeshPart on its own object (its visibility),
 // `gun1` (the muzzle), `laser` (a template with a RigidBody) and the masks.
 #pragma once
 
@@ -30,7 +30,7 @@ class enemy_heli2 : public rs::Behaviour {
   float maxSpeed = 0.4f;
   float nextTime = 0;
   float timeRate = 0.8f;
-  rs::MeshRenderer* m_Renderer = nullptr;  // on its own object
+  rs::MeshPart* m_Renderer = nullptr;  // on its own object
 
   static constexpr int kIdle = 0;
   static constexpr int kHold = 1;

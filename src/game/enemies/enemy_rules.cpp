@@ -4,39 +4,39 @@ namespace enemy_rules {
 
 void tint(std::initializer_list<rs::ObjRef> parts, rs::Color color) {
   for (const rs::ObjRef& part : parts) {
-    rs::GameObject* o = part.get();
+    rs::Object* o = part.get();
     if (!o) continue;
-    for (rs::MeshRenderer* r : o->getAll<rs::MeshRenderer>()) r->material.setColor("_Color", color);
+    for (rs::MeshPart* r : o->getAll<rs::MeshPart>()) r->material.setColor("_Color", color);
   }
 }
 
-void fireFrom(const rs::Template* bullet, rs::GameObject* muzzle, float speed) {
+void fireFrom(const rs::Template* bullet, rs::Object* muzzle, float speed) {
   if (!muzzle) return;
-  rs::GameObject* copy = rs::spawn(bullet, muzzle->position(), muzzle->rotation());
+  rs::Object* copy = rs::spawn(bullet, muzzle->position(), muzzle->rotation());
   if (!copy) return;
   if (rs::RigidBody* body = copy->get<rs::RigidBody>()) body->setVelocity(muzzle->forward() * speed);
 }
 
-void turnHeadingTowards(rs::GameObject& part, rs::vec3 target, float t) {
+void turnHeadingTowards(rs::Object& part, rs::vec3 target, float t) {
   const rs::quat goal = rs::headingOnly(rs::lookRotation(target - part.position(), rs::kWorldUp));
   part.setRotation(rs::slerp(part.rotation(), goal, t));
 }
 
-void disableOwnCollider(rs::GameObject& enemy) {
+void disableOwnCollider(rs::Object& enemy) {
   if (rs::Collider* c = enemy.get<rs::Collider>()) c->enabled = false;
 }
 
-void showDeathEffect(rs::GameObject& enemy) {
-  if (rs::GameObject* effect = enemy.child(0)) effect->setActive(true);
+void showDeathEffect(rs::Object& enemy) {
+  if (rs::Object* effect = enemy.child(0)) effect->setOn(true);
 }
 
-bool zoneContact(rs::GameObject& enemy, rs::GameObject& other, bool& active) {
-  if (other.compareTag(kVisibleTag)) active = true;
-  if (other.compareTag(kNotVisibleTag)) {
+bool zoneContact(rs::Object& enemy, rs::Object& other, bool& active) {
+  if (other.hasTag(kVisibleTag)) active = true;
+  if (other.hasTag(kNotVisibleTag)) {
     active = false;
     rs::destroy(&enemy, kRemoveDelay);
   }
-  return other.compareTag(kShotTag);
+  return other.hasTag(kShotTag);
 }
 
 }  // namespace enemy_rules

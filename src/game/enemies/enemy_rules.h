@@ -24,7 +24,7 @@ inline constexpr float kExplosionVolume = 0.5f;
 // The activation zones, tested on every contact: "visible" makes the enemy
 // active; "notvisible" makes it passive and removes it 3 s later. Returns
 // whether `other` is a player's shot, which the enemy's hit handles.
-bool zoneContact(rs::GameObject& enemy, rs::GameObject& other, bool& active);
+bool zoneContact(rs::Object& enemy, rs::Object& other, bool& active);
 
 // Sets the main colour of every renderer on each part (each has its own
 // material, so other copies of the template keep their look).
@@ -32,16 +32,16 @@ void tint(std::initializer_list<rs::ObjRef> parts, rs::Color color);
 
 // Spawns `bullet` at the muzzle's world position and rotation with no
 // parent, and sends it along the muzzle's forward at `speed` once.
-void fireFrom(const rs::Template* bullet, rs::GameObject* muzzle, float speed);
+void fireFrom(const rs::Template* bullet, rs::Object* muzzle, float speed);
 
 // Heading-only turn of `part` towards `target` by the factor t (0..1): it
 // turns about the vertical axis only.
-void turnHeadingTowards(rs::GameObject& part, rs::vec3 target, float t);
+void turnHeadingTowards(rs::Object& part, rs::vec3 target, float t);
 
 // The collider of the enemy's own object stops taking contacts.
-void disableOwnCollider(rs::GameObject& enemy);
+void disableOwnCollider(rs::Object& enemy);
 
 // Child 0, the death effect, shows.
-void showDeathEffect(rs::GameObject& enemy);
+void showDeathEffect(rs::Object& enemy);
 
 }  // namespace enemy_rules

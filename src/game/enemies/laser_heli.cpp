@@ -2,7 +2,7 @@
 
 namespace laser_heli {
 
-void showRays(const rs::GameObject& heli, float fireRange, float nearRange, bool nearHit) {
+void showRays(const rs::Object& heli, float fireRange, float nearRange, bool nearHit) {
   rs::debugRay(heli.position(), heli.forward() * fireRange, rs::kWhite);
   rs::debugRay(heli.position(), heli.forward() * nearRange, rs::kRed);
   RS_DEBUG(nearHit ? "Близко" : "Далеко");

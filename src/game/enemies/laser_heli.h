@@ -11,6 +11,6 @@ inline constexpr const char* kTargetTag = "Player";
 // Draws the fire ray white and the near ray red from the helicopter along its
 // forward, and logs "Близко" when the near ray hits, else "Далеко". Costs
 // nothing without --debug and changes nothing in play.
-void showRays(const rs::GameObject& heli, float fireRange, float nearRange, bool nearHit);
+void showRays(const rs::Object& heli, float fireRange, float nearRange, bool nearHit);
 
 }  // namespace laser_heli

@@ -20,15 +20,15 @@ static const rs::Method kMethods[] = {RS_METHOD(turret_01, defaultcolor)};
 RS_REGISTER(turret_01, rs::Behaviour, kFields, kMethods)
 
 void turret_01::start() {
-  target = rs::findWithTag("Player");
-  audio = object().get<rs::AudioSource>();
+  target = rs::findTagged("Player");
+  audio = object().get<rs::SoundSource>();
 }
 
 void turret_01::frame() {
   if (HP <= 0) object().translate(rs::vec3(0, kSinkStep, 0));
   if (!active) return;
   object().translate(rs::vec3(0, 0, speed_move));
-  rs::GameObject* barrel = cannon.get();
+  rs::Object* barrel = cannon.get();
   if (barrel && target) enemy_rules::turnHeadingTowards(*barrel, target->position(), kAimRate * rs::frameTime());
   if (rs::gameTime() > nextTime) {
     nextTime = rs::gameTime() + timeRate;
@@ -42,7 +42,7 @@ void turret_01::triggerEnter(rs::Collider& other) {
   if (enemy_rules::zoneContact(object(), other.object(), active)) hit(other.object());
 }
 
-void turret_01::hit(rs::GameObject& shot) {
+void turret_01::hit(rs::Object& shot) {
   if (active) HP -= 1;
   enemy_rules::tint({part2}, rs::kRed);
   schedule("defaultcolor", enemy_rules::kFlashTime);

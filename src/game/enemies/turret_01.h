@@ -20,7 +20,7 @@ class turret_01 : public rs::Behaviour {
   int HP = 5;
   float speed_move = 0;
   rs::Sound expl_sound;
-  rs::AudioSource* audio = nullptr;
+  rs::SoundSource* audio = nullptr;
 
   static constexpr float kBulletSpeed = 100.0f;  // world units a second
   static constexpr float kSinkStep = -0.3f;      // world units a frame, own y
@@ -36,6 +36,6 @@ class turret_01 : public rs::Behaviour {
 
  private:
   void fire1();
-  void hit(rs::GameObject& shot);
+  void hit(rs::Object& shot);
   void death();
 };

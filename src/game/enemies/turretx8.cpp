@@ -26,11 +26,11 @@ static const rs::Field kFields[] = {
 static const rs::Method kMethods[] = {RS_METHOD(turretx8, defaultcolor)};
 RS_REGISTER(turretx8, rs::Behaviour, kFields, kMethods)
 
-void turretx8::start() { audio = object().get<rs::AudioSource>(); }
+void turretx8::start() { audio = object().get<rs::SoundSource>(); }
 
 void turretx8::frame() {
   if (HP <= 0) object().translate(rs::vec3(0, kSinkStep, 0));
-  rs::GameObject* spinning = head.get();
+  rs::Object* spinning = head.get();
   if (!active || !spinning) return;
   spinning->rotate(rs::vec3(0, -Global::world_scroll, 0));
   if (rs::gameTime() > nextTime) {
@@ -59,7 +59,7 @@ void turretx8::triggerEnter(rs::Collider& other) {
   if (enemy_rules::zoneContact(object(), other.object(), active)) hit(other.object());
 }
 
-void turretx8::hit(rs::GameObject& shot) {
+void turretx8::hit(rs::Object& shot) {
   if (active) HP -= 1;
   tintAll(rs::kRed);
   schedule("defaultcolor", enemy_rules::kFlashTime);

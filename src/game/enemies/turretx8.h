@@ -27,7 +27,7 @@ class turretx8 : public rs::Behaviour {
   bool active = false;
   int HP = 10;
   rs::Sound expl_sound;
-  rs::AudioSource* audio = nullptr;
+  rs::SoundSource* audio = nullptr;
 
   static constexpr float kBulletSpeed = 40.0f;  // world units a second
   static constexpr float kSinkStep = -0.3f;     // world units a frame, own y
@@ -49,7 +49,7 @@ class turretx8 : public rs::Behaviour {
   void fire6();
   void fire7();
   void fire8();
-  void hit(rs::GameObject& shot);
+  void hit(rs::Object& shot);
   void death();
   void tintAll(rs::Color color);
 };

@@ -26,7 +26,7 @@ void player_heli::start() {
   Global::world_scroll = kStartScroll;
   rs::setTimeScale(1);
   Global::heli_HP = kMaxHealth;
-  audio = object().get<rs::AudioSource>();
+  audio = object().get<rs::SoundSource>();
   rb = object().get<rs::RigidBody>();
   if (!rb) rs::log::error("player_heli on '" + object().name() + "': no RigidBody, it cannot move");
 }
@@ -50,9 +50,9 @@ void player_heli::frame() {
 // Runs in every frame of the game over, so "Dead" is scheduled again each
 // frame; the first one due stops time, the rest wait for a time that never comes.
 void player_heli::gameOver() {
-  if (rs::GameObject* panel = UI_gameover.get()) panel->setActive(true);
-  if (rs::GameObject* pause = UI_pause.get()) pause->setActive(false);
-  if (rs::GameObject* effect = object().child(0)) effect->setActive(true);
+  if (rs::Object* panel = UI_gameover.get()) panel->setOn(true);
+  if (rs::Object* pause = UI_pause.get()) pause->setOn(false);
+  if (rs::Object* effect = object().child(0)) effect->setOn(true);
   if (score_in_memory < Global::highscore) rs::storeSetInt(kBestKey, Global::highscore);
   schedule("Dead", kDeadDelay);
 }
@@ -70,7 +70,7 @@ void player_heli::Touch_movement() {
   // With a mouse and no touch there is no finger to test: it counts as not over the UI.
   if (in.touchCount() > 0 && in.touchOverUI(0)) return;
   rs::Ray ray;
-  rs::RaycastHit hit;
+  rs::RayHit hit;
   if (!rs::screenRay(in.pointer(), &ray)) return;
   if (!rs::raycast(ray.origin, ray.direction, rs::kUnlimited, touch_check1, &hit)) return;
   const rs::vec3 here = object().position();
@@ -79,19 +79,19 @@ void player_heli::Touch_movement() {
 }
 
 void player_heli::fire1() {
-  rs::GameObject* copy = rs::spawn(laser1, object().position(), rs::euler(0, 0, 0));
+  rs::Object* copy = rs::spawn(laser1, object().position(), rs::euler(0, 0, 0));
   if (!copy) return;
   if (rs::RigidBody* body = copy->get<rs::RigidBody>()) body->setVelocity(object().forward() * kShotSpeed);
   if (audio) audio->play(fire1_sound, kShotVolume);
 }
 
 void player_heli::triggerEnter(rs::Collider& other) {
-  rs::GameObject& o = other.object();
-  if (o.compareTag("turret1_bullet")) {
+  rs::Object& o = other.object();
+  if (o.hasTag("turret1_bullet")) {
     Global::heli_HP -= kLightDamage;
     rs::destroy(&o);
   }
-  if (o.compareTag("turret2_bullet")) {
+  if (o.hasTag("turret2_bullet")) {
     Global::heli_HP -= kHeavyDamage;
     rs::destroy(&o);
   }

@@ -10,7 +10,7 @@
 // stored under "highscore", and "Dead" is scheduled, which stops time and
 // the scroll one second later.
 //
-// The object needs the tag "Player", a RigidBody, an AudioSource, a collider
+// The object needs the tag "Player", a RigidBody, an SoundSource, a collider
 // meeting the enemy bullets and an inactive first child.
 #pragma once
 
@@ -26,7 +26,7 @@ class player_heli : public rs::Behaviour {
   rs::Sound fire1_sound;
   rs::ObjRef UI_gameover;
   rs::ObjRef UI_pause;
-  rs::AudioSource* audio = nullptr;
+  rs::SoundSource* audio = nullptr;
   rs::RigidBody* rb = nullptr;
   bool alive = true;
   rs::vec3 hit2{0.0f};

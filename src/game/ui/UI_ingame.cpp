@@ -24,7 +24,7 @@ void UI_ingame::frame() {
   showText(FPS_text, rs::floatText(smoothedFrameRate(deltaTime)));
   showText(player_HP_text, "HP: " + rs::floatText(Global::heli_HP));
   showText(score_text, "SCORE: " + rs::intText(Global::highscore));
-  if (continue_button) continue_button->setActive(pause);
+  if (continue_button) continue_button->setOn(pause);
 }
 
 // Time is left alone: the new scene's start-up sets it.

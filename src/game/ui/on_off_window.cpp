@@ -12,13 +12,13 @@ RS_REGISTER(on_off_window, rs::Behaviour, kFields, kMethods)
 static constexpr float kStartScroll = -0.2f;  // the scroll step a run starts with
 
 void on_off_window::PanelActivePlusPause() {
-  if (Window_panel) Window_panel->setActive(true);
+  if (Window_panel) Window_panel->setOn(true);
   rs::setTimeScale(0);
   Global::world_scroll = 0;
 }
 
 void on_off_window::PanelDeActiveMinusPause() {
-  if (Window_panel) Window_panel->setActive(false);
+  if (Window_panel) Window_panel->setOn(false);
   rs::setTimeScale(1);
   Global::world_scroll = kStartScroll;
 }

@@ -3,6 +3,6 @@
 RS_REGISTER(test, rs::Behaviour, rs::kNoFields, rs::kNoMethods)
 
 void test::start() {
-  m_Renderer = object().get<rs::MeshRenderer>();
+  m_Renderer = object().get<rs::MeshPart>();
   if (m_Renderer) m_Renderer->material.setColor("_Color", rs::kRed);
 }

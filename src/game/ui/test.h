@@ -6,7 +6,7 @@
 class test : public rs::Behaviour {
   RS_CLASS(test)
  public:
-  rs::MeshRenderer* m_Renderer = nullptr;  // the renderer of its own object
+  rs::MeshPart* m_Renderer = nullptr;  // the renderer of its own object
 
   void start() override;
 };

@@ -10,7 +10,7 @@ void flock_script::start() {
 void flock_script::Foo() {
   --counter;
   if (counter == 0) cancel("Foo");
-  if (rs::GameObject* original = spawn_object.get())
+  if (rs::Object* original = spawn_object.get())
     rs::spawnCopy(original, original->position(), rs::kIdentity);
 }
 

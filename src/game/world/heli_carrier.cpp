@@ -3,7 +3,7 @@
 #include "game/state/Global.h"
 
 void heli_carrier::frame() {
-  rs::GameObject* heli = object().child(0);
+  rs::Object* heli = object().child(0);
   const float z = heli ? heli->position().z : 0.0f;
   if (z >= behind_z && z < enter_z) {
     arrived = true;
@@ -13,7 +13,7 @@ void heli_carrier::frame() {
     rs::destroy(&object());
     return;
   }
-  heli->setActive(z < enter_z);
+  heli->setOn(z < enter_z);
   float step = drift ? Global::world_scroll : 0.0f;
   if (in_play > play_time) step += retreat * Global::world_scroll;
   if (step != 0.0f) object().setPosition(object().position() + rs::vec3(0.0f, 0.0f, step));

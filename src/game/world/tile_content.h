@@ -31,27 +31,27 @@ void fillEnemies(Pool& prefabList, const rs::Template* enemy0, const rs::Templat
 // F1 to F3: moves the tile by Global::world_scroll along its own z (a fixed
 // step per frame, not scaled by the frame time) and reads its world
 // position into *pos. True when the tile has reached the wrap line.
-bool scroll(rs::GameObject& tile, rs::vec3* pos);
+bool scroll(rs::Object& tile, rs::vec3* pos);
 // F4's jump, after the refill: z becomes exactly kFarZ (the overshoot is
 // dropped), x and y stay as read before the refill.
-void wrap(rs::GameObject& tile, rs::vec3 pos);
+void wrap(rs::Object& tile, rs::vec3 pos);
 
 // Draws x in [-14, 14], then z in [-25, 25]; spawns the template at the
 // point's world position plus (x, 0, z), unrotated, and attaches the copy to
 // the tile keeping its world position. A missing template or point leaves
 // the slot empty (the draws are still made, so later draws do not shift).
-void scatter(const rs::Template* t, rs::GameObject* point, rs::GameObject& tile);
+void scatter(const rs::Template* t, rs::Object* point, rs::Object& tile);
 
 // Refill steps 1 and 2: eight pool draws first, then the eight scatter
 // placements at points[0..7] in order.
-void placeEight(const Pool& prefabList, rs::GameObject* const (&points)[kEnemySpawns],
-                rs::GameObject& tile);
+void placeEight(const Pool& prefabList, rs::Object* const (&points)[kEnemySpawns],
+                rs::Object& tile);
 
 // Refill step 3: the road enemy exactly on the road point, attached.
-void placeRoad(const rs::Template* bagi, rs::GameObject* road, rs::GameObject& tile);
+void placeRoad(const rs::Template* bagi, rs::Object* road, rs::Object& tile);
 
 // Refill step 4 (and set-up S3 of world_scroller1): one pool draw, then that
 // flock at the tile's world position, unrotated and not attached.
-void dropFlock(const Pool& flocks, rs::GameObject& tile);
+void dropFlock(const Pool& flocks, rs::Object& tile);
 
 }  // namespace tile_content

@@ -27,7 +27,7 @@ void world_scroller1::frame() {
 }
 
 void world_scroller1::New_world() {
-  rs::GameObject* const points[] = {spawn1.get(), spawn2.get(), spawn3.get(), spawn4.get(),
+  rs::Object* const points[] = {spawn1.get(), spawn2.get(), spawn3.get(), spawn4.get(),
                                     spawn5.get(), spawn6.get(), spawn7.get(), spawn8.get()};
   tile_content::placeEight(prefabList, points, object());
   tile_content::placeRoad(bagi, spawn9_road.get(), object());

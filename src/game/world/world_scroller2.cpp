@@ -24,7 +24,7 @@ void world_scroller2::New_world() {
 
 // The set-up's S2 and S3 are the refill's steps 1 to 3.
 void world_scroller2::placeEnemiesAndRoad() {
-  rs::GameObject* const points[] = {spawn1.get(), spawn2.get(), spawn3.get(), spawn4.get(),
+  rs::Object* const points[] = {spawn1.get(), spawn2.get(), spawn3.get(), spawn4.get(),
                                     spawn5.get(), spawn6.get(), spawn7.get(), spawn8.get()};
   tile_content::placeEight(prefabList, points, object());
   tile_content::placeRoad(bagi, spawn9_road.get(), object());
