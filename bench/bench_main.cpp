@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "bench.h"
-#include "engine/log.h"
+#include "engine/base/log.h"
 #include "game/game.h"
 
 void printFigure(const std::string& name, double value, const std::string& unit) {

@@ -1,8 +1,8 @@
 // The engine's own costs: an empty frame, a thousand behaviours, spawning.
 #include "bench.h"
 #include "engine/api.h"
-#include "engine/engine.h"
-#include "engine/registry.h"
+#include "engine/runtime/engine.h"
+#include "engine/objects/registry.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "bench.h"
 #include "engine/api.h"
-#include "engine/engine.h"
+#include "engine/runtime/engine.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "app/bot.h"
 #include "bench.h"
-#include "engine/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/platform/frame_stats.h"
 
 namespace {

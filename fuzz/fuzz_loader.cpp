@@ -2,9 +2,9 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/engine.h"
-#include "engine/loader.h"
-#include "engine/log.h"
+#include "engine/runtime/engine.h"
+#include "engine/scene/loader.h"
+#include "engine/base/log.h"
 #include "game/game.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

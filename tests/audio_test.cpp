@@ -1,4 +1,5 @@
-#include "engine/audio.h"
+#include "engine/audio/audio.h"
+#include "engine/platform/audio_device.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +16,8 @@
 
 #include "engine/audio/clips.h"
 #include "engine/audio/mixer.h"
-#include "engine/engine.h"
-#include "engine/log.h"
+#include "engine/runtime/engine.h"
+#include "engine/base/log.h"
 
 using rs::Mixer;
 
@@ -123,7 +124,7 @@ TEST(AudioDevice, UnavailableDriverRunsSilent) {
   rs::log::setQuiet(true);
   EnvVar driver("SDL_AUDIODRIVER", "no_such_driver");
   const int errors = rs::log::errorCount();
-  auto audio = rs::Audio::createDevice();
+  auto audio = rs::openAudioDevice();
   ASSERT_TRUE(audio);
   EXPECT_TRUE(audio->silent());
   audio->play(0, 1.0f);
@@ -140,7 +141,7 @@ TEST(AudioDevice, PlayedClipReachesTheDevice) {
   {
     EnvVar driver("SDL_AUDIODRIVER", "disk");
     EnvVar out("SDL_DISKAUDIOFILE", file.string());
-    auto audio = rs::Audio::createDevice();
+    auto audio = rs::openAudioDevice();
     if (audio->silent()) GTEST_SKIP() << "SDL's disk audio driver is not available";
     audio->play(rs::soundId("explosion"), 1.0f);
     std::this_thread::sleep_for(std::chrono::milliseconds(250));

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/api.h"
-#include "engine/registry.h"
+#include "engine/objects/registry.h"
 #include "fixture.h"
 
 using namespace rs;

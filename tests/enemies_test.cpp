@@ -355,7 +355,9 @@ TEST(CameraShake, KillsShakeWithTheirStrengthAndTheCameraReturnsExactlyToRest) {
       EXPECT_LE(off, c.strength * (1.0f - f / 60.0f) + 1e-4f) << "frame " << f;
       biggest = std::max(biggest, off);
     }
-    if (c.strength > 0) EXPECT_GT(biggest, 0.0f);
+    if (c.strength > 0) {
+      EXPECT_GT(biggest, 0.0f);
+    }
     s.h.step(2);
     EXPECT_EQ(s.cam()->localPosition(), rest);
     s.h.step(30);

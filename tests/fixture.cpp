@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/loader.h"
-#include "engine/registry.h"
+#include "engine/scene/loader.h"
+#include "engine/objects/registry.h"
 #include "game/game.h"
 
 namespace rs::test {

@@ -9,9 +9,9 @@
 
 #include <string>
 
-#include "engine/engine.h"
-#include "engine/log.h"
-#include "engine/trace.h"
+#include "engine/runtime/engine.h"
+#include "engine/base/log.h"
+#include "engine/runtime/trace.h"
 
 namespace rs::test {
 

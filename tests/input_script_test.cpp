@@ -1,4 +1,4 @@
-#include "engine/input_script.h"
+#include "engine/input/input_script.h"
 
 #include <gtest/gtest.h>
 

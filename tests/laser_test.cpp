@@ -26,7 +26,7 @@ const char* const kBolt = R"({"object": {"name": "bolt", "tag": "turret1_bullet"
                  {"type": "enemy_shot_heli2"}]}})";
 
 std::string vecText(vec3 v) {
-  return "[" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) + "]";
+  return std::string("[") + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) + "]";
 }
 
 // A camera at the origin looking along +z: a hunter at z > 0 is on screen,

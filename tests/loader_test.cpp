@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/api.h"
-#include "engine/loader.h"
+#include "engine/scene/loader.h"
 #include "fixture.h"
 
 using namespace rs;

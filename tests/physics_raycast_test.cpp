@@ -97,7 +97,9 @@ TEST_F(Raycast, MaskPicksTheLayersAndTheNearestOfThem) {
   for (const auto& c : cases) {
     const bool got = cast(o, x, kUnlimited, c.m);
     EXPECT_EQ(got, c.hitName != nullptr) << "mask " << c.m.bits;
-    if (got && c.hitName) EXPECT_EQ(hit.object->name(), c.hitName) << "mask " << c.m.bits;
+    if (got && c.hitName) {
+      EXPECT_EQ(hit.object->name(), c.hitName) << "mask " << c.m.bits;
+    }
   }
 }
 

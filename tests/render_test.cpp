@@ -10,11 +10,11 @@
 #include <utility>
 
 #include "engine/platform/frame_stats.h"
-#include "engine/render.h"
+#include "engine/render/render.h"
 #include "engine/platform/pacer.h"
-#include "engine/render/mesh_builder.h"
-#include "engine/render/png.h"
-#include "engine/render/text_cache.h"
+#include "engine/platform/render/mesh_builder.h"
+#include "engine/platform/render/png.h"
+#include "engine/platform/render/text_cache.h"
 #include "fixture.h"
 
 using rs::FramePacer;

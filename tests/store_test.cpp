@@ -1,4 +1,4 @@
-#include "engine/store.h"
+#include "engine/store/store.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -11,7 +11,7 @@
 #include <random>
 #include <sstream>
 
-#include "engine/log.h"
+#include "engine/base/log.h"
 
 namespace fs = std::filesystem;
 using rs::Store;
@@ -164,6 +164,13 @@ TEST_F(StoreTest, ReadOnlyDirectoryIsReportedOnce) {
 
 // A writer killed at random moments must leave the old or the new file,
 // never a torn one.
+// Built by appending: g++ 12 warns falsely (-Wrestrict) on "k" + to_string(k).
+std::string keyName(int k) {
+  std::string key = "k";
+  key += std::to_string(k);
+  return key;
+}
+
 TEST_F(StoreTest, KilledWriterLeavesOldOrNewContents) {
   const fs::path file = dir_ / "store.txt";
   constexpr int kKeys = 2000;  // a file of some tens of kilobytes
@@ -177,7 +184,7 @@ TEST_F(StoreTest, KilledWriterLeavesOldOrNewContents) {
       Store s;
       s.open(file.string());
       for (int gen = s.getInt("k0", 0) + 1;; ++gen) {
-        for (int k = 0; k < kKeys; ++k) s.setInt("k" + std::to_string(k), gen);
+        for (int k = 0; k < kKeys; ++k) s.setInt(keyName(k), gen);
         s.flush();
       }
     }

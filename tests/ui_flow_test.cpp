@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/api.h"
-#include "engine/store.h"
+#include "engine/store/store.h"
 #include "fixture.h"
 #include "game/player/player_heli.h"
 #include "game/state/Global.h"
@@ -88,7 +88,9 @@ void click(Headless& h, const std::string& path) {
   h.step(1);
   h.input().setMouseButton(0, false);
   h.step(1);
-  if (Object* still = ref.get()) EXPECT_EQ(still->get<rs::UIButton>()->clicks, before + 1) << path << " took no click";
+  if (Object* still = ref.get()) {
+    EXPECT_EQ(still->get<rs::UIButton>()->clicks, before + 1) << path << " took no click";
+  }
 }
 
 float shownNumber(const std::string& text) { return text == "Infinity" ? INFINITY : std::stof(text); }
@@ -239,8 +241,9 @@ TEST(UiScenes, EveryButtonIsWired) {
       const rs::Method* m = c->classInfo().findMethod(b->method);
       ASSERT_NE(m, nullptr) << where << ": no " << b->method;
       EXPECT_EQ(m->takesText, !b->arg.empty()) << where;
-      if (b->method == "StartGame")
+      if (b->method == "StartGame") {
         EXPECT_NE(std::find(list.begin(), list.end(), b->arg), list.end()) << where << ": " << b->arg;
+      }
     }
     EXPECT_GT(buttons, 0) << scene;
   }

@@ -1,10 +1,10 @@
-#include "engine/ui.h"
+#include "engine/ui/ui.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "engine/registry.h"
+#include "engine/objects/registry.h"
 #include "fixture.h"
 
 using rs::Canvas;

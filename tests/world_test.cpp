@@ -36,7 +36,7 @@ std::string tileJson(const std::string& name, const std::string& cls, float z) {
   for (int k = 0; k < 9; ++k) {
     const std::string point = k < 8 ? "spawn" + std::to_string(k + 1) : "spawn9_road";
     const vec3 p = spawnPoint(k);
-    children += (k ? "," : "") + std::string(R"({"name": ")") + point + R"(", "position": [)" +
+    children += std::string(k ? "," : "") + R"({"name": ")" + point + R"(", "position": [)" +
                 std::to_string(p.x) + ", 0, " + std::to_string(p.z) + "]}";
     fields += ", \"" + point + "\": \"" + name + "/" + point + "\"";
   }
@@ -219,7 +219,10 @@ TEST_F(Tiles, SetUps) {
   // the whole pool, the road enemy, no flock.
   const int n = 300;
   std::string tiles = tileJson("s2", "world_scroller2", 100);
-  for (int i = 0; i < n; ++i) tiles += "," + tileJson("s1_" + std::to_string(i), "world_scroller1", 100);
+  for (int i = 0; i < n; ++i) {
+    tiles += ',';
+    tiles += tileJson("s1_" + std::to_string(i), "world_scroller1", 100);
+  }
   h.scene(sceneOf(tiles));
   Global::world_scroll = 0.0f;
   h.step(1);

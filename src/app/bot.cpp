@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "app/bot_pilot.h"
-#include "engine/engine.h"
-#include "engine/ui.h"
+#include "engine/runtime/engine.h"
+#include "engine/ui/ui.h"
 #include "game/player/player_heli.h"
 
 namespace app {

@@ -17,8 +17,8 @@
 
 #include <cstdint>
 
-#include "engine/handle.h"
-#include "engine/math.h"
+#include "engine/objects/handle.h"
+#include "engine/base/math.h"
 
 namespace rs {
 class Engine;

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine.h"
-#include "engine/render.h"
+#include "engine/runtime/engine.h"
+#include "engine/render/render.h"
 #include "game/enemies/bagi_cannon.h"
 #include "game/enemies/enemy_heli01.h"
 #include "game/enemies/enemy_heli1.h"

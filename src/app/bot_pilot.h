@@ -15,7 +15,7 @@
 // Everything it reads is what a player sees: positions, barrels, bullets.
 #pragma once
 
-#include "engine/math.h"
+#include "engine/base/math.h"
 
 namespace rs {
 class Engine;

@@ -5,11 +5,12 @@
 #include <string>
 
 #include "app/bot.h"
-#include "engine/engine.h"
-#include "engine/input_script.h"
-#include "engine/log.h"
-#include "engine/trace.h"
-#include "engine/window.h"
+#include "engine/runtime/engine.h"
+#include "engine/input/input_script.h"
+#include "engine/base/log.h"
+#include "engine/platform/data_dir.h"
+#include "engine/runtime/trace.h"
+#include "engine/platform/window.h"
 #include "game/game.h"
 #include "game/state/Global.h"
 
@@ -44,17 +45,14 @@ static void printStats(rs::Engine& e, double wallSeconds) {
   std::fflush(stdout);
 }
 
-std::string defaultDataDir();
-
 int run(const Options& o) {
   rs::log::setDebug(o.debug);
   registerGameClasses();
 
   rs::EngineConfig config;
   config.assetsDir = o.assetsDir;
-  const std::string dataDir = o.dataDir.empty() ? defaultDataDir() : o.dataDir;
+  const std::string dataDir = o.dataDir.empty() ? rs::userDataDir() : o.dataDir;
   if (!dataDir.empty()) config.storeFile = dataDir + "/store.txt";
-  config.audio = false;  // the window runtime opens the device once it has a window
   config.seed = o.seed;
   config.screenSize = rs::vec2(o.width, o.height);
   config.deterministicLoads = o.headless;

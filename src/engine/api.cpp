@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/engine.h"
+#include "engine/runtime/engine.h"
 
 namespace rs {
 

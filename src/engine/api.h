@@ -17,16 +17,16 @@
 #include <memory>
 #include <string>
 
-#include "engine/audio.h"
-#include "engine/effects.h"
-#include "engine/input.h"
-#include "engine/log.h"
-#include "engine/object.h"
-#include "engine/physics.h"
-#include "engine/prototype.h"
-#include "engine/render.h"
-#include "engine/routine.h"
-#include "engine/ui.h"
+#include "engine/audio/audio.h"
+#include "engine/effects/effects.h"
+#include "engine/input/input.h"
+#include "engine/base/log.h"
+#include "engine/objects/object.h"
+#include "engine/physics/physics.h"
+#include "engine/scene/prototype.h"
+#include "engine/render/render.h"
+#include "engine/time/routine.h"
+#include "engine/ui/ui.h"
 
 namespace rs {
 

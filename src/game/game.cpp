@@ -1,6 +1,6 @@
 #include "game/game.h"
 
-#include "engine/registry.h"
+#include "engine/objects/registry.h"
 #include "game/state/Global.h"
 
 void register_world_classes(rs::Registry& r);

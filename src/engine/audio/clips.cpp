@@ -8,7 +8,7 @@
 #include <iterator>
 #include <string_view>
 
-#include "engine/audio.h"
+#include "engine/audio/audio.h"
 
 namespace rs {
 namespace {

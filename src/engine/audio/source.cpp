@@ -1,8 +1,8 @@
 // Clip names and the audio source component: game code plays clips here.
 #include <iterator>
 
-#include "engine/audio.h"
-#include "engine/engine.h"
+#include "engine/audio/audio.h"
+#include "engine/runtime/engine.h"
 
 namespace rs {
 
@@ -11,6 +11,17 @@ int soundId(std::string_view name) {
     if (name == kSoundNames[i]) return i;
   return -1;
 }
+
+namespace {
+class SilentAudio : public Audio {
+ public:
+  void play(int, float) override {}
+  void setPaused(bool) override {}
+  bool silent() const override { return true; }
+};
+}  // namespace
+
+std::unique_ptr<Audio> Audio::createSilent() { return std::make_unique<SilentAudio>(); }
 
 void SoundSource::play(const Sound& clip, float volumeScale) {
   ++played;

@@ -2,8 +2,8 @@
 // engine when it is added; afterwards it talks to the physics it joined, so
 // that an engine going away while another runs (tests, benchmarks) never
 // mixes them up.
-#include "engine/engine.h"
-#include "engine/physics.h"
+#include "engine/runtime/engine.h"
+#include "engine/physics/physics.h"
 #include "engine/physics/bullet_world.h"
 
 namespace rs {

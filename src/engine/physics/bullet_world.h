@@ -27,8 +27,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/assets.h"
-#include "engine/physics.h"
+#include "engine/scene/assets.h"
+#include "engine/physics/physics.h"
 
 namespace rs::physics {
 

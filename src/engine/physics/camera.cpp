@@ -7,7 +7,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/physics/cameras.h"
-#include "engine/world.h"
+#include "engine/objects/world.h"
 
 namespace rs {
 

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "engine/render.h"
+#include "engine/render/render.h"
 
 namespace rs::viewing {
 

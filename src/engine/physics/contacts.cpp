@@ -10,8 +10,8 @@
 
 #include <algorithm>
 
-#include "engine/clock.h"
-#include "engine/object.h"
+#include "engine/time/clock.h"
+#include "engine/objects/object.h"
 #include "engine/physics/bullet_world.h"
 #include "engine/physics/grid_broadphase.h"
 #include "engine/physics/overlap.h"

@@ -3,7 +3,7 @@
 // exactly (overlap.cpp), and the ray shortens to the nearest hit so far.
 #include <cmath>
 
-#include "engine/object.h"
+#include "engine/objects/object.h"
 #include "engine/physics/bullet_world.h"
 #include "engine/physics/grid_broadphase.h"
 #include "engine/physics/overlap.h"

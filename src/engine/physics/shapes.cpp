@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/object.h"
+#include "engine/objects/object.h"
 #include "engine/physics/bullet_world.h"
 
 namespace rs::physics {

@@ -3,7 +3,7 @@
 // back to their objects after each step.
 #include <algorithm>
 
-#include "engine/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/physics/bullet_world.h"
 
 namespace rs::physics {

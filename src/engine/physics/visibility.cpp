@@ -2,7 +2,7 @@
 // visible when its world box touches the view frustum of an active camera.
 #include <glm/gtc/matrix_access.hpp>
 
-#include "engine/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/physics/cameras.h"
 
 namespace rs {

@@ -18,7 +18,7 @@
 #include <map>
 #include <string_view>
 
-#include "engine/input.h"
+#include "engine/input/input.h"
 #include "engine/platform/device_map.h"
 
 namespace rs {

@@ -2,7 +2,7 @@
 
 #include <epoxy/gl.h>
 
-#include "engine/log.h"
+#include "engine/base/log.h"
 
 namespace rs {
 

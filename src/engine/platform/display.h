@@ -9,8 +9,8 @@
 
 #include <string>
 
-#include "engine/math.h"
-#include "engine/window.h"
+#include "engine/base/math.h"
+#include "engine/platform/window.h"
 
 namespace rs {
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/window.h"
+#include "engine/platform/window.h"
 
 namespace rs {
 

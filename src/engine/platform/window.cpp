@@ -15,14 +15,15 @@
 #include <ctime>
 #include <thread>
 
-#include "engine/engine.h"
-#include "engine/log.h"
+#include "engine/base/log.h"
+#include "engine/platform/audio_device.h"
+#include "engine/runtime/engine.h"
 #include "engine/platform/devices.h"
 #include "engine/platform/display.h"
 #include "engine/platform/frame_stats.h"
 #include "engine/platform/pacer.h"
-#include "engine/render/png.h"
-#include "engine/render/renderer.h"
+#include "engine/platform/render/png.h"
+#include "engine/platform/render/renderer.h"
 
 namespace rs {
 
@@ -264,7 +265,7 @@ int runWindow(Engine& engine, const WindowOptions& options,
     if (!run.open(&error)) {
       status = noDisplay(error);
     } else {
-      if (!options.offscreen) engine.openAudioDevice();
+      if (!options.offscreen && engine.audio().silent()) engine.setAudio(openAudioDevice());
       status = run.loop(beforeFrame, &measured);
       if (options.printStats) printStats(measured);
       if (stats) *stats = measured;

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "engine/api.h"
-#include "engine/render.h"
+#include "engine/render/render.h"
 
 namespace rs {
 

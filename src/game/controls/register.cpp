@@ -1,5 +1,5 @@
 // The behaviour classes of this folder, for the platform's registry.
-#include "engine/registry.h"
+#include "engine/objects/registry.h"
 #include "game/controls/UI.h"
 #include "game/controls/camera1.h"
 #include "game/controls/camera_sss.h"

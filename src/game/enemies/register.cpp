@@ -1,5 +1,5 @@
 // The behaviour classes of this folder, for the platform's registry.
-#include "engine/registry.h"
+#include "engine/objects/registry.h"
 #include "game/enemies/bagi_cannon.h"
 #include "game/enemies/enemy_heli01.h"
 #include "game/enemies/enemy_heli1.h"

@@ -1,5 +1,5 @@
 // The behaviour classes of this folder, for the platform's registry.
-#include "engine/registry.h"
+#include "engine/objects/registry.h"
 #include "game/player/CircleBar.h"
 #include "game/player/player_heli.h"
 #include "game/player/shot.h"

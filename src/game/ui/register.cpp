@@ -1,5 +1,5 @@
 // The behaviour classes of this folder, for the platform's registry.
-#include "engine/registry.h"
+#include "engine/objects/registry.h"
 #include "game/ui/UI_heli3.h"
 #include "game/ui/UI_in_main_menu.h"
 #include "game/ui/UI_ingame.h"

@@ -1,5 +1,5 @@
 // The behaviour classes of this folder, for the platform's registry.
-#include "engine/registry.h"
+#include "engine/objects/registry.h"
 #include "game/world/flock_script.h"
 #include "game/world/heli_carrier.h"
 #include "game/world/world_scroller1.h"

@@ -1,0 +1,61 @@
+#include "engine/effects/effects.h"
+
+#include <cmath>
+
+#include "engine/api.h"
+#include "engine/objects/object.h"
+
+namespace rs {
+
+void Spin::frame() {
+  Object* t = target ? target.get() : &object();
+  if (!t) return;
+  const float len = glm::length(axis);
+  if (len < 1e-6f) return;
+  t->setLocalRotation(t->localRotation() *
+                      glm::angleAxis(glm::radians(speed * frameTime()), axis / len));
+}
+
+void Hover::start() {
+  rest_ = object().localPosition();
+  t_ = 0.0f;
+}
+
+void Hover::frame() {
+  if (period <= 0.0f) return;
+  t_ += frameTime();
+  const float s = std::sin(6.2831853f * (t_ / period) + glm::radians(phase));
+  object().setLocalPosition(rest_ + amplitude * s);
+}
+
+// The one shake of the process: the most recent camera that carries one.
+static CameraShake* g_shake = nullptr;
+
+void CameraShake::Start(float d, float p) {
+  if (g_shake) g_shake->begin(d, p);
+}
+
+void CameraShake::begin(float d, float p) {
+  if (!running) rest = object().localPosition();
+  elapsed = 0.0f;
+  duration = d;
+  strength = p;
+  // Running means elapsed < duration: a start with no duration moves nothing.
+  running = elapsed < duration;
+}
+
+void CameraShake::added() { g_shake = this; }
+
+void CameraShake::frame() {
+  if (!running) return;
+  elapsed += frameTime();
+  const float f = duration > 0.0f ? std::min(elapsed / duration, 1.0f) : 1.0f;
+  object().setLocalPosition(rest + randomInBall() * strength * (1.0f - f));
+  if (elapsed >= duration) running = false;
+}
+
+void CameraShake::removed() {
+  if (g_shake == this) g_shake = nullptr;
+}
+
+}  // namespace rs

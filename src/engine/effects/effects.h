@@ -1,0 +1,61 @@
+// Effects that move objects on their own: animation components that can be
+// switched off (a rotor's spin, a hover bob), and the camera shake.
+#pragma once
+
+#include "engine/objects/component.h"
+
+namespace rs {
+
+// Base of the switchable animation components.
+class Animation : public Behaviour {
+  RS_CLASS(Animation)
+};
+
+// Spins `target` (or its own object) about a local axis, in degrees a second
+// of game time.
+class Spin : public Animation {
+  RS_CLASS(Spin)
+ public:
+  ObjRef target;
+  vec3 axis{0.0f, 1.0f, 0.0f};
+  float speed = 720.0f;
+  void frame() override;
+};
+
+// Bobs its object about its start position: offset = amplitude * sin(2 pi t / period).
+class Hover : public Animation {
+  RS_CLASS(Hover)
+ public:
+  vec3 amplitude{0.0f, 0.5f, 0.0f};
+  float period = 2.0f;
+  float phase = 0.0f;
+  void start() override;
+  void frame() override;
+
+ private:
+  vec3 rest_{0.0f};
+  float t_ = 0.0f;
+};
+
+// The camera shake: one per process, on the game camera. Start() with a
+// duration (s) and a strength (world units): every frame until the duration
+// has passed, the camera's local position is its rest position plus a random
+// point of the unit ball times strength * (1 - elapsed / duration). It runs
+// on the scaled frame time, so it stands still while time does.
+class CameraShake : public Behaviour {
+  RS_CLASS(CameraShake)
+ public:
+  float duration = 0.0f;
+  float strength = 0.0f;
+  float elapsed = 0.0f;
+  bool running = false;
+  vec3 rest{0.0f};
+
+  static void Start(float duration, float strength);
+  void begin(float duration, float strength);
+  void frame() override;
+  void added() override;
+  void removed() override;
+};
+
+}  // namespace rs

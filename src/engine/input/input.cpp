@@ -1,0 +1,238 @@
+#include "engine/input/input.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace rs {
+
+namespace {
+
+constexpr int kMouseButtons = 3;
+
+bool validButton(int button) { return button >= 0 && button < kMouseButtons; }
+
+bool finished(TouchPhase phase) {
+  return phase == TouchPhase::Ended || phase == TouchPhase::Cancelled;
+}
+
+// A NaN from a device or script would poison every sum it enters.
+float finiteOrZero(float v) { return std::isfinite(v) ? v : 0.0f; }
+
+template <class Map>
+float lookup(const Map& map, std::string_view name) {
+  const auto it = map.find(name);
+  return it == map.end() ? 0.0f : it->second;
+}
+
+// The touch of this finger that is still on the screen; -1 if none. A
+// finger id may come back while its previous, ended touch is still listed.
+int liveTouch(const std::vector<Touch>& touches, int fingerId) {
+  for (size_t i = 0; i < touches.size(); ++i)
+    if (touches[i].fingerId == fingerId && !finished(touches[i].phase)) return static_cast<int>(i);
+  return -1;
+}
+
+}  // namespace
+
+void Input::press(Button& b, bool held) {
+  if (held && !b.held) b.down = true;
+  if (!held && b.held) b.up = true;
+  b.held = held;
+}
+
+// --- reading ---
+
+float Input::axis(std::string_view name) const {
+  float keys = 0.0f;
+  if (name == "Horizontal")
+    keys = float(key("right") || key("d")) - float(key("left") || key("a"));
+  else if (name == "Vertical")
+    keys = float(key("up") || key("w")) - float(key("down") || key("s"));
+  const float sum = keys + lookup(stickAxes_, name) + lookup(scriptAxes_, name);
+  return std::clamp(sum, -1.0f, 1.0f);
+}
+
+bool Input::key(std::string_view name) const {
+  const auto it = keys_.find(name);
+  return it != keys_.end() && it->second.held;
+}
+
+bool Input::keyDown(std::string_view name) const {
+  const auto it = keys_.find(name);
+  return it != keys_.end() && it->second.down;
+}
+
+bool Input::mouseButton(int button) const { return validButton(button) && mouse_[button].held; }
+bool Input::mouseButtonDown(int button) const { return validButton(button) && mouse_[button].down; }
+bool Input::mouseButtonUp(int button) const { return validButton(button) && mouse_[button].up; }
+
+bool Input::touchOverUI(int touchIndex) const {
+  if (touchIndex < 0 || touchIndex >= static_cast<int>(touchOverUI_.size())) return false;
+  return touchOverUI_[touchIndex];
+}
+
+// A virtual control reads what the on-screen control and the script say together.
+float Input::virtualAxis(std::string_view name) const {
+  return std::clamp(lookup(vaxes_, name) + lookup(controlAxes_, name), -1.0f, 1.0f);
+}
+
+static const Input::Button* findButton(const std::map<std::string, Input::Button, std::less<>>& m,
+                                      std::string_view name) {
+  const auto it = m.find(name);
+  return it == m.end() ? nullptr : &it->second;
+}
+
+bool Input::virtualButton(std::string_view name) const {
+  const Button* a = findButton(vbuttons_, name);
+  const Button* b = findButton(controlButtons_, name);
+  return (a && a->held) || (b && b->held);
+}
+
+bool Input::virtualButtonDown(std::string_view name) const {
+  const Button* a = findButton(vbuttons_, name);
+  const Button* b = findButton(controlButtons_, name);
+  return (a && a->down) || (b && b->down);
+}
+
+// --- feeding ---
+
+void Input::beginFrame() {
+  for (auto& [name, b] : keys_) b.down = b.up = false;
+  for (auto& [name, b] : vbuttons_) b.down = b.up = false;
+  for (auto& [name, b] : controlButtons_) b.down = b.up = false;
+  for (auto& b : mouse_) b.down = b.up = false;
+
+  size_t kept = 0;
+  for (size_t i = 0; i < touches_.size(); ++i) {
+    if (finished(touches_[i].phase)) continue;
+    touches_[kept] = touches_[i];
+    touchOverUI_[kept] = touchOverUI_[i];
+    ++kept;
+  }
+  touches_.resize(kept);
+  touchOverUI_.resize(kept);
+  for (auto& t : touches_) {
+    t.phase = TouchPhase::Stationary;
+    t.deltaPosition = vec2(0.0f);
+  }
+
+  std::vector<Touch> ends;
+  ends.swap(pendingEnds_);
+  for (const Touch& e : ends) touchEvent(e.fingerId, e.phase, e.position);
+}
+
+void Input::setKey(std::string_view name, bool down) {
+  auto it = keys_.find(name);
+  if (it == keys_.end()) it = keys_.emplace(std::string(name), Button{}).first;
+  press(it->second, down);
+}
+
+// Axes are set every frame by devices and the bot: no allocation once known.
+static void setAxis(std::map<std::string, float, std::less<>>& axes, std::string_view name, float v) {
+  auto it = axes.find(name);
+  if (it == axes.end())
+    axes.emplace(std::string(name), v);
+  else
+    it->second = v;
+}
+
+void Input::setScriptAxis(std::string_view name, float value) {
+  setAxis(scriptAxes_, name, finiteOrZero(value));
+}
+
+void Input::setStickAxis(std::string_view name, float value) {
+  setAxis(stickAxes_, name, finiteOrZero(value));
+}
+
+void Input::setMouseButton(int button, bool down) {
+  if (!validButton(button)) return;
+  realMouse_ = true;
+  mouseFromDevice_[button] = down;
+  press(mouse_[button], down);
+}
+
+void Input::touchEvent(int fingerId, TouchPhase phase, vec2 position) {
+  const int i = liveTouch(touches_, fingerId);
+  if (phase == TouchPhase::Began && i < 0) {
+    touches_.push_back(Touch{fingerId, TouchPhase::Began, position, vec2(0.0f)});
+    touchOverUI_.push_back(false);
+    return;
+  }
+  if (i < 0) return;  // news of a finger we never saw begin
+  Touch& t = touches_[i];
+  if (finished(phase) && t.phase == TouchPhase::Began) {
+    pendingEnds_.push_back(Touch{fingerId, phase, position, vec2(0.0f)});
+    return;
+  }
+  t.deltaPosition += position - t.position;
+  t.position = position;
+  // A touch keeps "began" for its whole first frame, whatever follows.
+  if (t.phase != TouchPhase::Began && phase != TouchPhase::Began) t.phase = phase;
+}
+
+void Input::setVirtualAxis(std::string_view name, float value) {
+  setAxis(vaxes_, name, finiteOrZero(value));
+}
+
+static void pressNamed(std::map<std::string, Input::Button, std::less<>>& m, std::string_view name,
+                       bool down, void (*press)(Input::Button&, bool)) {
+  auto it = m.find(name);
+  if (it == m.end()) it = m.emplace(std::string(name), Input::Button{}).first;
+  press(it->second, down);
+}
+
+void Input::setVirtualButton(std::string_view name, bool down) {
+  pressNamed(vbuttons_, name, down, &Input::press);
+}
+
+void Input::setControlAxis(std::string_view name, float value) {
+  setAxis(controlAxes_, name, finiteOrZero(value));
+}
+
+void Input::setControlButton(std::string_view name, bool held) {
+  pressNamed(controlButtons_, name, held, &Input::press);
+}
+
+void Input::setTouchOverUI(int touchIndex, bool over) {
+  if (touchIndex < 0 || touchIndex >= static_cast<int>(touchOverUI_.size())) return;
+  touchOverUI_[touchIndex] = over;
+}
+
+void Input::applyTouchToMouse() {
+  Button& primary = mouse_[0];
+  if (mouseFromDevice_[0]) return;  // a real click wins over the screen
+  if (touches_.empty()) {
+    if (touchMouse_) press(primary, false);
+    touchMouse_ = false;
+    return;
+  }
+  const Touch& first = touches_.front();
+  const bool held = !finished(first.phase);
+  if (primary.held && !held) primary.up = true;
+  // Down only when the first touch itself began: a second finger becoming
+  // first after the first one lifts is no new press.
+  if (held && first.phase == TouchPhase::Began) primary.down = true;
+  primary.held = held;
+  touchMouse_ = true;
+  pointer_ = first.position;
+}
+
+void Input::releaseAll() {
+  for (auto& [name, b] : keys_) press(b, false);
+  for (auto& [name, b] : vbuttons_) press(b, false);
+  for (auto& [name, b] : controlButtons_) press(b, false);
+  for (int i = 0; i < kMouseButtons; ++i) {
+    press(mouse_[i], false);
+    mouseFromDevice_[i] = false;
+  }
+  touchMouse_ = false;
+  touches_.clear();
+  touchOverUI_.clear();
+  pendingEnds_.clear();
+  // On-screen controls go with their fingers; a stick or a script's axis
+  // holds until its device reports a change.
+  vaxes_.clear();
+  controlAxes_.clear();
+}
+
+}  // namespace rs

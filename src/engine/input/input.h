@@ -1,0 +1,96 @@
+// The input layer: what the player does this frame, from devices or a script.
+//
+// Screen coordinates are pixels with the origin at the bottom left, y up.
+// The keyboard axes "Horizontal" (left/right arrows, A/D) and "Vertical"
+// (up/down arrows, W/S) read -1..1, with a gamepad's left stick and a
+// script's `axis` value added and clamped. The first touch also drives mouse
+// button 0 and the pointer, as on a phone. On-screen controls (joysticks and
+// buttons placed in the scene, or a script's vaxis/vbutton) are read by name.
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/base/math.h"
+
+namespace rs {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Cancelled };
+
+struct Touch {
+  int fingerId = 0;
+  TouchPhase phase = TouchPhase::Began;
+  vec2 position{0.0f};
+  vec2 deltaPosition{0.0f};  // movement since the last frame
+};
+
+class Input {
+ public:
+  // --- what game code reads ---
+  float axis(std::string_view name) const;
+  bool key(std::string_view name) const;      // held
+  bool keyDown(std::string_view name) const;  // went down this frame
+  bool mouseButton(int button) const;         // 0 primary, 1 secondary, 2 middle
+  bool mouseButtonDown(int button) const;
+  bool mouseButtonUp(int button) const;
+  vec2 pointer() const { return pointer_; }
+  int touchCount() const { return static_cast<int>(touches_.size()); }
+  const Touch& touch(int index) const { return touches_.at(index); }
+  // Is the mouse pointer (or, given a touch index, that finger) over a UI element?
+  bool pointerOverUI() const { return pointerOverUI_; }
+  bool touchOverUI(int touchIndex) const;
+  float virtualAxis(std::string_view name) const;
+  bool virtualButton(std::string_view name) const;
+  bool virtualButtonDown(std::string_view name) const;
+
+  // --- what the platform feeds ---
+  // Starts a frame: "this frame" flags clear, touches that ended are
+  // removed, touches with no news become stationary.
+  void beginFrame();
+  void setKey(std::string_view name, bool down);
+  void setScriptAxis(std::string_view name, float value);   // holds until changed
+  void setStickAxis(std::string_view name, float value);    // gamepad
+  void setMouseButton(int button, bool down);
+  void setPointer(vec2 p) { pointer_ = p; }
+  void touchEvent(int fingerId, TouchPhase phase, vec2 position);
+  // A script's (or a test's) virtual axes and buttons...
+  void setVirtualAxis(std::string_view name, float value);
+  void setVirtualButton(std::string_view name, bool down);
+  // ...and the on-screen controls' (the UI pass), read together with them.
+  void setControlAxis(std::string_view name, float value);
+  void setControlButton(std::string_view name, bool held);
+  void setPointerOverUI(bool over) { pointerOverUI_ = over; }
+  void setTouchOverUI(int touchIndex, bool over);
+  // The mouse buttons and pointer that touches drive (after the frame's events).
+  void applyTouchToMouse();
+  // Drops every held key, button and touch (focus lost, scene change).
+  void releaseAll();
+  const std::vector<Touch>& touches() const { return touches_; }
+  bool realMouseUsed() const { return realMouse_; }
+
+  struct Button {
+    bool held = false, down = false, up = false;
+  };
+
+ private:
+  static void press(Button& b, bool held);
+  std::map<std::string, Button, std::less<>> keys_, vbuttons_, controlButtons_;
+  std::map<std::string, float, std::less<>> scriptAxes_, stickAxes_, vaxes_, controlAxes_;
+  Button mouse_[3];
+  bool mouseFromDevice_[3] = {false, false, false};
+  bool touchMouse_ = false;
+  bool realMouse_ = false;
+  vec2 pointer_{0.0f};
+  std::vector<Touch> touches_;
+  std::vector<bool> touchOverUI_;
+  // Ends of touches that began in the same frame, held back one frame so
+  // that a quick tap is still seen as began, then ended.
+  std::vector<Touch> pendingEnds_;
+  bool pointerOverUI_ = false;
+};
+
+// Key names: "space", "escape", "return", "left", "right", "up", "down",
+// "a".."z", "0".."9", "f11".
+}  // namespace rs

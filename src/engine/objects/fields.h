@@ -1,0 +1,152 @@
+// Field and method tables: how a class tells the platform what it holds.
+//
+// Each component class lists its fields once, name to member, and the methods
+// that may be run by name (schedules, buttons). The scene loader sets fields
+// through this list, the trace prints it, and an inspector would read it.
+//
+//   // in the header, inside the class:
+//   RS_CLASS(player_heli)
+//   // in the .cpp:
+//   const rs::Field player_heli_fields[] = {
+//       RS_FIELD(player_heli, timeRate, rs::Private),
+//       RS_FIELD(player_heli, laser1, rs::Scene),
+//   };
+//   const rs::Method player_heli_methods[] = {RS_METHOD(player_heli, Dead)};
+//   RS_REGISTER(player_heli, rs::Behaviour, player_heli_fields, player_heli_methods)
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "engine/base/math.h"
+
+namespace rs {
+
+class Component;
+class Object;
+struct Template;
+
+// A reference to a scene object that never dangles (see handle.h).
+struct ObjRef;
+template <class T> struct CompRef;
+
+// A set of physics layers, one bit per layer (names in assets/layers.json).
+struct LayerMask {
+  uint32_t bits = 0;
+  bool has(int layer) const { return layer >= 0 && layer < 32 && (bits >> layer) & 1u; }
+};
+
+// A sound clip by name; the id is resolved by the loader.
+struct Sound {
+  int id = -1;
+  std::string name;
+  explicit operator bool() const { return id >= 0; }
+};
+
+enum class FieldType {
+  Bool, Int, Float, String, Vec2, Vec3, Color, Rotation,
+  Mask,      // LayerMask: a list of layer names in files
+  Object,    // ObjRef or CompRef<T>: a path to an object of the same file
+  Template,  // const Template*: a template name
+  Sound,     // Sound: a clip name
+};
+
+enum FieldAccess : bool { Private = false, Scene = true };
+
+struct Field {
+  const char* name;
+  FieldType type;
+  bool scene;                   // may a scene or template file set it
+  void* (*ptr)(Component* self);  // address of the member (statics ignore self)
+  const char* component = nullptr;  // Object fields: the class the object must carry
+};
+
+struct Method {
+  const char* name;
+  void (*call)(Component& self, const std::string& arg);
+  bool takesText;  // buttons may pass a text argument
+};
+
+struct ClassInfo {
+  const char* name;
+  std::unique_ptr<Component> (*create)();  // null for abstract classes
+  std::span<const Field> fields;
+  std::span<const Method> methods;
+  const ClassInfo* base;  // the base class's fields and methods come first
+
+  const Field* findField(std::string_view n) const;
+  const Method* findMethod(std::string_view n) const;
+  bool isA(const ClassInfo& other) const;
+};
+
+inline constexpr std::span<const Field> kNoFields{};
+inline constexpr std::span<const Method> kNoMethods{};
+
+// Field type of a member, deduced from its C++ type.
+constexpr FieldType fieldTypeOf(bool*) { return FieldType::Bool; }
+constexpr FieldType fieldTypeOf(int*) { return FieldType::Int; }
+constexpr FieldType fieldTypeOf(float*) { return FieldType::Float; }
+constexpr FieldType fieldTypeOf(std::string*) { return FieldType::String; }
+constexpr FieldType fieldTypeOf(vec2*) { return FieldType::Vec2; }
+constexpr FieldType fieldTypeOf(vec3*) { return FieldType::Vec3; }
+constexpr FieldType fieldTypeOf(vec4*) { return FieldType::Color; }
+constexpr FieldType fieldTypeOf(quat*) { return FieldType::Rotation; }
+constexpr FieldType fieldTypeOf(LayerMask*) { return FieldType::Mask; }
+constexpr FieldType fieldTypeOf(ObjRef*) { return FieldType::Object; }
+template <class T> constexpr FieldType fieldTypeOf(CompRef<T>*) { return FieldType::Object; }
+constexpr FieldType fieldTypeOf(const Template**) { return FieldType::Template; }
+constexpr FieldType fieldTypeOf(Sound*) { return FieldType::Sound; }
+
+template <class M> constexpr const char* fieldComponentOf(M*) { return nullptr; }
+template <class T> const char* fieldComponentOf(CompRef<T>*) { return T::kClassName; }
+
+}  // namespace rs
+
+#define RS_CLASS(Class)                                              \
+ public:                                                             \
+  static constexpr const char* kClassName = #Class;                  \
+  static const ::rs::ClassInfo& staticInfo();                        \
+  const ::rs::ClassInfo& classInfo() const override { return staticInfo(); }
+
+#define RS_FIELD(Class, member, access)                                                 \
+  ::rs::Field {                                                                         \
+    #member, ::rs::fieldTypeOf(static_cast<decltype(Class::member)*>(nullptr)), access, \
+        [](::rs::Component* self) -> void* { return &static_cast<Class*>(self)->member; },         \
+        ::rs::fieldComponentOf(static_cast<decltype(Class::member)*>(nullptr))          \
+  }
+
+// A class-level (static) field, for records such as the shared game state.
+#define RS_STATIC_FIELD(Class, member)                                              \
+  ::rs::Field {                                                                     \
+    #member, ::rs::fieldTypeOf(static_cast<decltype(Class::member)*>(nullptr)), ::rs::Private, \
+        [](::rs::Component*) -> void* { return &Class::member; }, nullptr          \
+  }
+
+#define RS_METHOD(Class, method)                                                          \
+  ::rs::Method {                                                                          \
+    #method, [](::rs::Component& self, const std::string&) { static_cast<Class&>(self).method(); }, \
+        false                                                                             \
+  }
+
+#define RS_METHOD_TEXT(Class, method)                                                     \
+  ::rs::Method {                                                                          \
+    #method,                                                                              \
+        [](::rs::Component& self, const std::string& arg) { static_cast<Class&>(self).method(arg); }, \
+        true                                                                              \
+  }
+
+#define RS_REGISTER(Class, Base, fields, methods)                                      \
+  const ::rs::ClassInfo& Class::staticInfo() {                                          \
+    static const ::rs::ClassInfo info{                                                  \
+        #Class, []() -> std::unique_ptr<::rs::Component> { return std::make_unique<Class>(); }, \
+        fields, methods, &Base::staticInfo()};                                          \
+    return info;                                                                        \
+  }
+
+#define RS_REGISTER_ABSTRACT(Class, Base, fields, methods)                              \
+  const ::rs::ClassInfo& Class::staticInfo() {                                          \
+    static const ::rs::ClassInfo info{#Class, nullptr, fields, methods, &Base::staticInfo()}; \
+    return info;                                                                        \
+  }

@@ -1,0 +1,37 @@
+// The class registry: every component class the loader may name, by name,
+// and the shared game-state fields the trace prints.
+#pragma once
+
+#include <map>
+#include <span>
+#include <string>
+
+#include "engine/objects/fields.h"
+
+namespace rs {
+
+class Registry {
+ public:
+  void add(const ClassInfo& info);
+  const ClassInfo* find(std::string_view name) const;
+  const std::map<std::string, const ClassInfo*, std::less<>>& classes() const { return classes_; }
+
+  // Class-level fields of the game's shared state (printed as "global").
+  void setGlobals(std::span<const Field> fields) { globals_ = fields; }
+  std::span<const Field> globals() const { return globals_; }
+  // Resets the shared state to its initial values (tests, a fresh run).
+  void setGlobalsReset(void (*reset)()) { reset_ = reset; }
+  void resetGlobals() const {
+    if (reset_) reset_();
+  }
+
+ private:
+  std::map<std::string, const ClassInfo*, std::less<>> classes_;
+  std::span<const Field> globals_;
+  void (*reset_)() = nullptr;
+};
+
+// The process's registry, with the engine's own classes already in it.
+Registry& registry();
+
+}  // namespace rs

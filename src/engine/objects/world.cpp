@@ -1,0 +1,482 @@
+#include "engine/objects/world.h"
+
+#include <algorithm>
+
+#include "engine/runtime/engine.h"
+#include "engine/base/log.h"
+
+namespace rs {
+
+World* currentWorld() {
+  Engine* e = currentEngine();
+  return e ? &e->world() : nullptr;
+}
+
+World::World(Engine& engine) : engine_(engine) {}
+
+World::~World() { clear(); }
+
+// --- making objects ---
+
+Object* World::newObject() {
+  uint32_t index;
+  if (!freeSlots_.empty()) {
+    index = freeSlots_.back();
+    freeSlots_.pop_back();
+  } else {
+    index = static_cast<uint32_t>(slots_.size());
+    slots_.emplace_back();
+  }
+  Slot& s = slots_[index];
+  s.obj.reset(new Object());
+  Object* o = s.obj.get();
+  o->index_ = index;
+  o->generation_ = s.generation;
+  o->id_ = nextId_++;
+  ++alive_;
+  aliveMax_ = std::max(aliveMax_, alive_);
+  return o;
+}
+
+Object* World::create(std::string name, Object* parent) {
+  Object* o = newObject();
+  o->name_ = std::move(name);
+  o->world_ = this;
+  if (parent) {
+    o->parent_ = parent;
+    parent->children_.push_back(o);
+  }
+  o->inPlay_ = parent ? parent->inPlay_ : true;
+  return o;
+}
+
+Component* World::addComponent(Object& obj, std::unique_ptr<Component> c) {
+  Component* raw = c.get();
+  raw->owner_ = &obj;
+  obj.components_.push_back(std::move(c));
+  indexAdd(raw);
+  if (auto* b = dynamic_cast<Behaviour*>(raw)) {
+    behaviours_.push_back(b);
+    pendingStart_.push_back(b);
+  }
+  raw->added();
+  if (obj.inPlay_) loadBehaviours(obj);
+  return raw;
+}
+
+std::vector<Object*> World::instantiate(const Prototype& p) {
+  const int count = static_cast<int>(p.objects.size());
+  std::vector<Object*> made(count);
+  for (int i = 0; i < count; ++i) {
+    const ObjectDesc& d = p.objects[i];
+    Object* o = newObject();
+    made[i] = o;
+    o->name_ = d.name;
+    o->tag_ = d.tag;
+    o->layer_ = d.layer;
+    o->on_ = d.on;
+    o->localPos_ = d.position;
+    o->localRot_ = d.rotation;
+    o->localScale_ = d.scale;
+    if (d.parent >= 0) {
+      Object* parent = made[d.parent];
+      o->parent_ = parent;
+      parent->children_.push_back(o);
+    }
+    for (const ComponentDesc& cd : d.components) {
+      std::unique_ptr<Component> c = cd.cls->create();
+      c->owner_ = o;
+      c->enabled = cd.enabled;
+      o->components_.push_back(std::move(c));
+    }
+  }
+  // Field values last: references may point at any object of the file.
+  for (int i = 0; i < count; ++i) {
+    const ObjectDesc& d = p.objects[i];
+    Object* o = made[i];
+    for (size_t k = 0; k < d.components.size(); ++k)
+      for (const FieldValue& fv : d.components[k].values) applyValue(*o->components_[k], fv, made);
+  }
+  return made;
+}
+
+void World::finishMade(const std::vector<Object*>& made) {
+  for (Object* o : made) {
+    o->world_ = this;
+    o->inPlay_ = o->on_ && (!o->parent_ || o->parent_->inPlay_);
+    o->dirty_ = true;
+    for (auto& c : o->components_) indexAdd(c.get());
+    for (auto& c : o->components_)
+      if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+        behaviours_.push_back(b);
+        pendingStart_.push_back(b);
+      }
+  }
+  for (Object* o : made)
+    for (auto& c : o->components_) c->added();
+  for (Object* o : made)
+    if (o->inPlay_) loadBehaviours(*o);
+}
+
+Object* World::spawn(const Template& t, vec3 position, quat rotation) {
+  if (t.objects.empty()) return nullptr;
+  std::vector<Object*> made = instantiate(t);
+  Object* root = made[0];
+  root->localPos_ = position;
+  root->localRot_ = glm::normalize(rotation);
+  root->templateName_ = t.name;
+  ++spawned_[t.name];
+  finishMade(made);
+  return root;
+}
+
+void World::snapshot(Object& o, int parent, Prototype& p, std::vector<Object*>& order) {
+  const int index = static_cast<int>(p.objects.size());
+  order.push_back(&o);
+  ObjectDesc d;
+  d.name = o.name_;
+  d.tag = o.tag_;
+  d.layer = o.layer_;
+  d.on = o.on_;
+  d.parent = parent;
+  d.position = o.localPos_;
+  d.rotation = o.localRot_;
+  d.scale = o.localScale_;
+  for (const auto& c : o.components_) {
+    ComponentDesc cd;
+    cd.cls = &c->classInfo();
+    cd.enabled = c->enabled;
+    for (const ClassInfo* i = cd.cls; i; i = i->base)
+      for (const Field& f : i->fields)
+        if (f.scene && &f != &Component::staticInfo().fields[0]) cd.values.push_back({&f, readValue(*c, f)});
+    d.components.push_back(std::move(cd));
+  }
+  p.objects.push_back(std::move(d));
+  for (Object* c : o.children_) snapshot(*c, index, p, order);
+}
+
+Object* World::clone(Object& original, vec3 position, quat rotation) {
+  Prototype p;
+  p.name = original.templateName_.empty() ? original.name_ : original.templateName_;
+  std::vector<Object*> order;
+  snapshot(original, -1, p, order);
+  // References into the copied tree point at the copies.
+  for (ObjectDesc& d : p.objects)
+    for (ComponentDesc& cd : d.components)
+      for (FieldValue& fv : cd.values)
+        if (auto* r = std::get_if<ObjRef>(&fv.value))
+          for (size_t i = 0; i < order.size(); ++i)
+            if (r->get() == order[i]) fv.value = ObjIndex{static_cast<int>(i)};
+  std::vector<Object*> made = instantiate(p);
+  Object* root = made[0];
+  root->localPos_ = position;
+  root->localRot_ = glm::normalize(rotation);
+  root->templateName_ = p.name;
+  ++spawned_[p.name];
+  finishMade(made);
+  return root;
+}
+
+std::vector<Object*> World::build(const Prototype& p) {
+  std::vector<Object*> made = instantiate(p);
+  std::vector<Object*> roots;
+  for (Object* o : made)
+    if (!o->parent_) roots.push_back(o);
+  finishMade(made);
+  return roots;
+}
+
+void World::loadBehaviours(Object& obj) {
+  // Index loop: load() may add components.
+  for (size_t i = 0; i < obj.components_.size(); ++i) {
+    auto* b = dynamic_cast<Behaviour*>(obj.components_[i].get());
+    if (b && !b->loaded_) {
+      b->loaded_ = true;
+      b->load();
+    }
+  }
+}
+
+// --- ending objects ---
+
+void World::destroy(Object* obj, float delay) {
+  if (!obj || obj->destroyed_) return;
+  if (delay > 0.0f) {
+    const ObjRef ref(obj);
+    const double due = engine_.clock().now() + delay;
+    // Asked again for the same moment (every frame while time stands still):
+    // one entry does.
+    for (const DelayedDestroy& d : delayed_)
+      if (d.obj == ref && d.due == due) return;
+    delayed_.push_back({ref, due});
+    return;
+  }
+  markDestroyed(obj);
+}
+
+void World::markDestroyed(Object* obj) {
+  if (obj->destroyed_) return;
+  if (!obj->templateName_.empty()) ++destroyed_[obj->templateName_];
+  const bool wasActive = obj->inPlay_;
+  obj->destroyed_ = true;
+  obj->inPlay_ = false;
+  if (wasActive)
+    for (auto& c : obj->components_) c->playChanged(false);
+  doomed_.push_back(obj);
+  for (Object* c : obj->children_) markDestroyed(c);
+}
+
+void World::freeObject(Object* obj) {
+  for (auto& c : obj->components_) c->removed();
+  for (auto& c : obj->components_) indexRemove(c.get());
+  for (auto& c : obj->components_) {
+    auto* b = dynamic_cast<Behaviour*>(c.get());
+    if (!b) continue;
+    auto it = std::find(behaviours_.begin(), behaviours_.end(), b);
+    if (it != behaviours_.end()) {
+      *it = nullptr;
+      ++nullBehaviours_;
+    }
+    auto pit = std::find(pendingStart_.begin(), pendingStart_.end(), b);
+    if (pit != pendingStart_.end()) pendingStart_.erase(pit);
+  }
+  // Parents and children may be freed in either order: unlink both ways.
+  for (Object* c : obj->children_) c->parent_ = nullptr;
+  if (obj->parent_) {
+    auto& sib = obj->parent_->children_;
+    sib.erase(std::find(sib.begin(), sib.end(), obj));
+  }
+  Slot& s = slots_[obj->index_];
+  if (++s.generation == 0) s.generation = 1;
+  freeSlots_.push_back(obj->index_);
+  --alive_;
+  s.obj.reset();
+}
+
+void World::clear() {
+  for (Slot& s : slots_)
+    if (s.obj && !s.obj->destroyed_ && !s.obj->parent_) markDestroyed(s.obj.get());
+  // Children first, so no parent is freed before its children.
+  for (auto it = doomed_.rbegin(); it != doomed_.rend(); ++it) freeObject(*it);
+  doomed_.clear();
+  schedules_.clear();
+  routines_.clear();
+  delayed_.clear();
+  behaviours_.clear();
+  for (auto& [info, list] : indexes_) list.clear();
+  pendingStart_.clear();
+  nullBehaviours_ = 0;
+}
+
+// --- component indexes ---
+
+const std::vector<Component*>& World::componentsOf(const ClassInfo& cls) {
+  for (auto& [info, list] : indexes_)
+    if (info == &cls) return list;
+  std::vector<Component*> list;
+  for (Object* o : objects())
+    for (const auto& c : o->components_)
+      if (c->classInfo().isA(cls)) list.push_back(c.get());
+  indexes_.emplace_back(&cls, std::move(list));
+  return indexes_.back().second;
+}
+
+void World::indexAdd(Component* c) {
+  for (auto& [info, list] : indexes_)
+    if (c->classInfo().isA(*info)) list.push_back(c);
+}
+
+void World::indexRemove(Component* c) {
+  for (auto& [info, list] : indexes_)
+    if (c->classInfo().isA(*info)) std::erase(list, c);
+}
+
+// --- finding ---
+
+Object* World::resolve(ObjRef ref) const {
+  if (ref.index >= slots_.size()) return nullptr;
+  const Slot& s = slots_[ref.index];
+  if (s.generation != ref.generation || !s.obj || s.obj->destroyed_) return nullptr;
+  return s.obj.get();
+}
+
+std::vector<Object*> World::objects() const {
+  std::vector<Object*> out;
+  out.reserve(alive_);
+  for (const Slot& s : slots_)
+    if (s.obj && !s.obj->destroyed_) out.push_back(s.obj.get());
+  std::sort(out.begin(), out.end(), [](Object* a, Object* b) { return a->id_ < b->id_; });
+  return out;
+}
+
+Object* World::find(std::string_view name) const {
+  Object* best = nullptr;
+  for (const Slot& s : slots_) {
+    Object* o = s.obj.get();
+    if (o && o->inPlay_ && o->name_ == name && (!best || o->id_ < best->id_)) best = o;
+  }
+  return best;
+}
+
+Object* World::findTagged(std::string_view tag) const {
+  Object* best = nullptr;
+  for (const Slot& s : slots_) {
+    Object* o = s.obj.get();
+    if (o && o->inPlay_ && o->tag_ == tag && (!best || o->id_ < best->id_)) best = o;
+  }
+  return best;
+}
+
+std::vector<Object*> World::findAllTagged(std::string_view tag) const {
+  std::vector<Object*> out;
+  for (Object* o : objects())
+    if (o->inPlay_ && o->tag_ == tag) out.push_back(o);
+  return out;
+}
+
+// --- schedules and routines ---
+
+static const Method* findMethod(const ClassInfo& info, std::string_view name) {
+  for (const ClassInfo* i = &info; i; i = i->base)
+    if (const Method* m = i->findMethod(name)) return m;
+  return nullptr;
+}
+
+void World::schedule(Behaviour& b, std::string_view method, double due, double rate) {
+  const Method* m = findMethod(b.classInfo(), method);
+  if (!m) {
+    log::error(std::string(b.classInfo().name) + " on '" + b.object().name() +
+               "': no method '" + std::string(method) + "' to schedule");
+    return;
+  }
+  // A method asked for once at the same moment again (each frame while game
+  // time stands still) shares one entry that runs as many times: the same
+  // calls, without a list that grows every frame.
+  if (rate < 0)
+    for (Scheduled& s : schedules_)
+      if (s.behaviour == &b && s.method == m && s.rate < 0 && s.due == due) {
+        ++s.times;
+        return;
+      }
+  schedules_.push_back({ObjRef(&b.object()), &b, m, due, rate, nextSeq_++, 1});
+}
+
+void World::cancel(Behaviour& b, std::string_view method) {
+  std::erase_if(schedules_, [&](const Scheduled& s) {
+    return s.behaviour == &b && method == s.method->name;
+  });
+}
+
+void World::startRoutine(Behaviour& b, Routine r) {
+  if (!r.valid()) return;
+  r.resume();  // the first step runs at once
+  if (!r.done()) routines_.push_back({ObjRef(&b.object()), &b, std::move(r)});
+}
+
+bool World::runnable(const Behaviour* b) const {
+  return b && b->enabled && b->owner_->inPlay_;
+}
+
+// --- passes ---
+
+void World::runStarts() {
+  std::vector<Behaviour*> waiting;
+  // Index loop: a start() may spawn objects whose behaviours start too.
+  for (size_t i = 0; i < pendingStart_.size(); ++i) {
+    Behaviour* b = pendingStart_[i];
+    if (b->started_) continue;
+    if (!runnable(b) || !b->loaded_) {
+      waiting.push_back(b);
+      continue;
+    }
+    b->started_ = true;
+    b->start();
+  }
+  pendingStart_.swap(waiting);
+}
+
+void World::runFixedSteps() {
+  const size_t n = behaviours_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Behaviour* b = behaviours_[i];
+    if (b && b->started_ && runnable(b)) b->fixedStep();
+  }
+}
+
+void World::runFrameSteps() {
+  const size_t n = behaviours_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Behaviour* b = behaviours_[i];
+    if (b && b->started_ && runnable(b)) b->frame();
+  }
+}
+
+void World::runSchedules(double now) {
+  const uint64_t lastSeq = nextSeq_;  // schedules made during this pass wait a frame
+  for (;;) {
+    int best = -1;
+    for (size_t i = 0; i < schedules_.size(); ++i) {
+      const Scheduled& s = schedules_[i];
+      if (s.seq >= lastSeq || s.due > now + kTimeEpsilon) continue;
+      if (best < 0 || s.due < schedules_[best].due ||
+          (s.due == schedules_[best].due && s.seq < schedules_[best].seq))
+        best = static_cast<int>(i);
+    }
+    if (best < 0) return;
+    Scheduled s = schedules_[best];
+    if (!s.owner) {  // the behaviour is gone: its schedules end with it
+      schedules_.erase(schedules_.begin() + best);
+      continue;
+    }
+    if (s.rate < 0) {
+      schedules_.erase(schedules_.begin() + best);
+    } else if (s.rate > 0) {
+      schedules_[best].due += s.rate;
+    } else {
+      // A rate of 0: once a frame, from the next frame on.
+      schedules_[best].due = now;
+      schedules_[best].seq = nextSeq_++;
+    }
+    for (int k = 0; k < s.times && s.owner; ++k) s.method->call(*s.behaviour, std::string());
+  }
+}
+
+void World::runRoutines() {
+  const size_t n = routines_.size();
+  for (size_t i = 0; i < n; ++i) {
+    RunningRoutine& r = routines_[i];
+    if (!r.owner || r.routine.done()) continue;
+    if (!r.owner->inPlay()) continue;
+    // Move it out: resume() may start routines and grow the vector.
+    Routine routine = std::move(r.routine);
+    routine.resume();
+    routines_[i].routine = std::move(routine);
+  }
+  std::erase_if(routines_, [](const RunningRoutine& r) { return !r.owner || r.routine.done(); });
+}
+
+void World::runDestroys(double now) {
+  if (!delayed_.empty()) {
+    std::vector<DelayedDestroy> due;
+    std::erase_if(delayed_, [&](const DelayedDestroy& d) {
+      if (!d.obj) return true;
+      if (d.due > now + kTimeEpsilon) return false;
+      due.push_back(d);
+      return true;
+    });
+    for (const DelayedDestroy& d : due)
+      if (Object* o = d.obj.get()) markDestroyed(o);
+  }
+  if (!doomed_.empty()) {
+    // Children were marked after their parents: free in reverse.
+    std::vector<Object*> doomed;
+    doomed.swap(doomed_);
+    for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) freeObject(*it);
+  }
+  if (nullBehaviours_ > 64 && nullBehaviours_ * 4 > behaviours_.size()) {
+    std::erase(behaviours_, nullptr);
+    nullBehaviours_ = 0;
+  }
+}
+
+}  // namespace rs

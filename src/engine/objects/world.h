@@ -1,0 +1,155 @@
+// The World: every live scene object, and the passes that drive their
+// behaviours through a frame.
+//
+// Frame order (Engine::frame runs it):
+//   1. input            devices or the script, UI clicks, on-screen controls
+//   2. fixed steps      as many as game time allows; each: pending starts,
+//                       fixedStep() hooks, the physics step, trigger hooks
+//   3. starts           start() of every behaviour not yet started
+//   4. frame steps      frame() hooks
+//   5. schedules        methods due by name, in order of their due time
+//   6. routines         each live routine resumed once
+//   7. destroys         objects whose destruction is due are freed
+//
+// Spawning and destroying inside any hook is safe: a spawned object's
+// behaviours are loaded at once and start before their first frame step; a
+// destroyed object reads as null at once and is freed in pass 7.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/objects/object.h"
+#include "engine/scene/prototype.h"
+
+namespace rs {
+
+class Engine;
+
+class World {
+ public:
+  explicit World(Engine& engine);
+  ~World();
+
+  // --- making objects ---
+  // A bare object, active, at the origin.
+  Object* create(std::string name, Object* parent = nullptr);
+  // Adds a component to an object made with create() (tests, tools). Its
+  // added() and load() run at once.
+  Component* addComponent(Object& obj, std::unique_ptr<Component> c);
+  template <class T>
+  T* add(Object& obj) {
+    return static_cast<T*>(addComponent(obj, std::make_unique<T>()));
+  }
+  // A copy of a template at a world position and rotation, with no parent.
+  Object* spawn(const Template& t, vec3 position, quat rotation);
+  // A copy of a live object and its children at a world position and
+  // rotation, with no parent. Fields that files may set are copied; the
+  // copy's references to objects inside the original point at the copies.
+  Object* clone(Object& original, vec3 position, quat rotation);
+  // Builds every object of a scene prototype; returns the roots.
+  std::vector<Object*> build(const Prototype& p);
+
+  // --- ending objects ---
+  // Destroys at once (delay <= 0: the object and its children read as null
+  // from now on and are freed at the end of the frame) or after `delay`
+  // seconds of game time.
+  void destroy(Object* obj, float delay = 0.0f);
+  // Frees everything (scene change, shutdown).
+  void clear();
+
+  // --- finding objects (active ones only) ---
+  Object* find(std::string_view name) const;
+  Object* findTagged(std::string_view tag) const;
+  std::vector<Object*> findAllTagged(std::string_view tag) const;
+  Object* resolve(ObjRef ref) const;
+  // Every live object in creation order (inactive ones too).
+  std::vector<Object*> objects() const;
+  size_t aliveCount() const { return alive_; }
+  // Every live component of a class (or derived from it) in creation order,
+  // without a walk over all objects. The engine's systems ask for Camera,
+  // MeshPart, Collider, RigidBody and UIElement; the first question
+  // about a class starts its list.
+  const std::vector<Component*>& componentsOf(const ClassInfo& cls);
+
+  // --- behaviour services ---
+  void schedule(Behaviour& b, std::string_view method, double due, double rate);
+  void cancel(Behaviour& b, std::string_view method);
+  size_t pendingSchedules() const { return schedules_.size(); }
+  void startRoutine(Behaviour& b, Routine r);
+
+  // --- the passes (Engine::frame calls them in order) ---
+  void runStarts();
+  void runFixedSteps();
+  void runFrameSteps();
+  void runSchedules(double now);
+  void runRoutines();
+  void runDestroys(double now);
+
+  // Counts by template name, for --stats.
+  const std::map<std::string, long>& spawnedCounts() const { return spawned_; }
+  const std::map<std::string, long>& destroyedCounts() const { return destroyed_; }
+  size_t aliveMax() const { return aliveMax_; }
+
+  Engine& engine() const { return engine_; }
+
+ private:
+  friend class Object;
+  struct Slot {
+    std::unique_ptr<Object> obj;
+    uint32_t generation = 1;
+  };
+  struct Scheduled {
+    ObjRef owner;
+    Behaviour* behaviour;
+    const Method* method;
+    double due;
+    double rate;  // < 0: once
+    uint64_t seq;
+    int times;    // runs of a once-schedule made for the same moment
+  };
+  struct RunningRoutine {
+    ObjRef owner;
+    Behaviour* behaviour;
+    Routine routine;
+  };
+  struct DelayedDestroy {
+    ObjRef obj;
+    double due;
+  };
+
+  Object* newObject();
+  void snapshot(Object& o, int parent, Prototype& p, std::vector<Object*>& order);
+  std::vector<Object*> instantiate(const Prototype& p);
+  void finishMade(const std::vector<Object*>& made);
+  void markDestroyed(Object* obj);
+  void freeObject(Object* obj);
+  void loadBehaviours(Object& obj);
+  bool runnable(const Behaviour* b) const;
+
+  Engine& engine_;
+  std::vector<Slot> slots_;
+  std::vector<uint32_t> freeSlots_;
+  std::vector<Behaviour*> behaviours_;  // in creation order; null once freed
+  std::vector<Behaviour*> pendingStart_;
+  std::vector<Object*> doomed_;     // destroyed, waiting to be freed
+  std::vector<Scheduled> schedules_;
+  std::vector<RunningRoutine> routines_;
+  std::vector<DelayedDestroy> delayed_;
+  uint64_t nextId_ = 1, nextSeq_ = 1;
+  size_t alive_ = 0, aliveMax_ = 0;
+  size_t nullBehaviours_ = 0;
+  std::map<std::string, long> spawned_, destroyed_;
+  std::deque<std::pair<const ClassInfo*, std::vector<Component*>>> indexes_;  // deque: lists stay put
+  void indexAdd(Component* c);
+  void indexRemove(Component* c);
+};
+
+// The world of the running engine (one per process at a time).
+World* currentWorld();
+
+}  // namespace rs

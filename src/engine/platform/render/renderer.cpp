@@ -1,0 +1,66 @@
+#include "engine/platform/render/renderer.h"
+
+#include <cstring>
+#include <functional>
+
+#include "engine/objects/world.h"
+
+namespace rs {
+
+namespace {
+const Color kNoCameraBackground{0.08f, 0.08f, 0.1f, 1.0f};
+}
+
+bool Renderer::init(std::string* error) { return scene_.init(error) && ui_.init(error); }
+
+// The world keeps a list per class, so collecting walks only what is drawn.
+template <class T>
+static void forEachLive(World& world, const std::function<void(T&)>& fn) {
+  for (Component* c : world.componentsOf(T::staticInfo()))
+    if (c->enabled && c->object().inPlay()) fn(*static_cast<T*>(c));
+}
+
+void Renderer::collect(World& world) {
+  ui_.begin();
+  environment_ = nullptr;
+  forEachLive<MeshPart>(world, [&](MeshPart& m) { scene_.add(m); });
+  forEachLive<ParticleBurst>(world, [&](ParticleBurst& b) { scene_.add(b); });
+  forEachLive<Canvas>(world, [&](Canvas& c) { ui_.add(c); });
+  forEachLive<Environment>(world, [&](Environment& e) {
+    if (!environment_) environment_ = &e;
+  });
+}
+
+void Renderer::draw(World& world, vec2 drawableSize) {
+  const bool hasArea = drawableSize.x > 0.0f && drawableSize.y > 0.0f;
+  const Camera* camera = hasArea ? Camera::mainCamera() : nullptr;
+  scene_.begin(camera, camera ? drawableSize.x / drawableSize.y : 1.0f);
+  collect(world);
+  const Color bg = camera ? camera->background : kNoCameraBackground;
+  glViewport(0, 0, static_cast<GLsizei>(drawableSize.x), static_cast<GLsizei>(drawableSize.y));
+  glDepthMask(GL_TRUE);
+  glClearColor(bg.r, bg.g, bg.b, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  scene_.draw(environment_ ? *environment_ : defaultEnvironment_);
+  scene_.drawLines(world.engine().debugLines);
+  ui_.draw(drawableSize);
+}
+
+void Renderer::readPixels(int width, int height, std::vector<uint8_t>& rgba) const {
+  const size_t row = static_cast<size_t>(width) * 4;
+  rgba.resize(row * static_cast<size_t>(height));
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  // GL gives the bottom row first.
+  std::vector<uint8_t> swap(row);
+  for (int y = 0; y < height / 2; ++y) {
+    uint8_t* a = rgba.data() + row * static_cast<size_t>(y);
+    uint8_t* b = rgba.data() + row * static_cast<size_t>(height - 1 - y);
+    std::memcpy(swap.data(), a, row);
+    std::memcpy(a, b, row);
+    std::memcpy(b, swap.data(), row);
+  }
+  for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;  // the picture is opaque
+}
+
+}  // namespace rs

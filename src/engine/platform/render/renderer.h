@@ -1,0 +1,36 @@
+// The renderer: draws one frame of the world with the GL context that is
+// current. The main camera's view (Camera::mainCamera(); its background as
+// the clear colour), the meshes and particle bursts lit by the scene's
+// Environment (defaults if it has none), debug rays, then every canvas on top.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/platform/render/scene_pass.h"
+#include "engine/platform/render/ui_pass.h"
+
+namespace rs {
+
+class World;
+
+class Renderer {
+ public:
+  // Builds the shaders; false with a message naming the one at fault.
+  bool init(std::string* error);
+  void draw(World& world, vec2 drawableSize);
+  // The frame just drawn (before the swap), RGBA rows top-down.
+  void readPixels(int width, int height, std::vector<uint8_t>& rgba) const;
+  size_t instancesDrawn() const { return scene_.instanceCount(); }
+
+ private:
+  void collect(World& world);
+
+  ScenePass scene_;
+  UiPass ui_;
+  const Environment* environment_ = nullptr;
+  Environment defaultEnvironment_;
+};
+
+}  // namespace rs

@@ -1,0 +1,66 @@
+// The UI pass: every canvas of the frame over the 3D picture, lowest order
+// first; inside a canvas, its objects in hierarchy order (a parent before its
+// children, children by index). Images are rectangles, circles or rings with
+// an optional fill (horizontal, vertical or radial: a ring's radial fill is
+// the health ring's arc), texts come from the text cache, and the on-screen
+// joystick and buttons are drawn translucent.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/platform/render/text_cache.h"
+#include "engine/ui/ui.h"
+
+namespace rs {
+
+class UiPass {
+ public:
+  UiPass() = default;
+  UiPass(const UiPass&) = delete;
+  UiPass& operator=(const UiPass&) = delete;
+  ~UiPass();
+
+  // False if the shaders fail; a missing font only turns text off.
+  bool init(std::string* error);
+  void begin() { canvases_.clear(); }
+  void add(const Canvas& canvas) { canvases_.push_back({&canvas, canvases_.size()}); }
+  void draw(vec2 screenSize);
+
+ private:
+  enum Shape { kRect = 0, kCircle = 1, kRing = 2, kTexture = 3 };
+  enum Fill { kNoFill = 0, kHorizontal = 1, kVertical = 2, kRadial = 3 };
+  struct Quad {
+    Rect rect;
+    Color color{1.0f};
+    Shape shape = kRect;
+    Fill fill = kNoFill;
+    float amount = 1.0f;
+    float ringWidth = 0.2f;
+    GLuint texture = 0;
+  };
+
+  void drawTree(const Object& obj, bool isCanvasRoot, vec2 screen);
+  void drawElement(const UIElement& e, vec2 screen);
+  void drawImage(const UIImage& image, vec2 screen);
+  void drawJoystick(const VirtualJoystick& stick, vec2 screen);
+  void drawButton(const VirtualButton& button, vec2 screen);
+  void drawText(const void* owner, const std::string& text, float pixelSize, const Rect& rect,
+                std::string_view align, Color color);
+  void drawQuad(const Quad& q);
+
+  GLuint program_ = 0, vao_ = 0, corners_ = 0;
+  GLint uRect_ = -1, uScreen_ = -1, uColor_ = -1, uShape_ = -1, uFill_ = -1, uAmount_ = -1,
+        uRingWidth_ = -1, uTex_ = -1;
+  vec2 screen_{1.0f};
+  struct Entry {
+    const Canvas* canvas;
+    size_t seen;  // canvases of the same order keep the order they were found in
+  };
+  std::vector<Entry> canvases_;
+  TextCache text_;
+};
+
+}  // namespace rs

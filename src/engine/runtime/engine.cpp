@@ -1,0 +1,165 @@
+#include "engine/runtime/engine.h"
+
+#include "engine/base/log.h"
+#include "engine/ui/ui.h"
+
+namespace rs {
+
+static Engine* g_current = nullptr;
+
+Engine* currentEngine() { return g_current; }
+
+Engine::Engine(EngineConfig config)
+    : config_(std::move(config)),
+      assets_(config_.assetsDir.empty() ? defaultAssetsDir() : config_.assetsDir),
+      random_(config_.seed),
+      screenSize_(config_.screenSize) {
+  g_current = this;
+  world_ = std::make_unique<World>(*this);
+  physics_ = Physics::create(*world_, assets_.layers());
+  audio_ = Audio::createSilent();
+}
+
+Engine::~Engine() {
+  for (auto& l : backgroundLoads_)
+    if (l->worker_.joinable()) l->worker_.join();
+  world_->clear();
+  store_.flush();
+  physics_.reset();
+  world_.reset();
+  if (g_current == this) g_current = nullptr;
+}
+
+void Engine::setAudio(std::unique_ptr<Audio> audio) { audio_ = std::move(audio); }
+
+bool Engine::init(std::string* error) {
+  if (!assets_.init(error)) return false;
+  // The layer matrix is known now; no object exists yet.
+  world_->clear();
+  physics_ = Physics::create(*world_, assets_.layers());
+  store_.open(config_.storeFile);
+  return true;
+}
+
+bool Engine::startScene(const std::string& name, std::string* error) {
+  std::shared_ptr<Prototype> scene = assets_.loadScene(name, error);
+  if (!scene) return false;
+  buildScene(name, scene);
+  return true;
+}
+
+void Engine::startScene(const Prototype& scene) {
+  buildScene(scene.name, std::make_shared<Prototype>(scene));
+}
+
+bool Engine::buildScene(const std::string& name, std::shared_ptr<Prototype> scene) {
+  world_->clear();
+  sceneName_ = name;
+  scene_ = std::move(scene);
+  world_->build(*scene_);
+  return true;
+}
+
+int Engine::sceneIndex() const { return assets_.sceneIndex(sceneName_); }
+
+bool Engine::requestScene(const std::string& name) {
+  if (!validAssetName(name)) {
+    log::error("cannot load scene '" + name + "': scene names are plain identifiers");
+    return false;
+  }
+  pendingScene_ = name;
+  return true;
+}
+
+void Engine::requestReload() { pendingReload_ = true; }
+
+std::shared_ptr<SceneLoad> Engine::loadInBackground(const std::string& name) {
+  auto load = std::make_shared<SceneLoad>();
+  load->name_ = name;
+  if (!validAssetName(name)) {
+    load->error_ = "cannot load scene '" + name + "': scene names are plain identifiers";
+    load->finished_ = true;
+    log::error(load->error_);
+    return load;
+  }
+  SceneLoad* raw = load.get();
+  load->worker_ = std::thread([this, raw] {
+    std::string err;
+    raw->scene_ = assets_.loadScene(raw->name_, &err);
+    raw->error_ = err;
+    raw->finished_ = true;
+  });
+  backgroundLoads_.push_back(load);
+  return load;
+}
+
+void Engine::frame(float realSeconds) {
+  clock_.beginFrame(realSeconds);
+  debugLines.clear();
+
+  // 1. input (the program has fed this frame's events already)
+  input_.applyTouchToMouse();
+  uiInputPass(*world_, input_, screenSize_);
+  if (input_.keyDown("escape")) {
+    // Escape backs out of a scene to the first one, and quits from there.
+    if (sceneIndex() <= 0)
+      requestQuit();
+    else
+      requestScene(assets_.sceneList().front());
+  }
+
+  // 2. fixed steps
+  while (clock_.nextFixedStep()) {
+    world_->runStarts();
+    clock_.inFixedStep = true;
+    world_->runFixedSteps();
+    physics_->fixedStep();
+    clock_.inFixedStep = false;
+  }
+  // 3-7
+  world_->runStarts();
+  world_->runFrameSteps();
+  world_->runSchedules(clock_.time);
+  world_->runRoutines();
+  world_->runDestroys(clock_.time);
+
+  if (store_.dirty()) store_.flush();
+  switchScene();
+}
+
+void Engine::switchScene() {
+  for (auto& l : backgroundLoads_) {
+    if (config_.deterministicLoads && l->worker_.joinable()) l->worker_.join();
+    if (!l->finished_ || l->consumed_) continue;
+    if (l->worker_.joinable()) l->worker_.join();
+    l->consumed_ = true;
+    if (!l->scene_) {
+      log::error(l->error_);
+      continue;
+    }
+    pendingLoad_ = l;
+  }
+  std::erase_if(backgroundLoads_, [](const auto& l) { return l->consumed_; });
+
+  std::shared_ptr<Prototype> next;
+  std::string name;
+  if (pendingLoad_) {
+    name = pendingLoad_->name_;
+    next = pendingLoad_->scene_;
+    pendingLoad_.reset();
+  } else if (!pendingScene_.empty()) {
+    name = pendingScene_;
+    std::string err;
+    next = assets_.loadScene(name, &err);
+    if (!next) log::error(err);
+  } else if (pendingReload_ && scene_) {
+    // The same scene again, from the prototype read when it was loaded.
+    name = sceneName_;
+    next = scene_;
+  }
+  pendingScene_.clear();
+  pendingReload_ = false;
+  if (next) buildScene(name, next);
+}
+
+}  // namespace rs

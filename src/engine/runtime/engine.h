@@ -1,0 +1,134 @@
+// The Engine: one running game. It owns the world, the clock, input, the
+// store, physics, audio, the assets and the scene flow, and runs a frame.
+//
+// The program (src/app) makes one Engine, feeds its input each frame (from
+// devices or a script), calls frame(), then draws (window) or traces
+// (headless). Game code never sees the Engine: it uses api.h.
+#pragma once
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "engine/scene/assets.h"
+#include "engine/audio/audio.h"
+#include "engine/time/clock.h"
+#include "engine/input/input.h"
+#include "engine/physics/physics.h"
+#include "engine/base/random.h"
+#include "engine/store/store.h"
+#include "engine/objects/world.h"
+
+namespace rs {
+
+struct EngineConfig {
+  std::string assetsDir;     // "" = the game's own assets folder
+  std::string storeFile;     // "" = the store in memory only
+  // Headless runs wait for background loads at the end of the frame that
+  // started them, so a run is the same frame for frame every time.
+  bool deterministicLoads = true;
+  uint64_t seed = 1;
+  vec2 screenSize{1280.0f, 720.0f};
+};
+
+// A scene being read and checked on a worker thread.
+class SceneLoad {
+ public:
+  // True once the scene is read and checked (or failed); the engine switches
+  // to it at the end of that frame.
+  bool done() const { return finished_; }
+  bool failed() const { return finished_ && !scene_; }
+  const std::string& name() const { return name_; }
+  const std::string& error() const { return error_; }
+
+ private:
+  friend class Engine;
+  std::string name_, error_;
+  std::shared_ptr<Prototype> scene_;
+  std::atomic<bool> finished_{false};
+  std::thread worker_;
+  bool consumed_ = false;
+};
+
+class Engine {
+ public:
+  explicit Engine(EngineConfig config);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // Reads the layers, the scene list and the store; false with a message.
+  bool init(std::string* error);
+  // Loads a scene now (the program's first scene, tests).
+  bool startScene(const std::string& name, std::string* error);
+  // Builds a scene from a prototype made elsewhere (tests).
+  void startScene(const Prototype& scene);
+
+  // One frame that took `realSeconds` (see world.h for the order of passes).
+  void frame(float realSeconds);
+
+  // --- scene flow (what game code asks for through api.h) ---
+  // Switches to a scene at the end of this frame; false if the name is bad.
+  bool requestScene(const std::string& name);
+  void requestReload();
+  std::shared_ptr<SceneLoad> loadInBackground(const std::string& name);
+  void requestQuit() { quit_ = true; }
+  bool quitRequested() const { return quit_; }
+  const std::string& sceneName() const { return sceneName_; }
+  int sceneIndex() const;
+
+  World& world() { return *world_; }
+  Clock& clock() { return clock_; }
+  Input& input() { return input_; }
+  Store& store() { return store_; }
+  Random& random() { return random_; }
+  Physics& physics() { return *physics_; }
+  Audio& audio() { return *audio_; }
+  // Replaces the silent sound every engine starts with (the window runtime
+  // gives it the device once it has a window).
+  void setAudio(std::unique_ptr<Audio> audio);
+  Assets& assets() { return assets_; }
+  vec2 screenSize() const { return screenSize_; }
+  void setScreenSize(vec2 s) { screenSize_ = s; }
+
+  // Counters the game bumps by name (api.h countEvent), for --stats.
+  std::map<std::string, long> counters;
+  // Debug rays of this frame (drawn with --debug).
+  struct DebugLine {
+    vec3 from, to;
+    Color color;
+  };
+  std::vector<DebugLine> debugLines;
+
+ private:
+  void switchScene();
+  bool buildScene(const std::string& name, std::shared_ptr<Prototype> scene);
+
+  EngineConfig config_;
+  Assets assets_;
+  Clock clock_;
+  Input input_;
+  Store store_;
+  Random random_;
+  std::unique_ptr<World> world_;
+  std::unique_ptr<Physics> physics_;
+  std::unique_ptr<Audio> audio_;
+  vec2 screenSize_;
+  std::string sceneName_;
+  std::shared_ptr<Prototype> scene_;  // the current scene, for reloads
+  std::string pendingScene_;
+  bool pendingReload_ = false;
+  std::shared_ptr<SceneLoad> pendingLoad_;
+  std::vector<std::shared_ptr<SceneLoad>> backgroundLoads_;
+  bool quit_ = false;
+};
+
+// The running engine; null when none exists.
+Engine* currentEngine();
+
+// The game's folder of assets when none is given.
+std::string defaultAssetsDir();
+
+}  // namespace rs

@@ -1,0 +1,213 @@
+#include "engine/runtime/trace.h"
+
+#include <fnmatch.h>
+
+#include <charconv>
+#include <cmath>
+#include <map>
+
+#include "engine/runtime/engine.h"
+#include "engine/objects/registry.h"
+
+namespace rs {
+
+namespace {
+
+void num(std::string& out, double v) {
+  if (!std::isfinite(v)) {
+    out += v != v ? "null" : (v > 0 ? "1e999" : "-1e999");
+    return;
+  }
+  char buf[32];
+  auto r = std::to_chars(buf, buf + sizeof buf, static_cast<float>(v));
+  out.append(buf, r.ptr);
+}
+
+void str(std::string& out, std::string_view s) {
+  out += '"';
+  for (char c : s) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20) {
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "\\u%04x", c);
+          out += buf;
+        } else {
+          out += c;
+        }
+    }
+  }
+  out += '"';
+}
+
+template <int N>
+void vec(std::string& out, const float* v) {
+  out += '[';
+  for (int i = 0; i < N; ++i) {
+    if (i) out += ',';
+    num(out, v[i]);
+  }
+  out += ']';
+}
+
+void value(std::string& out, const Field& f, void* p) {
+  switch (f.type) {
+    case FieldType::Bool: out += *static_cast<bool*>(p) ? "true" : "false"; break;
+    case FieldType::Int: out += std::to_string(*static_cast<int*>(p)); break;
+    case FieldType::Float: num(out, *static_cast<float*>(p)); break;
+    case FieldType::String: str(out, *static_cast<std::string*>(p)); break;
+    case FieldType::Vec2: vec<2>(out, &static_cast<vec2*>(p)->x); break;
+    case FieldType::Vec3: vec<3>(out, &static_cast<vec3*>(p)->x); break;
+    case FieldType::Color: vec<4>(out, &static_cast<vec4*>(p)->x); break;
+    case FieldType::Rotation: {
+      const quat q = *static_cast<quat*>(p);
+      const float v[4] = {q.x, q.y, q.z, q.w};
+      vec<4>(out, v);
+      break;
+    }
+    case FieldType::Mask: out += std::to_string(static_cast<LayerMask*>(p)->bits); break;
+    case FieldType::Object: {
+      Object* o = static_cast<ObjRef*>(p)->get();
+      out += o ? std::to_string(o->id()) : "null";
+      break;
+    }
+    case FieldType::Template: {
+      const Template* t = *static_cast<const Template**>(p);
+      if (t)
+        str(out, t->name);
+      else
+        out += "null";
+      break;
+    }
+    case FieldType::Sound: {
+      const Sound& s = *static_cast<Sound*>(p);
+      if (s)
+        str(out, s.name);
+      else
+        out += "null";
+      break;
+    }
+  }
+}
+
+void fieldsOf(std::string& out, Component& c, const ClassInfo& info, bool& first) {
+  if (info.base) fieldsOf(out, c, *info.base, first);
+  for (const Field& f : info.fields) {
+    if (!first) out += ',';
+    first = false;
+    str(out, f.name);
+    out += ':';
+    value(out, f, f.ptr(&c));
+  }
+}
+
+}  // namespace
+
+std::string Trace::componentJson(Component& c) {
+  std::string out = "{";
+  bool first = true;
+  fieldsOf(out, c, c.classInfo(), first);
+  out += '}';
+  return out;
+}
+
+std::string Trace::frameJson(Engine& e, const std::string& filter) {
+  std::string out;
+  out.reserve(4096);
+  out += "{\"frame\":" + std::to_string(e.clock().frame);
+  out += ",\"time\":";
+  num(out, e.clock().time);
+  out += ",\"dt\":";
+  num(out, e.clock().frameTime);
+  out += ",\"timeScale\":";
+  num(out, e.clock().timeScale);
+  out += ",\"scene\":";
+  str(out, e.sceneName());
+  out += ",\"global\":{";
+  bool first = true;
+  for (const Field& f : registry().globals()) {
+    if (!first) out += ',';
+    first = false;
+    str(out, f.name);
+    out += ':';
+    value(out, f, f.ptr(nullptr));
+  }
+  out += "},\"store\":{";
+  first = true;
+  for (const auto& [k, v] : e.store().values()) {
+    if (!first) out += ',';
+    first = false;
+    str(out, k);
+    out += ':' + std::to_string(v);
+  }
+  out += "},\"objects\":[";
+  first = true;
+  for (Object* o : e.world().objects()) {
+    if (!filter.empty() && fnmatch(filter.c_str(), o->name().c_str(), 0) != 0) continue;
+    if (!first) out += ',';
+    first = false;
+    out += "{\"id\":" + std::to_string(o->id()) + ",\"name\":";
+    str(out, o->name());
+    out += ",\"tag\":";
+    str(out, o->tag());
+    out += o->inPlay() ? ",\"inPlay\":true" : ",\"inPlay\":false";
+    out += ",\"parent\":";
+    out += o->parent() ? std::to_string(o->parent()->id()) : "null";
+    out += ",\"pos\":";
+    const vec3 p = o->position();
+    vec<3>(out, &p.x);
+    out += ",\"rot\":";
+    const quat q = o->rotation();
+    const float r[4] = {q.x, q.y, q.z, q.w};
+    vec<4>(out, r);
+    out += ",\"components\":{";
+    std::map<std::string, int> seen;
+    bool firstC = true;
+    for (const auto& c : o->components()) {
+      if (!firstC) out += ',';
+      firstC = false;
+      std::string key = c->classInfo().name;
+      if (int n = ++seen[key]; n > 1) {
+        key += '#';
+        key += std::to_string(n);
+      }
+      str(out, key);
+      out += ':';
+      out += componentJson(*c);
+    }
+    out += "}}";
+  }
+  out += "]}";
+  return out;
+}
+
+Trace::~Trace() { close(); }
+
+bool Trace::open(const std::string& path, long every, const std::string& filter, std::string* error) {
+  file_ = std::fopen(path.c_str(), "w");
+  if (!file_) {
+    *error = "cannot write the trace file '" + path + "'";
+    return false;
+  }
+  every_ = every > 0 ? every : 1;
+  filter_ = filter;
+  return true;
+}
+
+void Trace::write(Engine& e) {
+  if (!file_ || e.clock().frame % every_ != 0) return;
+  const std::string line = frameJson(e, filter_);
+  std::fwrite(line.data(), 1, line.size(), file_);
+  std::fputc('\n', file_);
+}
+
+void Trace::close() {
+  if (file_) std::fclose(file_);
+  file_ = nullptr;
+}
+
+}  // namespace rs

@@ -1,0 +1,42 @@
+// The trace: one JSON object a frame, for checking the game from outside.
+//
+//   {"frame": 0, "time": 0.016667, "dt": 0.016667, "timeScale": 1,
+//    "scene": "title", "global": {...}, "store": {"highscore": 0},
+//    "objects": [{"id": 1, "name": "heli", "tag": "Player", "inPlay": true,
+//                 "parent": null, "pos": [x, y, z], "rot": [x, y, z, w],
+//                 "components": {"player_heli": {...}, "RigidBody": {...}}}]}
+//
+// Components print the fields of their field table (engine components
+// included: see docs/ARCHITECTURE.md for the names a test can rely on).
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace rs {
+
+class Engine;
+class Component;
+
+class Trace {
+ public:
+  ~Trace();
+  // Opens FILE for writing; every N-th frame; only objects whose name
+  // matches `filter` (a glob; "" for all).
+  bool open(const std::string& path, long every, const std::string& filter, std::string* error);
+  bool isOpen() const { return file_ != nullptr; }
+  void write(Engine& engine);
+  void close();
+
+  // One frame as text (tests use it without a file).
+  static std::string frameJson(Engine& engine, const std::string& filter);
+  // The fields of a component as a JSON object.
+  static std::string componentJson(Component& c);
+
+ private:
+  std::FILE* file_ = nullptr;
+  long every_ = 1;
+  std::string filter_;
+};
+
+}  // namespace rs

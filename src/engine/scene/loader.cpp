@@ -1,0 +1,417 @@
+#include "engine/scene/loader.h"
+
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/audio/audio.h"
+#include "engine/objects/registry.h"
+
+namespace rs {
+
+using nlohmann::json;
+
+bool readFile(const std::string& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream s;
+  s << in.rdbuf();
+  if (in.bad()) return false;
+  out = s.str();
+  return true;
+}
+
+namespace {
+
+struct LoadError {
+  std::string message;
+};
+
+// Where a message points: the object's path and, when set, the field.
+struct Place {
+  std::string path;
+  std::string field;
+};
+
+class Compiler {
+ public:
+  Compiler(Assets& assets, const std::string& file, Prototype& out)
+      : assets_(assets), file_(file), out_(out) {}
+
+  void compileScene(const json& root) {
+    checkKeys(root, {"objects", "comment"}, "");
+    const json& objs = root.contains("objects") ? root["objects"] : json();
+    if (!objs.is_array()) fail({"", ""}, "a scene file needs \"objects\": [...]");
+    for (const json& o : objs) addObject(o, -1, "");
+    resolveFields();
+  }
+
+  void compileTemplate(const json& root) {
+    checkKeys(root, {"object", "comment"}, "");
+    if (!root.contains("object") || !root["object"].is_object())
+      fail({"", ""}, "a template file needs \"object\": {...}");
+    isTemplate_ = true;
+    addObject(root["object"], -1, "");
+    resolveFields();
+  }
+
+ private:
+  struct Pending {  // component fields waiting for every object to exist
+    int object;
+    int component;
+    const json* fields;
+    std::string path;
+  };
+
+  [[noreturn]] void fail(const Place& at, const std::string& what) const {
+    std::string m = file_;
+    if (!at.path.empty()) m += ": object '" + at.path + "'";
+    if (!at.field.empty()) m += ": field '" + at.field + "'";
+    throw LoadError{m + ": " + what};
+  }
+
+  void checkKeys(const json& j, std::initializer_list<const char*> allowed, const std::string& path) {
+    if (!j.is_object()) fail({path, ""}, "expected a JSON object");
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      bool ok = false;
+      for (const char* a : allowed) ok = ok || it.key() == a;
+      if (!ok) fail({path, ""}, "unknown key '" + it.key() + "'");
+    }
+  }
+
+  static std::string join(const std::string& parent, const std::string& name) {
+    return parent.empty() ? name : parent + "/" + name;
+  }
+
+  float number(const json& v, const Place& at) const {
+    if (!v.is_number()) fail(at, "expected a number, got " + v.dump());
+    const double d = v.get<double>();
+    if (!std::isfinite(d) || std::abs(d) > 3.4e38) fail(at, "number out of range: " + v.dump());
+    return static_cast<float>(d);
+  }
+
+  template <int N>
+  glm::vec<N, float> vector(const json& v, const Place& at) const {
+    if (!v.is_array() || v.size() != N)
+      fail(at, "expected a list of " + std::to_string(N) + " numbers, got " + v.dump());
+    glm::vec<N, float> r;
+    for (int i = 0; i < N; ++i) r[i] = number(v[i], at);
+    return r;
+  }
+
+  quat rotation(const json& v, const Place& at) const {
+    if (v.is_array() && v.size() == 3) return euler(vector<3>(v, at));
+    if (v.is_array() && v.size() == 4) {
+      const vec4 q = vector<4>(v, at);
+      const quat r(q.w, q.x, q.y, q.z);
+      if (glm::length(r) < 1e-6f) fail(at, "a zero quaternion is no rotation");
+      return glm::normalize(r);
+    }
+    fail(at, "expected Euler angles [x, y, z] or a quaternion [x, y, z, w], got " + v.dump());
+  }
+
+  int layer(const json& v, const Place& at) const {
+    if (v.is_number_integer()) {
+      const long long l = v.get<long long>();
+      if (l < 0 || l > 31) fail(at, "layer must be 0 to 31");
+      return static_cast<int>(l);
+    }
+    if (v.is_string()) {
+      const int l = assets_.layers().find(v.get<std::string>());
+      if (l < 0) fail(at, "unknown layer '" + v.get<std::string>() + "'");
+      return l;
+    }
+    fail(at, "expected a layer name, got " + v.dump());
+  }
+
+  // Name, tag, layer, activity and placement: shared by plain objects and
+  // template instances (where they override the template's root).
+  void applyCommon(const json& j, ObjectDesc& d, const std::string& path) {
+    if (j.contains("name")) {
+      if (!j["name"].is_string()) fail({path, "name"}, "expected a text");
+      d.name = j["name"].get<std::string>();
+    }
+    if (j.contains("tag")) {
+      if (!j["tag"].is_string()) fail({path, "tag"}, "expected a text");
+      d.tag = j["tag"].get<std::string>();
+    }
+    if (j.contains("layer")) d.layer = layer(j["layer"], {path, "layer"});
+    if (j.contains("on")) {
+      if (!j["on"].is_boolean()) fail({path, "on"}, "expected true or false");
+      d.on = j["on"].get<bool>();
+    }
+    if (j.contains("position")) d.position = vector<3>(j["position"], {path, "position"});
+    if (j.contains("rotation")) d.rotation = rotation(j["rotation"], {path, "rotation"});
+    if (j.contains("scale")) {
+      const json& s = j["scale"];
+      d.scale = s.is_number() ? vec3(number(s, {path, "scale"})) : vector<3>(s, {path, "scale"});
+    }
+  }
+
+  void addObject(const json& j, int parent, const std::string& parentPath) {
+    if (!j.is_object()) fail({parentPath, ""}, "expected an object, got " + j.dump());
+    if (j.contains("template")) {
+      addInstance(j, parent, parentPath);
+      return;
+    }
+    checkKeys(j, {"name", "tag", "layer", "on", "position", "rotation", "scale", "components",
+                  "children", "comment"},
+              join(parentPath, j.value("name", std::string("?"))));
+    const int index = static_cast<int>(out_.objects.size());
+    out_.objects.emplace_back();
+    ObjectDesc d;
+    d.parent = parent;
+    if (!j.contains("name") || !j["name"].is_string())
+      fail({join(parentPath, "?"), "name"}, "every object needs a name");
+    const std::string path = join(parentPath, j["name"].get<std::string>());
+    applyCommon(j, d, path);
+    paths_.push_back(path);
+    if (j.contains("components")) {
+      const json& comps = j["components"];
+      if (!comps.is_array()) fail({path, "components"}, "expected a list");
+      for (const json& c : comps) {
+        if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
+          fail({path, "components"}, "each component needs a \"type\"");
+        const std::string type = c["type"].get<std::string>();
+        const ClassInfo* cls = registry().find(type);
+        if (!cls || !cls->create) fail({path, ""}, "unknown component '" + type + "'");
+        ComponentDesc cd;
+        cd.cls = cls;
+        pending_.push_back({index, static_cast<int>(d.components.size()), &c, path});
+        d.components.push_back(std::move(cd));
+      }
+    }
+    out_.objects[index] = std::move(d);
+    addChildren(j, index, path);
+  }
+
+  void addChildren(const json& j, int index, const std::string& path) {
+    if (!j.contains("children")) return;
+    if (!j["children"].is_array()) fail({path, "children"}, "expected a list");
+    for (const json& c : j["children"]) addObject(c, index, path);
+  }
+
+  void addInstance(const json& j, int parent, const std::string& parentPath) {
+    checkKeys(j, {"template", "name", "tag", "layer", "on", "position", "rotation", "scale",
+                  "set", "children", "comment"},
+              join(parentPath, j.value("name", std::string("?"))));
+    if (!j["template"].is_string()) fail({parentPath, "template"}, "expected a template name");
+    const std::string tname = j["template"].get<std::string>();
+    std::string err;
+    const Template* t = assets_.findTemplate(tname, &err);
+    if (!t) fail({join(parentPath, j.value("name", tname)), "template"}, err);
+    const int base = static_cast<int>(out_.objects.size());
+    // Copy the template's objects, moving their indexes by `base`.
+    for (size_t i = 0; i < t->objects.size(); ++i) {
+      ObjectDesc d = t->objects[i];
+      d.parent = i == 0 ? parent : d.parent + base;
+      for (ComponentDesc& cd : d.components)
+        for (FieldValue& fv : cd.values)
+          if (auto* oi = std::get_if<ObjIndex>(&fv.value); oi && oi->index >= 0) oi->index += base;
+      out_.objects.push_back(std::move(d));
+    }
+    ObjectDesc& root = out_.objects[base];
+    const std::string path = join(parentPath, j.contains("name") && j["name"].is_string()
+                                                  ? j["name"].get<std::string>()
+                                                  : root.name);
+    applyCommon(j, root, path);
+    // Paths of the copied objects, for messages and references.
+    std::vector<std::string> inner(t->objects.size());
+    for (size_t i = 0; i < t->objects.size(); ++i) {
+      const ObjectDesc& d = out_.objects[base + i];
+      inner[i] = i == 0 ? path : join(inner[d.parent - base], d.name);
+      paths_.push_back(inner[i]);
+    }
+    if (j.contains("set")) {
+      const json& set = j["set"];
+      if (!set.is_object()) fail({path, "set"}, "expected {\"Class\": {fields}}");
+      for (auto it = set.begin(); it != set.end(); ++it) {
+        int found = -1;
+        for (size_t k = 0; k < root.components.size(); ++k)
+          if (it.key() == root.components[k].cls->name) found = static_cast<int>(k);
+        if (found < 0) fail({path, "set"}, "the template has no component '" + it.key() + "'");
+        if (!it.value().is_object()) fail({path, "set"}, "expected {fields} for " + it.key());
+        pending_.push_back({base, found, &it.value(), path});
+      }
+    }
+    addChildren(j, base, path);
+  }
+
+  int resolvePath(const std::string& ref, const Place& at) const {
+    if (isTemplate_ && ref == ".") return 0;
+    // Scenes: from the roots; templates: from the root's children.
+    std::vector<int> level;
+    const int top = isTemplate_ ? 0 : -1;
+    for (size_t i = 0; i < out_.objects.size(); ++i)
+      if (out_.objects[i].parent == top && (!isTemplate_ || i != 0)) level.push_back(static_cast<int>(i));
+    int found = -1;
+    size_t start = 0;
+    while (start <= ref.size()) {
+      const size_t slash = ref.find('/', start);
+      const std::string part = ref.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+      found = -1;
+      for (int i : level)
+        if (out_.objects[i].name == part) {
+          found = i;
+          break;
+        }
+      if (found < 0) fail(at, "no object '" + ref + "' in this file");
+      if (slash == std::string::npos) break;
+      level.clear();
+      for (size_t i = 0; i < out_.objects.size(); ++i)
+        if (out_.objects[i].parent == found) level.push_back(static_cast<int>(i));
+      start = slash + 1;
+    }
+    return found;
+  }
+
+  Value convert(const Field& f, const json& v, const Place& at) {
+    switch (f.type) {
+      case FieldType::Bool:
+        if (!v.is_boolean()) fail(at, "expected true or false, got " + v.dump());
+        return v.get<bool>();
+      case FieldType::Int: {
+        if (!v.is_number_integer()) fail(at, "expected a whole number, got " + v.dump());
+        const long long n = v.get<long long>();
+        if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
+          fail(at, "number out of range: " + v.dump());
+        return static_cast<int>(n);
+      }
+      case FieldType::Float: return number(v, at);
+      case FieldType::String:
+        if (!v.is_string()) fail(at, "expected a text, got " + v.dump());
+        return v.get<std::string>();
+      case FieldType::Vec2: return vector<2>(v, at);
+      case FieldType::Vec3: return vector<3>(v, at);
+      case FieldType::Color: {
+        if (v.is_array() && v.size() == 3) return vec4(vector<3>(v, at), 1.0f);
+        return vector<4>(v, at);
+      }
+      case FieldType::Rotation: return rotation(v, at);
+      case FieldType::Mask: {
+        if (!v.is_array()) fail(at, "expected a list of layer names, got " + v.dump());
+        LayerMask m;
+        for (const json& n : v) m.bits |= 1u << layer(n, at);
+        return m;
+      }
+      case FieldType::Object: {
+        if (v.is_null()) return ObjIndex{};
+        if (!v.is_string()) fail(at, "expected an object path, got " + v.dump());
+        const int i = resolvePath(v.get<std::string>(), at);
+        if (f.component && !carries(i, f.component))
+          fail(at, "object '" + v.get<std::string>() + "' has no " + f.component);
+        return ObjIndex{i};
+      }
+      case FieldType::Template: {
+        if (v.is_null()) return static_cast<const Template*>(nullptr);
+        if (!v.is_string()) fail(at, "expected a template name, got " + v.dump());
+        std::string err;
+        const Template* t = assets_.findTemplate(v.get<std::string>(), &err);
+        if (!t) fail(at, err);
+        return t;
+      }
+      case FieldType::Sound: {
+        if (v.is_null()) return Sound{};
+        if (!v.is_string()) fail(at, "expected a sound name, got " + v.dump());
+        const int id = soundId(v.get<std::string>());
+        if (id < 0) fail(at, "unknown sound '" + v.get<std::string>() + "'");
+        return Sound{id, v.get<std::string>()};
+      }
+    }
+    fail(at, "unsupported field type");
+  }
+
+  bool carries(int object, const char* className) const {
+    const ClassInfo* want = registry().find(className);
+    for (const ComponentDesc& c : out_.objects[object].components)
+      if (want ? c.cls->isA(*want) : std::string_view(c.cls->name) == className) return true;
+    return false;
+  }
+
+  void resolveFields() {
+    for (const Pending& p : pending_) {
+      ComponentDesc& cd = out_.objects[p.object].components[p.component];
+      for (auto it = p.fields->begin(); it != p.fields->end(); ++it) {
+        if (it.key() == "type" || it.key() == "comment") continue;
+        const Place at{p.path, std::string(cd.cls->name) + "." + it.key()};
+        const Field* f = cd.cls->findField(it.key());
+        if (!f) fail(at, "unknown field of " + std::string(cd.cls->name));
+        if (!f->scene) fail(at, "files may not set this field");
+        Value v = convert(*f, it.value(), at);
+        if (f == &Component::staticInfo().fields[0]) {
+          cd.enabled = std::get<bool>(v);
+          continue;
+        }
+        bool replaced = false;
+        for (FieldValue& fv : cd.values)
+          if (fv.field == f) {
+            fv.value = v;
+            replaced = true;
+          }
+        if (!replaced) cd.values.push_back({f, std::move(v)});
+      }
+    }
+  }
+
+  Assets& assets_;
+  const std::string& file_;
+  Prototype& out_;
+  bool isTemplate_ = false;
+  std::vector<Pending> pending_;
+  std::vector<std::string> paths_;
+};
+
+// nlohmann's byte is the 1-based index of the last character read.
+std::string jsonErrorPlace(const std::string& text, size_t byte) {
+  size_t line = 1, col = 1;
+  for (size_t i = 0; i + 1 < byte && i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      col = 1;
+    } else {
+      ++col;
+    }
+  }
+  return "line " + std::to_string(line) + ", column " + std::to_string(col);
+}
+
+}  // namespace
+
+bool Loader::load(const std::string& text, const std::string& file, bool isTemplate, Prototype& out,
+                  std::string* error) {
+  json root;
+  try {
+    root = json::parse(text);
+  } catch (const json::parse_error& e) {
+    *error = file + ": " + jsonErrorPlace(text, e.byte) + ": not valid JSON";
+    return false;
+  } catch (const json::exception& e) {
+    // Numbers too large for a double, and the like.
+    *error = file + ": not valid JSON (" + e.what() + ")";
+    return false;
+  }
+  Prototype result;
+  result.name = out.name;
+  result.file = file;
+  try {
+    Compiler c(assets_, file, result);
+    if (!root.is_object()) throw LoadError{file + ": expected a JSON object at the top"};
+    if (isTemplate)
+      c.compileTemplate(root);
+    else
+      c.compileScene(root);
+  } catch (const LoadError& e) {
+    *error = e.message;
+    return false;
+  } catch (const json::exception& e) {
+    *error = file + ": " + e.what();
+    return false;
+  }
+  out = std::move(result);
+  return true;
+}
+
+}  // namespace rs
