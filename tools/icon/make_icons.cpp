@@ -1,0 +1,63 @@
+// Writes the launcher icons: hicolor/NxN/apps/rotorstorm.png at the sizes
+// desktops look for, and hicolor/scalable/apps/rotorstorm.svg.
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+
+#include "icon_art.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kSizes[] = {16, 24, 32, 48, 64, 128, 256, 512};
+
+bool makeFolder(const fs::path& dir) {
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (ec) std::fprintf(stderr, "make_icons: cannot make folder %s (%s)\n", dir.c_str(), ec.message().c_str());
+  return !ec;
+}
+
+bool writePng(const fs::path& dir, int size) {
+  const fs::path folder = dir / "hicolor" / (std::to_string(size) + "x" + std::to_string(size)) / "apps";
+  if (!makeFolder(folder)) return false;
+  const fs::path file = folder / "rotorstorm.png";
+  const auto rgba = icon::drawIcon(size);
+  if (!stbi_write_png(file.c_str(), size, size, 4, rgba.data(), size * 4)) {
+    std::fprintf(stderr, "make_icons: cannot write %s\n", file.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool writeSvg(const fs::path& dir) {
+  const fs::path folder = dir / "hicolor" / "scalable" / "apps";
+  if (!makeFolder(folder)) return false;
+  const fs::path file = folder / "rotorstorm.svg";
+  std::ofstream out(file, std::ios::binary);
+  out << icon::iconSvg();
+  if (!out.flush()) {
+    std::fprintf(stderr, "make_icons: cannot write %s\n", file.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: make_icons FOLDER\n");
+    return 2;
+  }
+  const fs::path dir = argv[1];
+  for (int size : kSizes)
+    if (!writePng(dir, size)) return 2;
+  return writeSvg(dir) ? 0 : 2;
+}
