@@ -1,0 +1,44 @@
+# What `cmake --install` puts where: the program in bin/, its assets in
+# share/rotorstorm/ (found from the program's own folder, so an installed copy
+# can be moved), and what desktops need to list and launch it.
+include(GNUInstallDirs)
+
+set(RS_DIST ${CMAKE_SOURCE_DIR}/dist)
+
+# Launcher icons at the sizes desktops look for, drawn by our own code.
+add_executable(rs_make_icons tools/icon/make_icons.cpp tools/icon/icon_art.cpp)
+set(RS_ICONS_OUT ${CMAKE_BINARY_DIR}/icons)
+set(RS_ICON_FILES ${RS_ICONS_OUT}/hicolor/scalable/apps/rotorstorm.svg)
+foreach(size 16 24 32 48 64 128 256 512)
+  list(APPEND RS_ICON_FILES ${RS_ICONS_OUT}/hicolor/${size}x${size}/apps/rotorstorm.png)
+endforeach()
+add_custom_command(OUTPUT ${RS_ICON_FILES}
+  COMMAND rs_make_icons ${RS_ICONS_OUT}
+  DEPENDS rs_make_icons VERBATIM)
+add_custom_target(rs_icons ALL DEPENDS ${RS_ICON_FILES})
+set(RS_DIST_OUT ${CMAKE_BINARY_DIR}/dist)
+
+configure_file(${RS_DIST}/rotorstorm.metainfo.xml.in ${RS_DIST_OUT}/${RS_APP_ID}.metainfo.xml @ONLY)
+configure_file(${RS_DIST}/rotorstorm.6.in ${RS_DIST_OUT}/rotorstorm.6 @ONLY)
+execute_process(COMMAND date -u -R -d ${RS_RELEASE_DATE}
+  OUTPUT_VARIABLE RS_RELEASE_DATE_RFC2822 OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+configure_file(${RS_DIST}/changelog.in ${RS_DIST_OUT}/changelog @ONLY)
+
+# Debian wants the manual page and the changelog compressed, with no time
+# stamp in the gzip header so that builds repeat.
+find_program(GZIP gzip REQUIRED)
+foreach(file rotorstorm.6 changelog)
+  add_custom_command(OUTPUT ${RS_DIST_OUT}/${file}.gz
+    COMMAND ${GZIP} -9nc ${RS_DIST_OUT}/${file} > ${RS_DIST_OUT}/${file}.gz
+    DEPENDS ${RS_DIST_OUT}/${file})
+endforeach()
+add_custom_target(rs_docs ALL DEPENDS ${RS_DIST_OUT}/rotorstorm.6.gz ${RS_DIST_OUT}/changelog.gz)
+
+install(TARGETS rotorstorm RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/rotorstorm)
+install(FILES ${RS_DIST}/rotorstorm.desktop
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/applications RENAME ${RS_APP_ID}.desktop)
+install(FILES ${RS_DIST_OUT}/${RS_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(DIRECTORY ${RS_ICONS_OUT}/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
+install(FILES ${RS_DIST_OUT}/rotorstorm.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${RS_DIST}/copyright ${RS_DIST_OUT}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})

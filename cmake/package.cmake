@@ -1,0 +1,28 @@
+# `make package`: a Debian package of what `cmake --install` puts in place,
+# depending on the runtime libraries the program links (found by
+# dpkg-shlibdeps), never on the -dev packages it was built with.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME rotorstorm)
+set(CPACK_PACKAGE_VENDOR "The Rotorstorm developers")
+set(CPACK_PACKAGE_CONTACT "${RS_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "arcade helicopter shoot-'em-up over an endless landscape")
+set(CPACK_PACKAGE_DESCRIPTION
+  "Fly a helicopter over an endlessly scrolling landscape of meadows, forests\n"
+  "and rivers. Shoot down turrets, cannons and enemy helicopters, dodge their\n"
+  "fire, and beat your best score. Keyboard, mouse, gamepad or touch screen.")
+string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # rotorstorm_VERSION_ARCH.deb
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The font is read at run time, not linked.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-dejavu-core)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/debian_layout.cmake)
+include(CPack)
