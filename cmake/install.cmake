@@ -6,7 +6,8 @@ include(GNUInstallDirs)
 set(RS_DIST ${CMAKE_SOURCE_DIR}/dist)
 
 # Launcher icons at the sizes desktops look for, drawn by our own code.
-add_executable(rs_make_icons tools/icon/make_icons.cpp tools/icon/icon_art.cpp)
+add_executable(rs_make_icons tools/make_icons.cpp src/app/icon.cpp)
+target_include_directories(rs_make_icons PRIVATE ${RS_ROOTS}/app)
 set(RS_ICONS_OUT ${CMAKE_BINARY_DIR}/icons)
 set(RS_ICON_FILES ${RS_ICONS_OUT}/hicolor/scalable/apps/rotorstorm.svg)
 foreach(size 16 24 32 48 64 128 256 512)
@@ -16,8 +17,11 @@ add_custom_command(OUTPUT ${RS_ICON_FILES}
   COMMAND rs_make_icons ${RS_ICONS_OUT}
   DEPENDS rs_make_icons VERBATIM)
 add_custom_target(rs_icons ALL DEPENDS ${RS_ICON_FILES})
-set(RS_DIST_OUT ${CMAKE_BINARY_DIR}/dist)
 
+# The launcher entry, metainfo, manual and changelog, with the release's
+# version, date and names filled in.
+set(RS_DIST_OUT ${CMAKE_BINARY_DIR}/dist)
+configure_file(${RS_DIST}/rotorstorm.desktop.in ${RS_DIST_OUT}/${RS_APP_ID}.desktop @ONLY)
 configure_file(${RS_DIST}/rotorstorm.metainfo.xml.in ${RS_DIST_OUT}/${RS_APP_ID}.metainfo.xml @ONLY)
 configure_file(${RS_DIST}/rotorstorm.6.in ${RS_DIST_OUT}/rotorstorm.6 @ONLY)
 execute_process(COMMAND date -u -R -d ${RS_RELEASE_DATE}
@@ -34,10 +38,13 @@ foreach(file rotorstorm.6 changelog)
 endforeach()
 add_custom_target(rs_docs ALL DEPENDS ${RS_DIST_OUT}/rotorstorm.6.gz ${RS_DIST_OUT}/changelog.gz)
 
+# Everything installed, and nothing else (`make install` and `make package`
+# need not build the tests).
+add_custom_target(rs_dist DEPENDS rotorstorm rs_icons rs_docs)
+
 install(TARGETS rotorstorm RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/rotorstorm)
-install(FILES ${RS_DIST}/rotorstorm.desktop
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/applications RENAME ${RS_APP_ID}.desktop)
+install(FILES ${RS_DIST_OUT}/${RS_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${RS_DIST_OUT}/${RS_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(DIRECTORY ${RS_ICONS_OUT}/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 install(FILES ${RS_DIST_OUT}/rotorstorm.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)

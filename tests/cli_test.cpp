@@ -2,8 +2,12 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "fixture.h"
@@ -12,7 +16,7 @@ namespace {
 
 struct Result {
   int status;
-  std::string err;
+  std::string err, out;
 };
 
 std::string tempDir() {
@@ -20,22 +24,37 @@ std::string tempDir() {
   return mkdtemp(tmpl);
 }
 
-Result run(const std::string& args, const std::string& env = "") {
-  const std::string dir = tempDir();
-  const std::string cmd = env + " " + std::string(RS_BINARY) + " --data-dir " + dir + " " + args +
-                          " 2>" + dir + "/err >" + dir + "/out";
-  const int raw = std::system(cmd.c_str());
-  std::ifstream in(dir + "/err");
-  std::stringstream s;
-  s << in.rdbuf();
-  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, s.str()};
-}
-
 std::string slurp(const std::string& path) {
   std::ifstream in(path);
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+// Runs the program with a data folder of its own unless `userData` says to
+// use the user's.
+Result run(const std::string& args, const std::string& env = "", bool userData = false) {
+  const std::string dir = tempDir();
+  const std::string cmd = env + " " + std::string(RS_BINARY) + (userData ? "" : " --data-dir " + dir) +
+                          " " + args + " 2>" + dir + "/err >" + dir + "/out";
+  const int raw = std::system(cmd.c_str());
+  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(dir + "/err"), slurp(dir + "/out")};
+}
+
+// The long options a text names: "--name" in --help, "\-\-name" in roff.
+std::set<std::string> optionsIn(const std::string& text) {
+  std::string plain;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text.compare(i, 2, "\\-") == 0) ++i;  // roff's escaped minus
+    plain += text[i];
+  }
+  std::set<std::string> found;
+  for (size_t i = plain.find("--"); i != std::string::npos; i = plain.find("--", i + 2)) {
+    size_t end = i + 2;
+    while (end < plain.size() && (std::islower(static_cast<unsigned char>(plain[end])) || plain[end] == '-')) ++end;
+    if (end > i + 2) found.insert(plain.substr(i, end - i));
+  }
+  return found;
 }
 
 const std::string kAssets = " --assets " + rs::test::fixtureAssets() + " ";
@@ -101,4 +120,37 @@ TEST(Cli, QuitFromAScript) {
   EXPECT_EQ(r.status, 0) << r.err;
   const std::string t = slurp(dir + "/t.jsonl");
   EXPECT_EQ(std::count(t.begin(), t.end(), '\n'), 4);
+}
+
+TEST(Cli, VersionAndTheManualAgreeWithHelp) {
+  const Result version = run("--version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("rotorstorm ", 0), 0u) << version.out;
+  EXPECT_EQ(std::count(version.out.begin(), version.out.end(), '\n'), 1) << version.out;
+
+  const Result help = run("--help");
+  ASSERT_EQ(help.status, 0);
+  const std::set<std::string> inHelp = optionsIn(help.out);
+  EXPECT_TRUE(inHelp.count("--version") && inHelp.count("--headless"));
+  // Every option the manual describes under OPTIONS is one --help lists, and
+  // the other way round.
+  const std::string manual = slurp(RS_MANUAL);
+  const size_t from = manual.find(".SH OPTIONS"), to = manual.find(".SH", from + 1);
+  ASSERT_NE(from, std::string::npos);
+  EXPECT_EQ(optionsIn(manual.substr(from, to - from)), inHelp);
+}
+
+// Without --data-dir the best score lives in $XDG_DATA_HOME/rotorstorm; one
+// kept where earlier versions put it (a folder deeper) is still read.
+TEST(Cli, TheUsersDataFolderKeepsAnOldBestScore) {
+  const std::string home = tempDir();
+  const std::string oldDir = home + "/rotorstorm/rotorstorm";
+  std::filesystem::create_directories(oldDir);
+  std::ofstream(oldDir + "/store.txt") << "rotorstorm-store 1\nhighscore 4321\nend\n";
+  const Result r = run("--headless --frames 2 --scene first" + kAssets + "--trace " + home + "/t.jsonl",
+                       "HOME=" + home + " XDG_DATA_HOME=" + home, true);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(slurp(home + "/t.jsonl").find("\"store\":{\"highscore\":4321}"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::is_directory(home + "/rotorstorm"));
+  EXPECT_TRUE(std::filesystem::exists(oldDir + "/store.txt")) << "moved only by a write";
 }

@@ -4,12 +4,18 @@
 
 #include "engine/scene/loader.h"
 #include "engine/objects/registry.h"
+#include "engine/platform/data_dir.h"
 #include "game/game.h"
 
 namespace rs::test {
 
 std::string fixtureAssets() { return std::string(RS_TEST_FIXTURES) + "/assets"; }
-std::string gameAssets() { return defaultAssetsDir(); }
+std::string gameAssets() {
+  std::string error;
+  const std::string dir = programAssetsDir(&error);
+  EXPECT_FALSE(dir.empty()) << error;
+  return dir;
+}
 
 static EngineConfig config(const std::string& assets, uint64_t seed, const std::string& store) {
   static const bool registered = [] {

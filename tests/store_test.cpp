@@ -85,6 +85,49 @@ TEST_F(StoreTest, ValuesSurviveReopenAndCleanStoresDoNotWrite) {
     EXPECT_EQ(entry.path().filename(), "store.txt");
 }
 
+// An earlier version kept the store one folder deeper (the game's name
+// twice); it is read until the first write, which moves it.
+TEST_F(StoreTest, OldPlaceIsReadUntilTheFirstWriteMovesIt) {
+  struct Case {
+    const char* name;
+    int oldBest, newBest;  // -1: no file there
+    bool oldFolderHasMore;
+    int readBest;
+  };
+  const Case cases[] = {
+      {"only the old store", 900, -1, false, 900},
+      {"the old store beside other files", 900, -1, true, 900},
+      {"the new store wins", 900, 40, false, 40},
+      {"neither", -1, -1, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = dir_ / c.name, newFile = folder / "store.txt";
+    const fs::path oldFolder = folder / "rotorstorm", oldFile = oldFolder / "store.txt";
+    fs::create_directories(oldFolder);
+    if (c.oldBest >= 0) writeText(oldFile, Store::format({{"highscore", c.oldBest}, {"kept", 3}}));
+    if (c.newBest >= 0) writeText(newFile, Store::format({{"highscore", c.newBest}}));
+    if (c.oldFolderHasMore) writeText(oldFolder / "notes", "mine");
+    const std::string oldText = readText(oldFile);
+
+    Store s;
+    s.open(newFile.string(), oldFile.string());
+    EXPECT_EQ(s.getInt("highscore", 0), c.readBest);
+    EXPECT_EQ(fs::exists(newFile), c.newBest >= 0) << "reading writes nothing";
+    EXPECT_EQ(readText(oldFile), oldText);
+
+    s.setInt("highscore", 5000);
+    ASSERT_TRUE(s.flush());
+    Store again;
+    again.open(newFile.string());
+    EXPECT_EQ(again.getInt("highscore", 0), 5000);
+    const bool moved = c.oldBest >= 0 && c.newBest < 0;
+    if (moved) EXPECT_EQ(again.getInt("kept", 0), 3) << "every old value comes along";
+    EXPECT_EQ(fs::exists(oldFile), c.oldBest >= 0 && !moved);
+    EXPECT_EQ(fs::exists(oldFolder), !moved || c.oldFolderHasMore);
+  }
+}
+
 TEST_F(StoreTest, BadFileIsReportedOnceKeptAsideAndReadEmpty) {
   std::map<std::string, int32_t> some{{"highscore", 500}, {"other", -3}};
   const std::string good = Store::format(some);

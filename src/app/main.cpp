@@ -10,8 +10,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "rotorstorm: %s\n", error.c_str());
     return 2;
   }
-  if (options.help) {
-    std::fputs(app::usage(), stdout);
+  if (options.help || options.version) {
+    std::fputs(options.help ? app::usage() : app::version(), stdout);
     return 0;
   }
   return app::run(options);

@@ -29,9 +29,12 @@ const char* usage() {
   --no-vsync           do not wait for the display
   --no-pace            do not pace frames at 60 a second (benchmarks)
   --debug              debug log lines and debug rays
+  --version            the name and version
   --help               this text
 )";
 }
+
+const char* version() { return "rotorstorm " RS_VERSION "\n"; }
 
 static bool toLong(std::string_view s, long& out, long min) {
   if (s.empty()) return false;
@@ -64,6 +67,7 @@ bool parseOptions(int argc, char** argv, Options& o, std::string* error) {
     else if (a == "--no-vsync") o.noVsync = true;
     else if (a == "--no-pace") o.noPace = true;
     else if (a == "--help" || a == "-h") o.help = true;
+    else if (a == "--version") o.version = true;
     else if (a == "--scene") { if (!next(o.scene)) return false; }
     else if (a == "--data-dir") { if (!next(o.dataDir)) return false; }
     else if (a == "--assets") { if (!next(o.assetsDir)) return false; }

@@ -29,10 +29,13 @@ struct Options {
   bool noVsync = false;    // --no-vsync
   bool noPace = false;     // --no-pace
   bool help = false;       // --help
+  bool version = false;    // --version
 };
 
 // Parses argv; false with a one-line message in *error.
 bool parseOptions(int argc, char** argv, Options& out, std::string* error);
 const char* usage();
+// "rotorstorm VERSION" and a newline.
+const char* version();
 
 }  // namespace app

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/bot.h"
+#include "app/icon.h"
 #include "engine/runtime/engine.h"
 #include "engine/input/input_script.h"
 #include "engine/base/log.h"
@@ -15,6 +16,9 @@
 #include "game/state/Global.h"
 
 namespace app {
+
+// Window managers scale it for title bars and task switchers.
+constexpr int kWindowIconSize = 64;
 
 static int fail(const std::string& message) {
   std::fprintf(stderr, "rotorstorm: %s\n", message.c_str());
@@ -50,15 +54,23 @@ int run(const Options& o) {
   registerGameClasses();
 
   rs::EngineConfig config;
-  config.assetsDir = o.assetsDir;
-  const std::string dataDir = o.dataDir.empty() ? rs::userDataDir() : o.dataDir;
-  if (!dataDir.empty()) config.storeFile = dataDir + "/store.txt";
+  std::string error;
+  config.assetsDir = o.assetsDir.empty() ? rs::programAssetsDir(&error) : o.assetsDir;
+  if (config.assetsDir.empty()) return fail(error);
+  if (o.dataDir.empty()) {
+    const std::string dataDir = rs::userDataDir();
+    if (!dataDir.empty()) {
+      config.storeFile = dataDir + "/store.txt";
+      config.oldStoreFile = rs::oldUserDataDir() + "/store.txt";
+    }
+  } else {
+    config.storeFile = o.dataDir + "/store.txt";
+  }
   config.seed = o.seed;
   config.screenSize = rs::vec2(o.width, o.height);
   config.deterministicLoads = o.headless;
 
   rs::Engine engine(config);
-  std::string error;
   if (!engine.init(&error)) return fail(error);
   const std::string scene = o.scene.empty() ? engine.assets().sceneList().front() : o.scene;
   if (!engine.startScene(scene, &error)) return fail(error);
@@ -92,6 +104,9 @@ int run(const Options& o) {
     w.screenshotPath = o.screenshot;
     w.screenshotFrame = o.atFrame;
     w.offscreen = o.headless;
+    w.appId = RS_APP_ID;
+    w.iconSize = kWindowIconSize;
+    w.iconRgba = drawIcon(kWindowIconSize);
     status = rs::runWindow(engine, w, [&](rs::Engine& e, long f) {
       if (script.apply(f, e.input())) e.requestQuit();
       if (o.bot) bot.drive(e);

@@ -11,6 +11,7 @@
 #include "engine/audio/mixer.h"
 #include "engine/base/log.h"
 #include "engine/platform/audio_device.h"
+#include "engine/platform/library_log.h"
 
 namespace rs {
 namespace {
@@ -76,6 +77,7 @@ std::unique_ptr<Audio> silentBecause(const std::string& why) {
 }  // namespace
 
 std::unique_ptr<Audio> openAudioDevice() {
+  routeLibraryLogs();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     std::string why = SDL_GetError();
     return silentBecause(why);

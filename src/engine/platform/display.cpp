@@ -34,9 +34,24 @@ bool Display::tryContext(const WindowOptions& options, bool es, std::string* err
     sdlWindow_ = nullptr;
     return false;
   }
+  setIcon(options);
   es_ = es;
   fullscreen_ = options.fullscreen;
   return true;
+}
+
+void Display::setIcon(const WindowOptions& options) {
+  const int size = options.iconSize;
+  if (size <= 0 || options.iconRgba.size() != static_cast<size_t>(size) * size * 4) return;
+  // SDL copies the pixels; the surface only lends them.
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<uint8_t*>(options.iconRgba.data()), size, size, 32, size * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!icon) {
+    RS_DEBUG(std::string("no window icon: ") + SDL_GetError());
+    return;
+  }
+  SDL_SetWindowIcon(sdlWindow_, icon);
+  SDL_FreeSurface(icon);
 }
 
 bool Display::open(const WindowOptions& options, std::string* error) {

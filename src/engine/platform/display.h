@@ -36,6 +36,7 @@ class Display {
 
  private:
   bool tryContext(const WindowOptions& options, bool es, std::string* error);
+  void setIcon(const WindowOptions& options);
 
   SDL_Window* sdlWindow_ = nullptr;
   SDL_GLContext context_ = nullptr;

@@ -11,6 +11,7 @@
 #include <epoxy/gl.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <ctime>
 #include <thread>
@@ -21,6 +22,7 @@
 #include "engine/platform/devices.h"
 #include "engine/platform/display.h"
 #include "engine/platform/frame_stats.h"
+#include "engine/platform/library_log.h"
 #include "engine/platform/pacer.h"
 #include "engine/platform/render/png.h"
 #include "engine/platform/render/renderer.h"
@@ -245,6 +247,12 @@ int runWindow(Engine& engine, const WindowOptions& options,
   // these, SDL would make up events from the other and a tap would count twice.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  routeLibraryLogs();
+  if (!options.appId.empty()) {
+    // SDL reads these from the environment only; a value the user set wins.
+    setenv("SDL_VIDEO_X11_WMCLASS", options.appId.c_str(), 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", options.appId.c_str(), 0);
+  }
   if (options.offscreen) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return noDisplay(SDL_GetError());
   // With no display at all SDL falls back to drivers that show nothing: a

@@ -3,8 +3,10 @@
 // renderer, sound, and frame pacing at 60 frame steps a second.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace rs {
 
@@ -20,6 +22,11 @@ struct WindowOptions {
   long screenshotFrame = 0;
   bool offscreen = false;         // no display: render into an off-screen context
   bool printStats = false;        // frames a second and CPU time per frame at exit
+  // The desktop's name for the program: its launcher entry is APPID.desktop,
+  // and the window says so, so docks show the launcher's icon and name.
+  std::string appId;
+  int iconSize = 0;               // the window's icon: iconSize² RGBA pixels, rows top-down
+  std::vector<uint8_t> iconRgba;
 };
 
 // Runs the engine until it quits. `beforeFrame` runs at the start of every

@@ -11,7 +11,7 @@ Engine* currentEngine() { return g_current; }
 
 Engine::Engine(EngineConfig config)
     : config_(std::move(config)),
-      assets_(config_.assetsDir.empty() ? defaultAssetsDir() : config_.assetsDir),
+      assets_(config_.assetsDir),
       random_(config_.seed),
       screenSize_(config_.screenSize) {
   g_current = this;
@@ -37,7 +37,7 @@ bool Engine::init(std::string* error) {
   // The layer matrix is known now; no object exists yet.
   world_->clear();
   physics_ = Physics::create(*world_, assets_.layers());
-  store_.open(config_.storeFile);
+  store_.open(config_.storeFile, config_.oldStoreFile);
   return true;
 }
 

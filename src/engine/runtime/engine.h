@@ -24,8 +24,11 @@
 namespace rs {
 
 struct EngineConfig {
-  std::string assetsDir;     // "" = the game's own assets folder
+  std::string assetsDir;     // the game's assets folder
   std::string storeFile;     // "" = the store in memory only
+  // Where an earlier version kept the store: read while storeFile does not
+  // exist yet, and removed once the store is first written.
+  std::string oldStoreFile;
   // Headless runs wait for background loads at the end of the frame that
   // started them, so a run is the same frame for frame every time.
   bool deterministicLoads = true;
@@ -127,8 +130,5 @@ class Engine {
 
 // The running engine; null when none exists.
 Engine* currentEngine();
-
-// The game's folder of assets when none is given.
-std::string defaultAssetsDir();
 
 }  // namespace rs

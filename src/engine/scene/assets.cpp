@@ -4,10 +4,6 @@
 
 #include "engine/scene/loader.h"
 
-#ifndef RS_SOURCE_ASSETS
-#define RS_SOURCE_ASSETS "assets"
-#endif
-
 namespace rs {
 
 using nlohmann::json;
@@ -154,7 +150,5 @@ std::shared_ptr<Prototype> Assets::loadScene(const std::string& name, std::strin
   if (!Loader(*this).load(text, file, false, *p, error)) return nullptr;
   return p;
 }
-
-std::string defaultAssetsDir() { return RS_SOURCE_ASSETS; }
 
 }  // namespace rs

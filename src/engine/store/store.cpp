@@ -215,24 +215,46 @@ bool replaceFile(const std::string& path, const std::string& text, std::string& 
 
 }  // namespace
 
-void Store::open(const std::string& path) {
+void Store::open(const std::string& path, const std::string& oldPath) {
   path_ = path;
+  oldPath_.clear();
   values_.clear();
   dirty_ = false;
   writeFailedReported_ = false;
   if (path_.empty()) return;
+  if (read(path_) || oldPath.empty()) return;
+  if (read(oldPath)) {
+    oldPath_ = oldPath;
+    RS_DEBUG("store: reading " + oldPath + " until the first write moves it to " + path_);
+  }
+}
 
+// False when `file` does not exist; a corrupt or unreadable one is reported,
+// kept aside and read as empty.
+bool Store::read(const std::string& file) {
   std::string text, why;
-  const ReadResult read = readFile(path_, text, why);
-  if (read == ReadResult::Missing) return;
-  if (read == ReadResult::Ok && parseText(text, values_, why)) return;
+  const ReadResult result = readFile(file, text, why);
+  if (result == ReadResult::Missing) return false;
+  if (result == ReadResult::Ok && parseText(text, values_, why)) return true;
 
   values_.clear();
-  const std::string aside = path_ + ".corrupt";
+  const std::string aside = file + ".corrupt";
   std::string fate = "kept aside as " + aside;
-  if (::rename(path_.c_str(), aside.c_str()) != 0)
+  if (::rename(file.c_str(), aside.c_str()) != 0)
     fate = "could not keep it aside as " + aside + ": " + errnoText(errno);
-  log::error("store " + path_ + ": " + why + "; " + fate + "; starting empty");
+  log::error("store " + file + ": " + why + "; " + fate + "; starting empty");
+  return true;
+}
+
+// After the first write to the new place: the old copy would only mislead.
+void Store::removeOld() {
+  if (oldPath_.empty()) return;
+  std::error_code ec;
+  std::filesystem::remove(oldPath_, ec);
+  if (ec) log::warning("store: cannot remove the old " + oldPath_ + ": " + ec.message());
+  const std::filesystem::path folder = std::filesystem::path(oldPath_).parent_path();
+  if (!folder.empty() && std::filesystem::is_empty(folder, ec)) std::filesystem::remove(folder, ec);
+  oldPath_.clear();
 }
 
 int32_t Store::getInt(const std::string& key, int32_t fallback) const {
@@ -268,6 +290,7 @@ bool Store::flush() {
   }
   dirty_ = false;
   writeFailedReported_ = false;
+  removeOld();
   return true;
 }
 

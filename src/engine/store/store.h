@@ -17,8 +17,10 @@ namespace rs {
 class Store {
  public:
   // Reads `path` (a missing file is an empty store). "" keeps the store in
-  // memory only.
-  void open(const std::string& path);
+  // memory only. While `path` does not exist, `oldPath` (where an earlier
+  // version kept the store) is read instead; the first write then goes to
+  // `path` and removes the old file, and its folder if nothing else is left in it.
+  void open(const std::string& path, const std::string& oldPath = "");
   const std::string& path() const { return path_; }
 
   int32_t getInt(const std::string& key, int32_t fallback) const;
@@ -36,7 +38,11 @@ class Store {
   static std::string format(const std::map<std::string, int32_t>& values);
 
  private:
+  bool read(const std::string& file);
+  void removeOld();
+
   std::string path_;
+  std::string oldPath_;  // read from, to be removed after the first write; "" when none
   std::map<std::string, int32_t> values_;
   bool dirty_ = false;
   bool writeFailedReported_ = false;

@@ -9,7 +9,7 @@
 #include <string>
 #include <system_error>
 
-#include "icon_art.h"
+#include "app/icon.h"
 
 namespace fs = std::filesystem;
 
@@ -28,7 +28,7 @@ bool writePng(const fs::path& dir, int size) {
   const fs::path folder = dir / "hicolor" / (std::to_string(size) + "x" + std::to_string(size)) / "apps";
   if (!makeFolder(folder)) return false;
   const fs::path file = folder / "rotorstorm.png";
-  const auto rgba = icon::drawIcon(size);
+  const auto rgba = app::drawIcon(size);
   if (!stbi_write_png(file.c_str(), size, size, 4, rgba.data(), size * 4)) {
     std::fprintf(stderr, "make_icons: cannot write %s\n", file.c_str());
     return false;
@@ -41,7 +41,7 @@ bool writeSvg(const fs::path& dir) {
   if (!makeFolder(folder)) return false;
   const fs::path file = folder / "rotorstorm.svg";
   std::ofstream out(file, std::ios::binary);
-  out << icon::iconSvg();
+  out << app::iconSvg();
   if (!out.flush()) {
     std::fprintf(stderr, "make_icons: cannot write %s\n", file.c_str());
     return false;

@@ -1,10 +1,10 @@
-#include "icon_art.h"
+#include "app/icon.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-namespace icon {
+namespace app {
 namespace {
 
 constexpr float kCanvas = 256;  // the art is drawn on a 256 x 256 canvas, y down
@@ -222,4 +222,4 @@ std::string iconSvg() {
   return svg + "</g>\n</svg>\n";
 }
 
-}  // namespace icon
+}  // namespace app

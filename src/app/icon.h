@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace icon {
+namespace app {
 
 // RGBA pixels, rows top-down, straight alpha: size x size x 4 bytes.
 std::vector<uint8_t> drawIcon(int size);
@@ -16,4 +16,4 @@ std::vector<uint8_t> drawIcon(int size);
 // The same picture as an SVG document (256 x 256 view box).
 std::string iconSvg();
 
-}  // namespace icon
+}  // namespace app

@@ -1,0 +1,43 @@
+#include "engine/platform/library_log.h"
+
+#include <SDL.h>
+#include <alsa/asoundlib.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+
+#include "engine/base/log.h"
+
+namespace rs {
+namespace {
+
+void fromSdl(void*, int category, SDL_LogPriority priority, const char* message) {
+  RS_DEBUG("SDL (category " + std::to_string(category) + ", priority " +
+           std::to_string(static_cast<int>(priority)) + "): " + message);
+}
+
+// ALSA's handler is called from whichever thread opens a device.
+void fromAlsa(const char* file, int line, const char* function, int err, const char* format, ...) {
+  if (!log::debugOn()) return;
+  char text[512];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  std::string where = std::string(file ? file : "?") + ":" + std::to_string(line);
+  if (function) where += " (" + std::string(function) + ")";
+  std::string says = text;
+  if (err) says += ": " + std::string(snd_strerror(err));
+  log::debug("ALSA " + where + ": " + says);
+}
+
+}  // namespace
+
+void routeLibraryLogs() {
+  SDL_LogSetOutputFunction(&fromSdl, nullptr);
+  // SDL loads the same libasound, so the handler covers the devices it opens.
+  snd_lib_error_set_handler(&fromAlsa);
+}
+
+}  // namespace rs
