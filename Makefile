@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: run test deps build bench soak fuzz sanitize clean
+.PHONY: run test deps build install package bench soak fuzz sanitize clean
 
 deps:
 	@scripts/install-deps
@@ -20,6 +20,18 @@ build: deps $(BUILD)/build.ninja
 run: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS) --target rotorstorm
 	$(BUILD)/rotorstorm $(ARGS)
+
+# The game as a desktop installs it: `make install PREFIX=DIR` (DESTDIR too),
+# or a Debian package in $(BUILD) with `make package`.
+PREFIX ?= /usr/local
+
+install: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target rs_dist
+	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
+
+package: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target rs_dist
+	cd $(BUILD) && cpack
 
 # Tests that need a display get one from Xvfb when none is there.
 XVFB := $(if $(DISPLAY),,$(shell command -v xvfb-run >/dev/null 2>&1 && echo xvfb-run -a -s \"-screen 0 1280x720x24\"))
