@@ -122,7 +122,9 @@ TEST_F(StoreTest, OldPlaceIsReadUntilTheFirstWriteMovesIt) {
     again.open(newFile.string());
     EXPECT_EQ(again.getInt("highscore", 0), 5000);
     const bool moved = c.oldBest >= 0 && c.newBest < 0;
-    if (moved) EXPECT_EQ(again.getInt("kept", 0), 3) << "every old value comes along";
+    if (moved) {
+      EXPECT_EQ(again.getInt("kept", 0), 3) << "every old value comes along";
+    }
     EXPECT_EQ(fs::exists(oldFile), c.oldBest >= 0 && !moved);
     EXPECT_EQ(fs::exists(oldFolder), !moved || c.oldFolderHasMore);
   }
