@@ -154,3 +154,16 @@ TEST(Cli, TheUsersDataFolderKeepsAnOldBestScore) {
   EXPECT_TRUE(std::filesystem::is_directory(home + "/rotorstorm"));
   EXPECT_TRUE(std::filesystem::exists(oldDir + "/store.txt")) << "moved only by a write";
 }
+
+// A program copied away from its assets says where it looked.
+TEST(Cli, AProgramWithoutItsAssetsSaysWhereItLooked) {
+  const std::string dir = tempDir();
+  std::filesystem::copy_file(RS_BINARY, dir + "/rotorstorm");
+  const std::string cmd = dir + "/rotorstorm --headless --frames 1 --data-dir " + dir + " 2>" + dir + "/err";
+  const int raw = std::system(cmd.c_str());
+  const std::string err = slurp(dir + "/err");
+  EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 2) << err;
+  EXPECT_NE(err.find(dir + "/assets"), std::string::npos) << err;
+  EXPECT_NE(err.find("--assets"), std::string::npos) << err;
+  EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
+}
