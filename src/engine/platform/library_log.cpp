@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <alsa/asoundlib.h>
+#include <wayland-client-core.h>
 
 #include <cstdarg>
 #include <cstdio>
@@ -32,12 +33,24 @@ void fromAlsa(const char* file, int line, const char* function, int err, const c
   log::debug("ALSA " + where + ": " + says);
 }
 
+// Wayland's client library speaks up when SDL tries it on a machine without
+// a Wayland session, before SDL moves on to X11.
+void fromWayland(const char* format, va_list args) {
+  if (!log::debugOn()) return;
+  char text[512];
+  std::vsnprintf(text, sizeof text, format, args);
+  std::string says = text;
+  while (!says.empty() && says.back() == '\n') says.pop_back();
+  log::debug("Wayland: " + says);
+}
+
 }  // namespace
 
 void routeLibraryLogs() {
   SDL_LogSetOutputFunction(&fromSdl, nullptr);
   // SDL loads the same libasound, so the handler covers the devices it opens.
   snd_lib_error_set_handler(&fromAlsa);
+  wl_log_set_handler_client(&fromWayland);
 }
 
 }  // namespace rs

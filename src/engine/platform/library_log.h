@@ -1,5 +1,6 @@
-// What SDL and ALSA say on their own goes to our log at debug level, not to
-// the player's terminal: the platform reports what matters in lines of its own.
+// What SDL, ALSA and Wayland's client library say on their own goes to our
+// log at debug level, not to the player's terminal: the platform reports what
+// matters in lines of its own.
 #pragma once
 
 namespace rs {
