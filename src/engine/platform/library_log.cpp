@@ -1,8 +1,10 @@
 #include "engine/platform/library_log.h"
 
 #include <SDL.h>
+#ifdef RS_DESKTOP_LINUX
 #include <alsa/asoundlib.h>
 #include <wayland-client-core.h>
+#endif
 
 #include <cstdarg>
 #include <cstdio>
@@ -18,6 +20,7 @@ void fromSdl(void*, int category, SDL_LogPriority priority, const char* message)
            std::to_string(static_cast<int>(priority)) + "): " + message);
 }
 
+#ifdef RS_DESKTOP_LINUX
 // ALSA's handler is called from whichever thread opens a device.
 void fromAlsa(const char* file, int line, const char* function, int err, const char* format, ...) {
   if (!log::debugOn()) return;
@@ -43,14 +46,17 @@ void fromWayland(const char* format, va_list args) {
   while (!says.empty() && says.back() == '\n') says.pop_back();
   log::debug("Wayland: " + says);
 }
+#endif
 
 }  // namespace
 
 void routeLibraryLogs() {
   SDL_LogSetOutputFunction(&fromSdl, nullptr);
-  // SDL loads the same libasound, so the handler covers the devices it opens.
+#ifdef RS_DESKTOP_LINUX
+  // SDL loads the same libraries, so the handlers cover what it opens.
   snd_lib_error_set_handler(&fromAlsa);
   wl_log_set_handler_client(&fromWayland);
+#endif
 }
 
 }  // namespace rs
