@@ -8,6 +8,8 @@
 #include "bench.h"
 #include "engine/runtime/engine.h"
 #include "engine/platform/frame_stats.h"
+#include "engine/platform/window.h"
+#include "engine/runtime/frame_driver.h"
 
 namespace {
 
@@ -21,11 +23,15 @@ bool measure(rs::Engine& engine, bool bot, rs::FrameStats* stats) {
   w.height = 720;
   w.vsync = false;
   w.pace = false;
-  w.maxFrames = kFrames;
   w.offscreen = std::getenv("DISPLAY") == nullptr;
+  rs::FrameDriver driver(engine);
+  rs::DriverSetup setup;
+  setup.frames = kFrames;
+  std::string error;
+  if (!driver.open(setup, &error)) return false;
   app::Bot pilot;
-  const int status = rs::runWindow(
-      engine, w, [&](rs::Engine& e, long) { if (bot) pilot.drive(e); }, stats);
+  if (bot) driver.setBot([&pilot](rs::Engine& e, rs::InputEvents& in) { pilot.drive(e, in); });
+  const int status = rs::runWindow(driver, w, stats);
   return status == 0 && stats->frames > 0;
 }
 

@@ -3,6 +3,7 @@
 // or off-screen GL context when the machine offers one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,8 @@
 #include "engine/platform/frame_stats.h"
 #include "engine/render/render.h"
 #include "engine/platform/pacer.h"
+#include "engine/platform/window.h"
+#include "engine/runtime/frame_driver.h"
 #include "engine/platform/render/mesh_builder.h"
 #include "engine/platform/render/png.h"
 #include "engine/platform/render/text_cache.h"
@@ -26,69 +29,100 @@ namespace {
 
 // --- frame pacing ---
 
-// Runs the window loop's timing for `seconds`: wait as the pacer says, step,
-// render for `renderSeconds`, then (with vsync) wait for the next refresh.
-// Returns the number of frame steps.
-long simulate(FramePacer& pacer, double& t, double refreshHz, double renderSeconds, double seconds) {
+struct Paced {
+  long steps = 0, draws = 0;
+  int mostStepsPerDraw = 0;
+};
+
+// Runs the window loop's timing on a made-up clock for `seconds`: wait as
+// the pacer says, take the steps due, draw for `drawSeconds`, then (with
+// vsync) wait for the next refresh.
+Paced simulate(FramePacer& pacer, double& t, double refreshHz, double drawSeconds, double seconds) {
   const double end = t + seconds;
-  long steps = 0;
+  Paced run;
   while (t < end) {
-    t += pacer.waitBefore(t);
-    pacer.step(t);
-    ++steps;
-    t += renderSeconds;
+    t += pacer.wait(t);
+    const int steps = pacer.stepsDue(t);
+    if (steps == 0) {
+      t += 0.0001;  // a turn with nothing due: look again
+      continue;
+    }
+    run.steps += steps;
+    ++run.draws;
+    run.mostStepsPerDraw = std::max(run.mostStepsPerDraw, steps);
+    t += drawSeconds;
     if (refreshHz > 0) t = std::ceil(t * refreshHz - 1e-9) / refreshHz;
   }
-  return steps;
+  return run;
 }
 
-TEST(FramePacer, StepsSixtyTimesASecondOnFastDisplaysAndNeverFaster) {
+TEST(FramePacer, SixtyStepsASecondOnAnyDisplayDrawingWhatItCan) {
   struct Case {
     const char* what;
     double refreshHz;  // 0: no vsync
-    double renderSeconds;
-    double stepsPerSecond;
+    double drawSeconds;
+    double drawsPerSecond;
+    int mostStepsPerDraw;
   };
   const Case cases[] = {
-      {"60 Hz vsync", 60.0, 0.004, 60.0},
-      {"59.94 Hz vsync", 59.94, 0.004, 59.94},
-      {"120 Hz vsync", 120.0, 0.002, 60.0},
-      {"144 Hz vsync", 144.0, 0.002, 60.0},
-      {"240 Hz vsync", 240.0, 0.001, 60.0},
-      {"no vsync, fast machine", 0.0, 0.0005, 60.0},
-      {"60 Hz vsync, a frame that takes 15 ms", 60.0, 0.015, 60.0},
-      {"30 Hz display", 30.0, 0.002, 30.0},
-      {"slow machine, 25 ms a frame", 0.0, 0.025, 40.0},
+      {"60 Hz vsync", 60.0, 0.004, 60.0, 1},
+      {"60 Hz vsync, a frame that takes 15 ms", 60.0, 0.015, 60.0, 1},
+      {"59.94 Hz vsync: now and then two steps", 59.94, 0.004, 59.94, 2},
+      {"90 Hz vsync", 90.0, 0.003, 60.0, 1},
+      {"120 Hz vsync", 120.0, 0.002, 60.0, 1},
+      {"144 Hz vsync", 144.0, 0.002, 60.0, 1},
+      {"240 Hz vsync", 240.0, 0.001, 60.0, 1},
+      {"no vsync, fast machine", 0.0, 0.0005, 60.0, 1},
+      {"30 Hz display", 30.0, 0.002, 30.0, 2},
+      {"slow machine, 25 ms a frame", 0.0, 0.025, 40.0, 2},
+      {"two cores drawing 48.8 frames a second", 0.0, 1.0 / 48.8, 48.8, 2},
+      {"60 Hz vsync, 20 ms a frame", 60.0, 0.020, 30.0, 2},
+      {"very slow machine, 60 ms a frame", 0.0, 0.060, 1.0 / 0.060, 4},
   };
   for (const Case& c : cases) {
     FramePacer pacer;
     double t = 100.0;
-    const long steps = simulate(pacer, t, c.refreshHz, c.renderSeconds, 10.0);
-    EXPECT_NEAR(static_cast<double>(steps), 10.0 * c.stepsPerSecond, 0.01 * 10.0 * c.stepsPerSecond)
+    const double seconds = 30.0;
+    const Paced run = simulate(pacer, t, c.refreshHz, c.drawSeconds, seconds);
+    EXPECT_NEAR(static_cast<double>(run.steps), 60.0 * seconds, 0.005 * 60.0 * seconds) << c.what;
+    EXPECT_NEAR(static_cast<double>(run.draws), seconds * c.drawsPerSecond,
+                0.005 * seconds * c.drawsPerSecond + 1)
         << c.what;
+    EXPECT_EQ(run.mostStepsPerDraw, c.mostStepsPerDraw) << c.what;
   }
 }
 
-TEST(FramePacer, NoBurstOfStepsAfterAHitchOrAPause) {
+TEST(FramePacer, BeyondTheCapTheGameSlowsDownInsteadOfBursting) {
+  // 100 ms a frame would need six steps a draw: four are taken.
   FramePacer pacer;
   double t = 0.0;
+  const Paced slow = simulate(pacer, t, 0.0, 0.100, 10.0);
+  EXPECT_EQ(slow.mostStepsPerDraw, FramePacer::kMaxSteps);
+  EXPECT_NEAR(static_cast<double>(slow.steps), 10.0 * 10 * FramePacer::kMaxSteps, 8.0);
+
+  // A hitch: one frame takes half a second. The next draw gets the most
+  // steps, and the cadence goes on from there without owing the rest.
   simulate(pacer, t, 144.0, 0.002, 1.0);
-  // A hitch: one frame takes half a second. The steps after it keep the
-  // normal pace instead of catching up.
-  pacer.step(t);
   t += 0.5;
-  EXPECT_LE(simulate(pacer, t, 144.0, 0.002, 0.1), 7);
-  // A pause: five seconds without steps, then restart.
+  EXPECT_EQ(pacer.stepsDue(t), FramePacer::kMaxSteps);
+  EXPECT_EQ(pacer.stepsDue(t), 0);
+  const Paced after = simulate(pacer, t, 144.0, 0.002, 1.0);
+  EXPECT_NEAR(static_cast<double>(after.steps), 60.0, 1.0);
+  EXPECT_EQ(after.mostStepsPerDraw, 1);
+
+  // A pause: five seconds without steps, then restart: one step, no catch-up.
   t += 5.0;
   pacer.restart();
-  EXPECT_LE(simulate(pacer, t, 144.0, 0.002, 0.1), 7);
-  EXPECT_NEAR(static_cast<double>(simulate(pacer, t, 144.0, 0.002, 5.0)), 300.0, 3.0);
+  EXPECT_EQ(pacer.stepsDue(t), 1);
+  EXPECT_NEAR(static_cast<double>(simulate(pacer, t, 144.0, 0.002, 5.0).steps), 300.0, 3.0);
 }
 
 TEST(FramePacer, OffForBenchmarksAndGivesEveryStepOnePeriod) {
   FramePacer pacer(false);
   double t = 0.0;
-  EXPECT_EQ(simulate(pacer, t, 0.0, 0.001, 1.0), 1000);
+  const Paced run = simulate(pacer, t, 0.0, 0.001, 1.0);
+  EXPECT_EQ(run.steps, 1000);
+  EXPECT_EQ(run.mostStepsPerDraw, 1);
   EXPECT_FLOAT_EQ(FramePacer::stepSeconds(), 1.0f / 60.0f);
 }
 
@@ -275,9 +309,15 @@ TEST(ParticleBurst, AnActiveEffectFiresAtStartAndALoopRefires) {
 extern "C" void __lsan_disable() __attribute__((weak));
 extern "C" void __lsan_enable() __attribute__((weak));
 
-int runWindowUnchecked(rs::Engine& engine, const rs::WindowOptions& options, rs::FrameStats* stats) {
+int runWindowUnchecked(rs::Engine& engine, const rs::WindowOptions& options, rs::FrameStats* stats,
+                       long frames = -1) {
+  rs::FrameDriver driver(engine);
+  rs::DriverSetup setup;
+  setup.frames = frames;
+  std::string error;
+  if (!driver.open(setup, &error)) return 1;
   if (__lsan_disable) __lsan_disable();
-  const int status = rs::runWindow(engine, options, nullptr, stats);
+  const int status = rs::runWindow(driver, options, stats);
   if (__lsan_enable) __lsan_enable();
   return status;
 }
@@ -376,12 +416,11 @@ TEST(Screenshot, ARunEndingBeforeTheFrameFails) {
   options.width = 64;
   options.height = 64;
   options.pace = false;
-  options.maxFrames = 2;
   options.screenshotPath = ::testing::TempDir() + "render_test_never.png";
   options.screenshotFrame = 5;
   options.offscreen = std::getenv("DISPLAY") == nullptr;
   rs::FrameStats stats;
-  const int status = runWindowUnchecked(h.engine(), options, &stats);
+  const int status = runWindowUnchecked(h.engine(), options, &stats, 2);
   if (status == 2) GTEST_SKIP() << "no GL context on this machine (no display, no off-screen driver)";
   EXPECT_EQ(status, 1);
   EXPECT_EQ(stats.frames, 1) << "frames after the first are counted";

@@ -34,9 +34,9 @@ uint32_t Bot::next() {
 
 float Bot::uniform(float a, float b) { return a + (b - a) * (next() / 4294967296.0f); }
 
-void Bot::drive(rs::Engine& engine) {
+void Bot::drive(rs::Engine& engine, rs::InputEvents& in) {
   ++frames_;
-  if (touching_) stepTouch(engine);
+  if (touching_) stepTouch(in);
   // The helicopter is looked up again only when the one known is gone (a
   // new scene): a search by tag every frame costs more than the flying.
   rs::Object* heli = heli_.get();
@@ -47,48 +47,45 @@ void Bot::drive(rs::Engine& engine) {
     nextLookup_ = frames_ + kLookupEvery;
   }
   if (heli)
-    pilot(engine, *heli);
+    pilot(engine, *heli, in);
   else
-    fiddle(engine);
+    fiddle(engine, in);
 }
 
-void Bot::pilot(rs::Engine& engine, rs::Object& heli) {
-  if (restartAfterGameOver(engine, heli)) return;
-  rs::Input& in = engine.input();
-  in.setKey("space", true);
+void Bot::pilot(rs::Engine& engine, rs::Object& heli, rs::InputEvents& in) {
+  if (restartAfterGameOver(engine, heli, in)) return;
+  in.key("space", true);
   if (frames_ % kThinkEvery == 0) stick_ = pilot::chooseStick(engine, heli, stick_);
-  in.setScriptAxis("Horizontal", stick_.x);
-  in.setScriptAxis("Vertical", stick_.y);
+  in.axis("Horizontal", stick_.x);
+  in.axis("Vertical", stick_.y);
 }
 
-bool Bot::restartAfterGameOver(rs::Engine& engine, rs::Object& heli) {
+bool Bot::restartAfterGameOver(rs::Engine& engine, rs::Object& heli, rs::InputEvents& in) {
   if (heli.get<player_heli>()->alive) {
     gameOverSince_ = -1;
     return false;
   }
-  rs::Input& in = engine.input();
   if (gameOverSince_ < 0) {
     gameOverSince_ = frames_;
-    in.setKey("space", false);
-    in.setScriptAxis("Horizontal", 0);
-    in.setScriptAxis("Vertical", 0);
+    in.key("space", false);
+    in.axis("Horizontal", 0);
+    in.axis("Vertical", 0);
   }
   if (frames_ - gameOverSince_ == kRestartWait && !touching_)
     if (rs::UIButton* b = activeButton(engine, "RestartGame"))
-      startTouch(engine, b->screenRect(engine.screenSize()).center(), rs::vec2(0.0f), kTapFrames);
+      startTouch(in, b->screenRect(engine.screenSize()).center(), rs::vec2(0.0f), kTapFrames);
   return true;
 }
 
-void Bot::fiddle(rs::Engine& engine) {
+void Bot::fiddle(rs::Engine& engine, rs::InputEvents& in) {
   if (frames_ < nextAction_ || touching_) return;
   nextAction_ = frames_ + 20 + next() % 100;
-  rs::Input& in = engine.input();
   const rs::vec2 screen = engine.screenSize();
   switch (next() % 4) {
     case 0:  // the keyboard
-      in.setScriptAxis("Horizontal", uniform(-1, 1));
-      in.setScriptAxis("Vertical", uniform(-1, 1));
-      in.setKey("space", next() % 2 == 0);
+      in.axis("Horizontal", uniform(-1, 1));
+      in.axis("Vertical", uniform(-1, 1));
+      in.key("space", next() % 2 == 0);
       break;
     case 1:
     case 2: {  // a control on the screen, never one that quits
@@ -110,34 +107,33 @@ void Bot::fiddle(rs::Engine& engine) {
       const rs::vec2 drift = dynamic_cast<rs::VirtualJoystick*>(c)
                                  ? rs::vec2(uniform(-2, 2), uniform(-2, 2))
                                  : rs::vec2(0.0f);
-      startTouch(engine, r.center(), drift, isButton ? kTapFrames : 20 + static_cast<int>(next() % 70));
+      startTouch(in, r.center(), drift, isButton ? kTapFrames : 20 + static_cast<int>(next() % 70));
       break;
     }
     default:  // a drag anywhere
-      startTouch(engine, rs::vec2(uniform(0, screen.x), uniform(0, screen.y)),
+      startTouch(in, rs::vec2(uniform(0, screen.x), uniform(0, screen.y)),
                  rs::vec2(uniform(-6, 6), uniform(-6, 6)), 10 + static_cast<int>(next() % 50));
       break;
   }
 }
 
-void Bot::startTouch(rs::Engine& engine, rs::vec2 at, rs::vec2 drift, int frames) {
-  engine.input().touchEvent(0, rs::TouchPhase::Began, at);
+void Bot::startTouch(rs::InputEvents& in, rs::vec2 at, rs::vec2 drift, int frames) {
+  in.touch(0, rs::TouchPhase::Began, at);
   touching_ = true;
   touchAt_ = at;
   touchDrift_ = drift;
   touchFrames_ = frames;
 }
 
-void Bot::stepTouch(rs::Engine& engine) {
-  rs::Input& in = engine.input();
+void Bot::stepTouch(rs::InputEvents& in) {
   if (--touchFrames_ <= 0) {
-    in.touchEvent(0, rs::TouchPhase::Ended, touchAt_);
+    in.touch(0, rs::TouchPhase::Ended, touchAt_);
     touching_ = false;
     return;
   }
   if (touchDrift_ != rs::vec2(0.0f)) {
     touchAt_ += touchDrift_;
-    in.touchEvent(0, rs::TouchPhase::Moved, touchAt_);
+    in.touch(0, rs::TouchPhase::Moved, touchAt_);
   }
 }
 

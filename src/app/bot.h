@@ -17,6 +17,7 @@
 
 #include <cstdint>
 
+#include "engine/input/input_events.h"
 #include "engine/objects/handle.h"
 #include "engine/base/math.h"
 
@@ -29,15 +30,15 @@ namespace app {
 
 class Bot {
  public:
-  // Feeds this frame's input (after the frame's other events).
-  void drive(rs::Engine& engine);
+  // Adds this frame's input events to `in` (after the frame's other events).
+  void drive(rs::Engine& engine, rs::InputEvents& in);
 
  private:
-  void pilot(rs::Engine& engine, rs::Object& heli);
-  bool restartAfterGameOver(rs::Engine& engine, rs::Object& heli);
-  void fiddle(rs::Engine& engine);
-  void startTouch(rs::Engine& engine, rs::vec2 at, rs::vec2 drift, int frames);
-  void stepTouch(rs::Engine& engine);
+  void pilot(rs::Engine& engine, rs::Object& heli, rs::InputEvents& in);
+  bool restartAfterGameOver(rs::Engine& engine, rs::Object& heli, rs::InputEvents& in);
+  void fiddle(rs::Engine& engine, rs::InputEvents& in);
+  void startTouch(rs::InputEvents& in, rs::vec2 at, rs::vec2 drift, int frames);
+  void stepTouch(rs::InputEvents& in);
   uint32_t next();
   float uniform(float a, float b);
 

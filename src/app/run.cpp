@@ -7,10 +7,9 @@
 #include "app/bot.h"
 #include "app/icon.h"
 #include "engine/runtime/engine.h"
-#include "engine/input/input_script.h"
 #include "engine/base/log.h"
 #include "engine/platform/data_dir.h"
-#include "engine/runtime/trace.h"
+#include "engine/runtime/frame_driver.h"
 #include "engine/platform/window.h"
 #include "game/game.h"
 #include "game/state/Global.h"
@@ -75,24 +74,22 @@ int run(const Options& o) {
   const std::string scene = o.scene.empty() ? engine.assets().sceneList().front() : o.scene;
   if (!engine.startScene(scene, &error)) return fail(error);
 
-  rs::InputScript script;
-  if (!o.input.empty() && !script.load(o.input, &error)) return fail(error);
-  rs::Trace trace;
-  if (!o.trace.empty() && !trace.open(o.trace, o.traceEvery, o.traceFilter, &error)) return fail(error);
+  rs::FrameDriver driver(engine);
+  rs::DriverSetup setup;
+  setup.input = o.input;
+  setup.trace = o.trace;
+  setup.traceEvery = o.traceEvery;
+  setup.traceFilter = o.traceFilter;
+  setup.frames = o.frames;
+  if (!driver.open(setup, &error)) return fail(error);
   Bot bot;
+  if (o.bot) driver.setBot([&bot](rs::Engine& e, rs::InputEvents& in) { bot.drive(e, in); });
 
   const auto started = std::chrono::steady_clock::now();
   int status = 0;
   if (o.headless && o.screenshot.empty()) {
-    const float dt = static_cast<float>(1.0 / o.fps);
-    for (long f = 0; o.frames < 0 || f < o.frames; ++f) {
-      engine.input().beginFrame();
-      const bool quit = script.apply(f, engine.input());
-      if (o.bot) bot.drive(engine);
-      engine.frame(dt);
-      trace.write(engine);
-      if (quit || engine.quitRequested()) break;
-    }
+    const rs::FrameTimes times{static_cast<float>(1.0 / o.fps)};
+    while (driver.frame(times)) continue;
   } else {
     rs::WindowOptions w;
     w.width = o.width;
@@ -100,19 +97,13 @@ int run(const Options& o) {
     w.fullscreen = o.fullscreen;
     w.vsync = !o.noVsync;
     w.pace = !o.noPace;
-    w.maxFrames = o.frames;
     w.screenshotPath = o.screenshot;
     w.screenshotFrame = o.atFrame;
     w.offscreen = o.headless;
     w.appId = RS_APP_ID;
     w.iconSize = kWindowIconSize;
     w.iconRgba = drawIcon(kWindowIconSize);
-    status = rs::runWindow(engine, w, [&](rs::Engine& e, long f) {
-      if (script.apply(f, e.input())) e.requestQuit();
-      if (o.bot) bot.drive(e);
-    });
-    // Traces of windowed runs are written per frame by the hook above only
-    // when asked; headless runs are the ones to compare.
+    status = rs::runWindow(driver, w);
   }
   const double wall =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

@@ -1,5 +1,6 @@
-// Running the game: headless (fixed frame time, scripted input, trace) or in
-// a window. Returns the process's exit status.
+// Running the game: the engine and its frame driver (input script, bot,
+// trace) made from the options, then headless (one frame of 1/--fps per
+// turn, as fast as it goes) or in a window. Returns the process's exit status.
 #pragma once
 
 #include "app/options.h"

@@ -13,6 +13,7 @@ static Engine& E() { return *currentEngine(); }
 float gameTime() { return static_cast<float>(E().clock().now()); }
 float frameTime() { return E().clock().delta(); }
 float realFrameTime() { return E().clock().realFrameTime; }
+float drawInterval() { return E().clock().drawInterval; }
 float fixedStepTime() { return kFixedStep; }
 float timeScale() { return E().clock().timeScale; }
 void setTimeScale(float scale) { E().clock().timeScale = scale < 0.0f ? 0.0f : scale; }

@@ -36,6 +36,7 @@ class SceneLoad;
 float gameTime();           // seconds of game time (inside fixed steps: the fixed clock)
 float frameTime();          // this frame's game time step (inside fixed steps: the fixed step)
 float realFrameTime();  // this frame's real time step
+float drawInterval();   // wall-clock seconds between the last two drawn frames
 float fixedStepTime();      // the fixed step, 0.02 s
 float timeScale();
 void setTimeScale(float scale);

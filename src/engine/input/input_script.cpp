@@ -147,6 +147,9 @@ struct ArgReader {
         return position(2);
       case InputEvent::Quit:
         return true;
+      case InputEvent::Stick:    // devices only: a script has no such verb
+      case InputEvent::Release:
+        break;
     }
     return fail("unhandled verb");
   }
@@ -227,26 +230,14 @@ bool InputScript::load(const std::string& path, std::string* error) {
   return parse(text.str(), path, error);
 }
 
+void InputScript::take(long frame, InputEvents& out) {
+  for (; next_ < events_.size() && events_[next_].frame <= frame; ++next_) out.push(events_[next_]);
+}
+
 bool InputScript::apply(long frame, Input& input) {
-  bool quit = false;
-  // Events of frames that were skipped are late, not lost.
-  for (; next_ < events_.size() && events_[next_].frame <= frame; ++next_) {
-    const InputEvent& e = events_[next_];
-    switch (e.verb) {
-      case InputEvent::Axis: input.setScriptAxis(e.name, e.value); break;
-      case InputEvent::Key: input.setKey(e.name, e.down); break;
-      case InputEvent::Mouse:
-        input.setPointer(e.position);  // the click lands where it says
-        input.setMouseButton(e.number, e.down);
-        break;
-      case InputEvent::Pointer: input.setPointer(e.position); break;
-      case InputEvent::Touch: input.touchEvent(e.number, e.phase, e.position); break;
-      case InputEvent::VAxis: input.setVirtualAxis(e.name, e.value); break;
-      case InputEvent::VButton: input.setVirtualButton(e.name, e.down); break;
-      case InputEvent::Quit: quit = true; break;
-    }
-  }
-  return quit;
+  InputEvents events;
+  take(frame, events);
+  return events.applyTo(input);
 }
 
 }  // namespace rs

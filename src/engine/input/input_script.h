@@ -1,4 +1,4 @@
-// Scripted input for headless runs (--input FILE): one event a line,
+// Scripted input (--input FILE): one event a line,
 //   FRAME VERB ARGS      (# starts a comment)
 // applied at the start of that frame. Verbs:
 //   axis NAME VALUE              holds until changed
@@ -14,20 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/input/input.h"
+#include "engine/input/input_events.h"
 
 namespace rs {
-
-struct InputEvent {
-  long frame = 0;
-  enum Verb { Axis, Key, Mouse, Pointer, Touch, VAxis, VButton, Quit } verb = Quit;
-  std::string name;    // axis, key, virtual control
-  int number = 0;      // mouse button, touch id
-  bool down = false;   // key, mouse, vbutton
-  TouchPhase phase = TouchPhase::Began;
-  float value = 0.0f;  // axis, vaxis
-  vec2 position{0.0f};
-};
 
 class InputScript {
  public:
@@ -35,6 +24,9 @@ class InputScript {
   // *error. Events must come in frame order.
   bool parse(const std::string& text, const std::string& fileName, std::string* error);
   bool load(const std::string& path, std::string* error);
+  // Adds the events of `frame` (and of any frame before it not yet taken:
+  // late, not lost) to `out`.
+  void take(long frame, InputEvents& out);
   // Applies the events of `frame` to the input; true if one of them is quit.
   bool apply(long frame, Input& input);
   const std::vector<InputEvent>& events() const { return events_; }

@@ -47,30 +47,30 @@ Devices::~Devices() {
   for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad.controller);
 }
 
-void Devices::setKey(Input& input, std::string_view name, HeldKeys::Source source, bool down) {
+void Devices::setKey(InputEvents& input, std::string_view name, HeldKeys::Source source, bool down) {
   if (name.empty()) return;
   bool held = false;
-  if (held_.set(name, source, down, &held)) input.setKey(name, held);
+  if (held_.set(name, source, down, &held)) input.key(name, held);
 }
 
-void Devices::releaseAll(Input& input) {
+void Devices::releaseAll(InputEvents& input) {
   held_.clear();
   fingers_.clear();
   for (auto& [id, pad] : pads_) pad.stick = vec2(0.0f);
-  input.setStickAxis("Horizontal", 0.0f);
-  input.setStickAxis("Vertical", 0.0f);
-  input.setVirtualButton(kPauseButton, false);
+  input.stick("Horizontal", 0.0f);
+  input.stick("Vertical", 0.0f);
+  input.virtualButton(kPauseButton, false);
   input.releaseAll();
 }
 
-void Devices::finger(const SDL_TouchFingerEvent& f, Uint32 type, Input& input, vec2 drawable) {
+void Devices::finger(const SDL_TouchFingerEvent& f, Uint32 type, InputEvents& input, vec2 drawable) {
   const int id = type == SDL_FINGERDOWN ? fingers_.press(f.touchId, f.fingerId)
                                         : fingers_.find(f.touchId, f.fingerId);
   if (id < 0) return;  // a finger that went down before we looked
   const TouchPhase phase = type == SDL_FINGERDOWN ? TouchPhase::Began
                            : type == SDL_FINGERUP ? TouchPhase::Ended
                                                   : TouchPhase::Moved;
-  input.touchEvent(id, phase, fingerToPixels(vec2(f.x, f.y), drawable));
+  input.touch(id, phase, fingerToPixels(vec2(f.x, f.y), drawable));
   if (type == SDL_FINGERUP) fingers_.lift(id);
 }
 
@@ -90,7 +90,7 @@ void Devices::padAdded(int deviceIndex) {
   log::info(std::string("gamepad connected: ") + (name ? name : "unnamed"));
 }
 
-void Devices::padRemoved(SDL_JoystickID id, Input& input) {
+void Devices::padRemoved(SDL_JoystickID id, InputEvents& input) {
   auto it = pads_.find(id);
   if (it == pads_.end()) return;
   SDL_GameControllerClose(it->second.controller);
@@ -99,7 +99,7 @@ void Devices::padRemoved(SDL_JoystickID id, Input& input) {
   log::info("gamepad disconnected");
 }
 
-void Devices::padButton(Input& input, Uint8 button, bool down) {
+void Devices::padButton(InputEvents& input, Uint8 button, bool down) {
   switch (button) {
     case SDL_CONTROLLER_BUTTON_A: return setKey(input, "space", HeldKeys::kPad, down);
     case SDL_CONTROLLER_BUTTON_BACK: return setKey(input, "escape", HeldKeys::kPad, down);
@@ -107,12 +107,12 @@ void Devices::padButton(Input& input, Uint8 button, bool down) {
     case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return setKey(input, "right", HeldKeys::kPad, down);
     case SDL_CONTROLLER_BUTTON_DPAD_UP: return setKey(input, "up", HeldKeys::kPad, down);
     case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return setKey(input, "down", HeldKeys::kPad, down);
-    case SDL_CONTROLLER_BUTTON_START: return input.setVirtualButton(kPauseButton, down);
+    case SDL_CONTROLLER_BUTTON_START: return input.virtualButton(kPauseButton, down);
     default: return;
   }
 }
 
-void Devices::padAxis(Input& input, SDL_JoystickID id, Uint8 axis, Sint16 value) {
+void Devices::padAxis(InputEvents& input, SDL_JoystickID id, Uint8 axis, Sint16 value) {
   auto it = pads_.find(id);
   if (it == pads_.end()) return;
   Pad& pad = it->second;
@@ -124,18 +124,18 @@ void Devices::padAxis(Input& input, SDL_JoystickID id, Uint8 axis, Sint16 value)
   else
     return;
   const vec2 s = shapeStick(pad.stick);
-  input.setStickAxis("Horizontal", s.x);
-  input.setStickAxis("Vertical", s.y);
+  input.stick("Horizontal", s.x);
+  input.stick("Vertical", s.y);
 }
 
-void Devices::releasePad(Input& input) {
+void Devices::releasePad(InputEvents& input) {
   for (const std::string& name : held_.heldBy(HeldKeys::kPad)) setKey(input, name, HeldKeys::kPad, false);
-  input.setStickAxis("Horizontal", 0.0f);
-  input.setStickAxis("Vertical", 0.0f);
-  input.setVirtualButton(kPauseButton, false);
+  input.stick("Horizontal", 0.0f);
+  input.stick("Vertical", 0.0f);
+  input.virtualButton(kPauseButton, false);
 }
 
-bool Devices::handle(const SDL_Event& e, Input& input, vec2 windowSize, vec2 drawable) {
+bool Devices::handle(const SDL_Event& e, InputEvents& input, vec2 windowSize, vec2 drawable) {
   switch (e.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
@@ -144,14 +144,17 @@ bool Devices::handle(const SDL_Event& e, Input& input, vec2 windowSize, vec2 dra
       return true;
     case SDL_MOUSEMOTION:
       if (e.motion.which != SDL_TOUCH_MOUSEID)
-        input.setPointer(windowToPixels(vec2(e.motion.x, e.motion.y), windowSize, drawable));
+        input.pointer(windowToPixels(vec2(e.motion.x, e.motion.y), windowSize, drawable));
       return true;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       if (e.button.which == SDL_TOUCH_MOUSEID) return true;
-      input.setPointer(windowToPixels(vec2(e.button.x, e.button.y), windowSize, drawable));
+      const vec2 at = windowToPixels(vec2(e.button.x, e.button.y), windowSize, drawable);
       const int b = mouseIndex(e.button.button);
-      if (b >= 0) input.setMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN);
+      if (b >= 0)
+        input.mouse(b, e.type == SDL_MOUSEBUTTONDOWN, at);
+      else
+        input.pointer(at);
       return true;
     }
     case SDL_FINGERDOWN:

@@ -1,6 +1,6 @@
 // Devices to the input layer: SDL's keyboard, mouse, finger and game
-// controller events become Input calls, in pixels with the origin at the
-// bottom left of the drawable.
+// controller events become input events (input_events.h), in pixels with
+// the origin at the bottom left of the drawable.
 //
 //   keyboard   lower-case names: "a".."z", "0".."9", "space", "escape",
 //              "return" (also keypad enter), "left", "right", "up", "down", "f11"
@@ -18,7 +18,7 @@
 #include <map>
 #include <string_view>
 
-#include "engine/input/input.h"
+#include "engine/input/input_events.h"
 #include "engine/platform/device_map.h"
 
 namespace rs {
@@ -33,9 +33,9 @@ class Devices {
   // Call before the frame's events.
   void beginFrame() { fingers_.beginFrame(); }
   // Feeds one event; false if it is not a device event.
-  bool handle(const SDL_Event& e, Input& input, vec2 windowSize, vec2 drawableSize);
-  // Forgets what is held (focus lost); the input layer is released too.
-  void releaseAll(Input& input);
+  bool handle(const SDL_Event& e, InputEvents& input, vec2 windowSize, vec2 drawableSize);
+  // Forgets what is held (focus lost), and lets go of it in the input layer too.
+  void releaseAll(InputEvents& input);
 
   // The game's name of a key ("" for keys it has no name for).
   static std::string_view keyName(SDL_Keycode key);
@@ -46,13 +46,13 @@ class Devices {
     vec2 stick{0.0f};  // raw, -1..1, y down
   };
 
-  void setKey(Input& input, std::string_view name, HeldKeys::Source source, bool down);
-  void finger(const SDL_TouchFingerEvent& f, Uint32 type, Input& input, vec2 drawableSize);
+  void setKey(InputEvents& input, std::string_view name, HeldKeys::Source source, bool down);
+  void finger(const SDL_TouchFingerEvent& f, Uint32 type, InputEvents& input, vec2 drawableSize);
   void padAdded(int deviceIndex);
-  void padRemoved(SDL_JoystickID id, Input& input);
-  void padButton(Input& input, Uint8 button, bool down);
-  void padAxis(Input& input, SDL_JoystickID pad, Uint8 axis, Sint16 value);
-  void releasePad(Input& input);
+  void padRemoved(SDL_JoystickID id, InputEvents& input);
+  void padButton(InputEvents& input, Uint8 button, bool down);
+  void padAxis(InputEvents& input, SDL_JoystickID pad, Uint8 axis, Sint16 value);
+  void releasePad(InputEvents& input);
 
   HeldKeys held_;
   FingerIds fingers_;

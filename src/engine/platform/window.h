@@ -1,23 +1,22 @@
 // The window runtime: an SDL2 window with an OpenGL ES 3.0 context (desktop
-// GL 3.3 core as the fallback), devices feeding the input layer, the
+// GL 3.3 core as the fallback), devices feeding the frame driver, the
 // renderer, sound, and frame pacing at 60 frame steps a second.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
 namespace rs {
 
-class Engine;
+class FrameDriver;
+struct FrameStats;
 
 struct WindowOptions {
   int width = 1280, height = 720;
   bool fullscreen = false;
   bool vsync = true;
   bool pace = true;               // 60 frame steps a second; off for benchmarks
-  long maxFrames = -1;            // stop after this many frames (-1: until quit)
   std::string screenshotPath;     // write frame `screenshotFrame` as PNG and exit
   long screenshotFrame = 0;
   bool offscreen = false;         // no display: render into an off-screen context
@@ -29,11 +28,13 @@ struct WindowOptions {
   std::vector<uint8_t> iconRgba;
 };
 
-// Runs the engine until it quits. `beforeFrame` runs at the start of every
-// frame, after the device events (the app's bot and script hook in there).
-// Returns the exit status: 0, or 2 with one clear line on standard error when
-// no display (or GL context) can be had.
-int runWindow(Engine& engine, const WindowOptions& options,
-              const std::function<void(Engine&, long frame)>& beforeFrame);
+// Runs the driver's engine in a window until the run is over (the game
+// quits, the window is closed, the driver's frame count is reached, or the
+// screenshot is taken). The driver runs every frame step: its input script,
+// bot and trace work here as headless. `stats`, if given, gets what the
+// frames cost. Returns the exit status: 0; 1 when the screenshot could not
+// be taken; 2 with one clear line on standard error when no display (or GL
+// context) can be had.
+int runWindow(FrameDriver& driver, const WindowOptions& options, FrameStats* stats = nullptr);
 
 }  // namespace rs

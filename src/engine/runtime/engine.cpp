@@ -93,8 +93,8 @@ std::shared_ptr<SceneLoad> Engine::loadInBackground(const std::string& name) {
   return load;
 }
 
-void Engine::frame(float realSeconds) {
-  clock_.beginFrame(realSeconds);
+void Engine::frame(float realSeconds, float drawSeconds) {
+  clock_.beginFrame(realSeconds, drawSeconds);
   debugLines.clear();
 
   // 1. input (the program has fed this frame's events already)

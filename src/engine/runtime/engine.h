@@ -1,9 +1,9 @@
 // The Engine: one running game. It owns the world, the clock, input, the
 // store, physics, audio, the assets and the scene flow, and runs a frame.
 //
-// The program (src/app) makes one Engine, feeds its input each frame (from
-// devices or a script), calls frame(), then draws (window) or traces
-// (headless). Game code never sees the Engine: it uses api.h.
+// The program (src/app) makes one Engine and hands it to a FrameDriver
+// (runtime/frame_driver.h), which feeds its input and calls frame() in
+// every mode. Game code never sees the Engine: it uses api.h.
 #pragma once
 
 #include <atomic>
@@ -69,8 +69,10 @@ class Engine {
   // Builds a scene from a prototype made elsewhere (tests).
   void startScene(const Prototype& scene);
 
-  // One frame that took `realSeconds` (see world.h for the order of passes).
-  void frame(float realSeconds);
+  // One frame that took `realSeconds` (see docs/ARCHITECTURE.md for the
+  // order of passes); `drawSeconds` is the wall-clock time between the last
+  // two drawn frames, for the frame-rate counter (0: the same as realSeconds).
+  void frame(float realSeconds, float drawSeconds = 0.0f);
 
   // --- scene flow (what game code asks for through api.h) ---
   // Switches to a scene at the end of this frame; false if the name is bad.

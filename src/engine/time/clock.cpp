@@ -1,11 +1,13 @@
 #include "engine/time/clock.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace rs {
 
-void Clock::beginFrame(float realSeconds) {
+void Clock::beginFrame(float realSeconds, float drawSeconds) {
   ++frame;
+  drawInterval = std::isfinite(drawSeconds) && drawSeconds > 0.0f ? drawSeconds : realSeconds;
   realFrameTime = std::clamp(realSeconds, 0.0f, kMaxFrameTime);
   frameTime = realFrameTime * std::max(timeScale, 0.0f);
   time += frameTime;

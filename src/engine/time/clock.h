@@ -20,12 +20,16 @@ struct Clock {
   double fixedTime = 0.0;  // game time of the last fixed step
   float frameTime = 0.0f;  // scaled
   float realFrameTime = 0.0f;
+  // Wall-clock seconds between the last two drawn frames (headless: the
+  // frame time). What a frame-rate counter shows; game time never uses it.
+  float drawInterval = 0.0f;
   float timeScale = 1.0f;
   long frame = -1;  // frames started so far, minus one
   bool inFixedStep = false;
 
-  // Starts a frame that took `realSeconds`.
-  void beginFrame(float realSeconds);
+  // Starts a frame that took `realSeconds`, drawn `drawSeconds` after the
+  // frame drawn before it.
+  void beginFrame(float realSeconds, float drawSeconds);
   // True while another fixed step is due; advances fixedTime when it is.
   bool nextFixedStep();
 

@@ -1,0 +1,60 @@
+// Input as events: what one frame's input was, in order, from whichever
+// source (the devices, an input script, the autopilot). A frame's events
+// are gathered first and applied to `Input` in one place, so that a run's
+// input can be seen, written down and given again event for event.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/input/input.h"
+
+namespace rs {
+
+struct InputEvent {
+  long frame = 0;  // scripts: the frame it belongs to
+  enum Verb { Axis, Key, Mouse, Pointer, Touch, VAxis, VButton, Stick, Release, Quit } verb = Quit;
+  std::string name;    // axis, key, virtual control, stick axis
+  int number = 0;      // mouse button, touch id
+  bool down = false;   // key, mouse, vbutton
+  TouchPhase phase = TouchPhase::Began;
+  float value = 0.0f;  // axis, vaxis, stick
+  vec2 position{0.0f};
+};
+
+// One frame's events, in the order they happened.
+class InputEvents {
+ public:
+  void key(std::string_view name, bool down);
+  void axis(std::string_view name, float value);   // a script's or the bot's; holds until changed
+  void stick(std::string_view name, float value);  // a gamepad's
+  void mouse(int button, bool down, vec2 at);      // also moves the pointer
+  void pointer(vec2 at);
+  void touch(int fingerId, TouchPhase phase, vec2 at);
+  void virtualAxis(std::string_view name, float value);
+  void virtualButton(std::string_view name, bool down);
+  void releaseAll();  // everything held is let go (focus lost)
+  void quit();
+  void push(InputEvent e) { events_.push_back(std::move(e)); }
+
+  // Feeds the events to `input` in order; true if one of them is quit.
+  bool applyTo(Input& input) const;
+
+  const std::vector<InputEvent>& list() const { return events_; }
+  bool empty() const { return events_.empty(); }
+  size_t size() const { return events_.size(); }
+  void clear() { events_.clear(); }
+  // Drops the events after the first `n`.
+  void truncate(size_t n) { if (n < events_.size()) events_.resize(n); }
+
+ private:
+  void named(InputEvent::Verb verb, std::string_view name, bool down, float value);
+
+  std::vector<InputEvent> events_;
+};
+
+// Feeds one event to `input` (quit is not the input's business: ignored).
+void applyEvent(const InputEvent& e, Input& input);
+
+}  // namespace rs

@@ -1,0 +1,219 @@
+#include "engine/platform/window_run.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <ctime>
+
+#include "engine/base/log.h"
+#include "engine/platform/render/png.h"
+#include "engine/runtime/engine.h"
+#include "engine/runtime/frame_driver.h"
+
+namespace rs {
+
+namespace {
+
+double threadCpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
+}
+
+double processCpuSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
+
+}  // namespace
+
+double WindowRun::secondsNow() {
+  return static_cast<double>(SDL_GetPerformanceCounter()) /
+         static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+WindowRun::WindowRun(FrameDriver& driver, const WindowOptions& options)
+    : driver_(driver), engine_(driver.engine()), options_(options), pacer_(options.pace),
+      interactive_(options.screenshotPath.empty() && driver.framesLeft() < 0) {}
+
+WindowRun::~WindowRun() { SDL_DelEventWatch(&WindowRun::appEventWatch, this); }
+
+bool WindowRun::open(std::string* error) {
+  if (!display_.open(options_, error)) return false;
+  if (!renderer_.init(error)) return false;
+  SDL_StopTextInput();  // no on-screen keyboard or IME: the game reads keys only
+  SDL_AddEventWatch(&WindowRun::appEventWatch, this);
+  engine_.setScreenSize(display_.drawableSize());
+  return true;
+}
+
+// On a phone the app may get no more time after this event reaches the
+// queue, so the store is written from the watch itself, at once.
+int SDLCALL WindowRun::appEventWatch(void* self, SDL_Event* e) {
+  auto* run = static_cast<WindowRun*>(self);
+  if (e->type == SDL_APP_WILLENTERBACKGROUND || e->type == SDL_APP_TERMINATING) {
+    run->engine_.audio().setPaused(true);
+    run->engine_.store().flush();
+  }
+  return 1;
+}
+
+void WindowRun::windowEvent(const SDL_WindowEvent& w) {
+  switch (w.event) {
+    case SDL_WINDOWEVENT_FOCUS_LOST: focusLost_ = true; break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED: focusLost_ = false; break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN: minimized_ = true; break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_SHOWN: minimized_ = false; break;
+    default: break;
+  }
+  // Sizes can change with resizes, fullscreen, moving to another display.
+  if (display_.refreshSize()) {
+    engine_.setScreenSize(display_.drawableSize());
+    RS_DEBUG("drawable size " + std::to_string(static_cast<int>(display_.drawableSize().x)) + "x" +
+             std::to_string(static_cast<int>(display_.drawableSize().y)));
+  }
+}
+
+void WindowRun::pollEvents() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+      case SDL_APP_TERMINATING: quit_ = true; break;
+      case SDL_APP_WILLENTERBACKGROUND:
+      case SDL_APP_DIDENTERBACKGROUND: background_ = true; break;
+      case SDL_APP_DIDENTERFOREGROUND: background_ = false; break;
+      case SDL_WINDOWEVENT: windowEvent(e.window); break;
+      case SDL_KEYDOWN:
+        if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
+          display_.toggleFullscreen();
+          engine_.setScreenSize(display_.drawableSize());
+        }
+        devices_.handle(e, events_, display_.windowSize(), display_.drawableSize());
+        break;
+      default:
+        devices_.handle(e, events_, display_.windowSize(), display_.drawableSize());
+        break;
+    }
+  }
+  updatePause();
+}
+
+void WindowRun::updatePause() {
+  const bool away = interactive_ && (focusLost_ || minimized_ || background_);
+  if (away == paused_) return;
+  paused_ = away;
+  RS_DEBUG(away ? "paused: the window is away" : "resumed");
+  engine_.audio().setPaused(away);
+  if (away) {
+    // Keys let go while away never arrive: the first step back lets go of everything.
+    events_.clear();
+    devices_.releaseAll(events_);
+    engine_.store().flush();
+  } else {
+    pacer_.restart();
+    lastPresent_ = -1.0;  // the time away is no drawn frame
+    drawInterval_ = 0.0f;
+  }
+}
+
+// The steps the pacer says are due, but never past the frame count or the
+// screenshot's frame, which must be the last step before a drawing.
+int WindowRun::stepsToTake(double now) {
+  long steps = pacer_.stepsDue(now);
+  if (const long left = driver_.framesLeft(); left >= 0) steps = std::min(steps, left);
+  if (!options_.screenshotPath.empty() && driver_.frames() <= options_.screenshotFrame)
+    steps = std::min(steps, options_.screenshotFrame - driver_.frames() + 1);
+  return static_cast<int>(steps);
+}
+
+bool WindowRun::turn(double now) {
+  if (driver_.over() || quit_ || screenshotWritten_ || screenshotFailed_) return false;
+  const size_t waiting = events_.size();
+  pollEvents();
+  if (quit_) return false;
+  if (paused_) {
+    events_.truncate(waiting);  // what happens in a window that is away is not play
+    return true;
+  }
+  const int steps = stepsToTake(now);
+  if (steps == 0) return true;
+  const FrameTimes times{FramePacer::stepSeconds(), drawInterval_};
+  for (int i = 0; i < steps && !driver_.over(); ++i) {
+    driver_.frame(times, events_);
+    ++steps_;
+  }
+  devices_.beginFrame();  // fingers lifted in those steps may be reused from now on
+
+  renderer_.draw(engine_.world(), display_.drawableSize());
+  // Off screen, presenting does not wait for the drawing: wait here so
+  // that timings count it.
+  if (options_.offscreen) glFinish();
+  if (!options_.screenshotPath.empty() && driver_.frames() == options_.screenshotFrame + 1) {
+    if (writeScreenshot())
+      screenshotWritten_ = true;
+    else
+      screenshotFailed_ = true;
+    return false;
+  }
+  display_.swap();
+  present(secondsNow());
+  return !driver_.over();
+}
+
+void WindowRun::present(double now) {
+  if (lastPresent_ >= 0.0) drawInterval_ = static_cast<float>(now - lastPresent_);
+  lastPresent_ = now;
+  if (draws_++ == 0) {
+    wall0_ = now;
+    cpu0_ = processCpuSeconds();
+    thread0_ = threadCpuSeconds();
+    steps_ = 0;
+    return;
+  }
+  wallEnd_ = now;
+  cpuEnd_ = processCpuSeconds();
+  threadEnd_ = threadCpuSeconds();
+}
+
+FrameStats WindowRun::stats() const {
+  FrameStats s;
+  s.context = display_.description();
+  if (draws_ < 2) return s;
+  s.frames = draws_ - 1;
+  s.steps = steps_;
+  s.seconds = wallEnd_ - wall0_;
+  s.cpuSeconds = cpuEnd_ - cpu0_;
+  s.mainThreadSeconds = threadEnd_ - thread0_;
+  return s;
+}
+
+bool WindowRun::writeScreenshot() {
+  const vec2 size = display_.drawableSize();
+  const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
+  std::vector<uint8_t> pixels;
+  renderer_.readPixels(w, h, pixels);
+  std::string error;
+  if (!writePng(options_.screenshotPath, w, h, pixels, &error)) {
+    log::error("screenshot: " + error);
+    return false;
+  }
+  log::info("screenshot of frame " + std::to_string(options_.screenshotFrame) + " written to " +
+            options_.screenshotPath);
+  return true;
+}
+
+int WindowRun::finish() {
+  int status = 0;
+  if (!options_.screenshotPath.empty() && !screenshotWritten_) {
+    if (!screenshotFailed_)
+      log::error("screenshot: the run ended at frame " + std::to_string(driver_.frames()) +
+                 ", before frame " + std::to_string(options_.screenshotFrame));
+    status = 1;
+  }
+  engine_.audio().setPaused(false);
+  engine_.store().flush();
+  return status;
+}
+
+}  // namespace rs

@@ -1,0 +1,88 @@
+// One run of the game in a window, a loop turn at a time.
+//
+// A turn: the window's events (device events are kept for the next frame
+// step), then the frame steps the pacer says are due (the driver runs
+// each one), then one drawing and its presentation. runWindow turns it in
+// a loop and sleeps between turns; a browser calls turn() from its
+// animation-frame callback, with the run on the heap.
+//
+// While the window has lost focus, is minimised or the app is in the
+// background, no frame steps run at all: the game clock and the sound stand
+// still, what is held is let go, the store is written, and the pacer starts
+// afresh on return, so time never jumps. Screenshot runs and runs of a
+// fixed frame count never pause.
+//
+// The frame-rate counter's input is measured here: the wall-clock time
+// between the last two presentations, handed to every step of the next turn.
+#pragma once
+
+#include <SDL.h>
+
+#include <string>
+
+#include "engine/input/input_events.h"
+#include "engine/platform/devices.h"
+#include "engine/platform/display.h"
+#include "engine/platform/frame_stats.h"
+#include "engine/platform/pacer.h"
+#include "engine/platform/render/renderer.h"
+#include "engine/platform/window.h"
+
+namespace rs {
+
+class Engine;
+class FrameDriver;
+
+class WindowRun {
+ public:
+  WindowRun(FrameDriver& driver, const WindowOptions& options);
+  ~WindowRun();
+  WindowRun(const WindowRun&) = delete;
+  WindowRun& operator=(const WindowRun&) = delete;
+
+  // Window, context and renderer (SDL's video must be up); false with the reason.
+  bool open(std::string* error);
+  // One turn at `now` (seconds, any steady clock); false once the run is over.
+  bool turn(double now);
+  // Seconds from `now` until a turn has work (a frame step is due).
+  double wait(double now) const { return pacer_.wait(now); }
+  // Away (focus lost, minimised, background): turns only look at events.
+  bool paused() const { return paused_; }
+  // Ends the run: sound resumed, the store written. The exit status: 0, or
+  // 1 when a screenshot was asked for and not written.
+  int finish();
+  // What the drawn frames cost, from the second one on.
+  FrameStats stats() const;
+
+  // The steady clock turns are timed with, in seconds.
+  static double secondsNow();
+
+ private:
+  static int SDLCALL appEventWatch(void* self, SDL_Event* e);
+  void pollEvents();
+  void windowEvent(const SDL_WindowEvent& w);
+  void updatePause();
+  int stepsToTake(double now);
+  void present(double now);
+  bool writeScreenshot();
+
+  FrameDriver& driver_;
+  Engine& engine_;
+  const WindowOptions& options_;
+  Display display_;
+  Renderer renderer_;
+  Devices devices_;
+  FramePacer pacer_;
+  InputEvents events_;      // device events waiting for the next frame step
+  const bool interactive_;  // screenshots and counted runs never pause
+  bool quit_ = false, paused_ = false;
+  bool focusLost_ = false, minimized_ = false, background_ = false;
+  bool screenshotWritten_ = false, screenshotFailed_ = false;
+  double lastPresent_ = -1.0;  // when the last drawn frame was presented (-1: none since a pause)
+  float drawInterval_ = 0.0f;  // between the last two presentations (0: not known yet)
+  // Measured from the first presentation on.
+  long draws_ = 0, steps_ = 0;
+  double wall0_ = 0.0, cpu0_ = 0.0, thread0_ = 0.0, wallEnd_ = 0.0, cpuEnd_ = 0.0, threadEnd_ = 0.0;
+};
+
+}  // namespace rs

@@ -1,0 +1,44 @@
+#include "engine/runtime/frame_driver.h"
+
+#include "engine/runtime/engine.h"
+
+namespace rs {
+
+bool FrameDriver::open(const DriverSetup& setup, std::string* error) {
+  if (!setup.input.empty() && !script_.load(setup.input, error)) return false;
+  if (!setup.trace.empty() && !trace_.open(setup.trace, setup.traceEvery, setup.traceFilter, error))
+    return false;
+  maxFrames_ = setup.frames;
+  over_ = maxFrames_ == 0;
+  return true;
+}
+
+bool FrameDriver::frame(const FrameTimes& times) {
+  InputEvents none;
+  return frame(times, none);
+}
+
+bool FrameDriver::frame(const FrameTimes& times, InputEvents& events) {
+  if (over_) {
+    events.clear();
+    return false;
+  }
+  std::swap(events_, events);
+  events.clear();
+  script_.take(frames_, events_);
+  if (bot_) bot_(engine_, events_);
+  if (observer_) observer_->frameInput(frames_, times, events_);
+
+  Input& input = engine_.input();
+  input.beginFrame();
+  const bool quit = events_.applyTo(input);
+  events_.clear();
+  engine_.frame(times.step, times.draw);
+  trace_.write(engine_);
+
+  ++frames_;
+  over_ = quit || engine_.quitRequested() || (maxFrames_ >= 0 && frames_ >= maxFrames_);
+  return !over_;
+}
+
+}  // namespace rs

@@ -1,0 +1,90 @@
+// The frame driver: one frame of the running game, the same in every mode.
+//
+// Every loop that runs the game calls frame() once per frame step: the
+// headless loop (a fixed frame time, 1/--fps), the window (one pacing
+// period a step, and several steps before a draw when drawing is slow) and
+// the browser (from its animation-frame callback). One frame:
+//   1. its input events, in this order: the loop's own (the devices'), the
+//      input script's for this frame number, the bot's;
+//   2. the observer sees the frame's number, times and events;
+//   3. Input::beginFrame, then the events into Input;
+//   4. Engine::frame;
+//   5. the trace line;
+//   6. the end checks: a quit among the events or from the game, the frame
+//      count reached.
+//
+// Replays hook in at those two places: a recorder is an observer (it sees
+// everything a frame is given); a player calls frame() with the recorded
+// times and events, and no script and no bot.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/input/input_events.h"
+#include "engine/input/input_script.h"
+#include "engine/runtime/trace.h"
+
+namespace rs {
+
+class Engine;
+
+struct FrameTimes {
+  float step = 1.0f / 60.0f;  // the frame time the game is given
+  float draw = 0.0f;          // wall-clock seconds between the last two drawn frames (0: step)
+};
+
+struct DriverSetup {
+  std::string input;        // input script file ("": none)
+  std::string trace;        // trace file ("": none)
+  long traceEvery = 1;      // trace every N-th frame
+  std::string traceFilter;  // trace only objects whose name matches this glob
+  long frames = -1;         // end after this many frames (-1: at quit)
+};
+
+class FrameObserver {
+ public:
+  virtual ~FrameObserver() = default;
+  // Frame `frame` is about to run with these times and events.
+  virtual void frameInput(long frame, const FrameTimes& times, const InputEvents& events) = 0;
+};
+
+class FrameDriver {
+ public:
+  // Adds the bot's events for this frame (it reads the engine, not Input).
+  using Bot = std::function<void(Engine&, InputEvents&)>;
+
+  explicit FrameDriver(Engine& engine) : engine_(engine) {}
+
+  // Reads the input script and opens the trace; false with a message
+  // naming the file at fault.
+  bool open(const DriverSetup& setup, std::string* error);
+  void setBot(Bot bot) { bot_ = std::move(bot); }
+  void setObserver(FrameObserver* observer) { observer_ = observer; }
+
+  // Runs one frame given the loop's own events (taken: `events` is left
+  // empty). False once the run is over; over() then stays true and further
+  // calls run nothing.
+  bool frame(const FrameTimes& times, InputEvents& events);
+  bool frame(const FrameTimes& times);
+
+  bool over() const { return over_; }
+  // Frames run so far, which is the number of the next one.
+  long frames() const { return frames_; }
+  // Frames left before the frame count is reached (-1: no count).
+  long framesLeft() const { return maxFrames_ < 0 ? -1 : maxFrames_ - frames_; }
+  Engine& engine() { return engine_; }
+
+ private:
+  Engine& engine_;
+  InputScript script_;
+  Trace trace_;
+  Bot bot_;
+  FrameObserver* observer_ = nullptr;
+  long maxFrames_ = -1;
+  long frames_ = 0;
+  bool over_ = false;
+  InputEvents events_;  // this frame's, kept for their memory
+};
+
+}  // namespace rs

@@ -1,0 +1,154 @@
+// The frame driver, the one frame sequence of every run: where a frame's
+// input comes from and in what order, who sees it, when a run ends.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/api.h"
+#include "engine/platform/pacer.h"
+#include "engine/runtime/frame_driver.h"
+#include "fixture.h"
+
+using rs::FrameDriver;
+using rs::FrameTimes;
+using rs::InputEvent;
+using rs::InputEvents;
+
+namespace {
+
+struct Seen {
+  long frame;
+  float step, draw;
+  std::vector<std::string> events;  // "verb name" per event
+};
+
+std::string describe(const InputEvent& e) {
+  static const char* const kVerbs[] = {"axis",  "key",   "mouse", "pointer", "touch",
+                                       "vaxis", "vbutton", "stick", "release", "quit"};
+  return std::string(kVerbs[e.verb]) + (e.name.empty() ? "" : " " + e.name);
+}
+
+class Recorder : public rs::FrameObserver {
+ public:
+  void frameInput(long frame, const FrameTimes& times, const InputEvents& events) override {
+    Seen s{frame, times.step, times.draw, {}};
+    for (const InputEvent& e : events.list()) s.events.push_back(describe(e));
+    seen.push_back(std::move(s));
+  }
+  std::vector<Seen> seen;
+};
+
+std::string writeFile(const std::string& name, const std::string& text) {
+  const std::string path = testing::TempDir() + "frame_driver_" + name;
+  std::ofstream(path) << text;
+  return path;
+}
+
+long lines(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  const std::string t = s.str();
+  return std::count(t.begin(), t.end(), '\n');
+}
+
+const char* kEmpty = R"({"objects": [{"name": "thing"}]})";
+
+}  // namespace
+
+TEST(FrameDriver, AFramesInputIsTheLoopsThenTheScriptsThenTheBotsAndIsSeenOnce) {
+  rs::test::Headless h;
+  h.scene(kEmpty);
+  auto driver = std::make_unique<FrameDriver>(h.engine());
+  rs::DriverSetup setup;
+  setup.input = writeFile("order.txt", "1 key x down\n1 axis Horizontal -1\n3 key x up\n");
+  setup.trace = testing::TempDir() + "frame_driver_order.jsonl";
+  ASSERT_TRUE(driver->open(setup, nullptr));
+  Recorder recorder;
+  driver->setObserver(&recorder);
+  driver->setBot([](rs::Engine&, InputEvents& in) { in.axis("Horizontal", 0.5f); });
+
+  InputEvents devices;
+  ASSERT_TRUE(driver->frame(FrameTimes{0.02f, 0.05f}, devices));
+  devices.key("space", true);
+  devices.pointer(rs::vec2(3, 4));
+  ASSERT_TRUE(driver->frame(FrameTimes{}, devices));
+  EXPECT_TRUE(devices.empty()) << "the loop's events are taken";
+  EXPECT_TRUE(h.input().keyDown("space"));
+  EXPECT_TRUE(h.input().keyDown("x"));
+  EXPECT_EQ(h.input().pointer(), rs::vec2(3, 4));
+  EXPECT_FLOAT_EQ(h.input().axis("Horizontal"), 0.5f) << "the bot comes last";
+  ASSERT_TRUE(driver->frame(FrameTimes{}));
+  EXPECT_TRUE(h.input().key("space"));
+  EXPECT_FALSE(h.input().keyDown("space")) << "a key goes down in one frame only";
+  ASSERT_TRUE(driver->frame(FrameTimes{}));
+  EXPECT_FALSE(h.input().key("x"));
+
+  ASSERT_EQ(recorder.seen.size(), 4u);
+  EXPECT_EQ(recorder.seen[0].frame, 0);
+  EXPECT_FLOAT_EQ(recorder.seen[0].step, 0.02f);
+  EXPECT_FLOAT_EQ(recorder.seen[0].draw, 0.05f);
+  EXPECT_EQ(recorder.seen[0].events, (std::vector<std::string>{"axis Horizontal"}));
+  EXPECT_EQ(recorder.seen[1].events, (std::vector<std::string>{"key space", "pointer", "key x",
+                                                               "axis Horizontal", "axis Horizontal"}));
+  EXPECT_EQ(recorder.seen[2].events, (std::vector<std::string>{"axis Horizontal"}));
+  EXPECT_EQ(recorder.seen[3].frame, 3);
+  EXPECT_EQ(recorder.seen[3].events, (std::vector<std::string>{"key x", "axis Horizontal"}));
+  EXPECT_FLOAT_EQ(h.clock().drawInterval, 1.0f / 60.0f) << "no draw time given: the step";
+  EXPECT_EQ(h.clock().frame, 3);
+  driver.reset();  // closes the trace
+  EXPECT_EQ(lines(setup.trace), 4) << "a trace line a frame";
+}
+
+TEST(FrameDriver, TheRunEndsAfterAQuitOrTheLastFrameAndNothingRunsAfter) {
+  struct Case {
+    const char* what;
+    std::string script;
+    long frames;
+    bool gameQuits;
+    long framesRun;
+  };
+  const Case cases[] = {
+      {"a quit in the script", "2 quit\n", -1, false, 3},
+      {"the frame count", "", 5, false, 5},
+      {"no frames at all", "", 0, false, 0},
+      {"the game quits", "", 10, true, 1},
+  };
+  for (const Case& c : cases) {
+    rs::test::Headless h;
+    h.scene(kEmpty);
+    FrameDriver driver(h.engine());
+    rs::DriverSetup setup;
+    if (!c.script.empty()) setup.input = writeFile("end.txt", c.script);
+    setup.frames = c.frames;
+    std::string error;
+    ASSERT_TRUE(driver.open(setup, &error)) << error;
+    if (c.gameQuits) h.engine().requestQuit();
+    for (int i = 0; i < 20 && driver.frame(FrameTimes{}); ++i) {
+    }
+    EXPECT_TRUE(driver.over()) << c.what;
+    EXPECT_EQ(driver.frames(), c.framesRun) << c.what;
+    EXPECT_FALSE(driver.frame(FrameTimes{})) << c.what;
+    EXPECT_EQ(h.clock().frame + 1, c.framesRun) << c.what << ": no frame after the end";
+  }
+}
+
+TEST(FrameDriver, AMissingScriptOrAnUnwritableTraceIsNamed) {
+  rs::test::Headless h;
+  FrameDriver driver(h.engine());
+  std::string error;
+  rs::DriverSetup script;
+  script.input = "no/such/script.txt";
+  EXPECT_FALSE(driver.open(script, &error));
+  EXPECT_NE(error.find("no/such/script.txt"), std::string::npos) << error;
+  rs::DriverSetup trace;
+  trace.trace = "no/such/dir/trace.jsonl";
+  EXPECT_FALSE(driver.open(trace, &error));
+  EXPECT_NE(error.find("no/such/dir/trace.jsonl"), std::string::npos) << error;
+}
