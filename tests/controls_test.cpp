@@ -533,7 +533,7 @@ TEST_F(UIBehaviourTest, FrameRateStartsTenTimesTooHighAndSettles) {
   EXPECT_NEAR(std::stof(fps()), 60.0f, 1.0f) << "from below 1/60 the ceiling reads 61";
   rs::setTimeScale(0);
   h.step(200);
-  EXPECT_GT(std::stof(fps()), 1e6f) << "with time stopped the readout climbs";
+  EXPECT_NEAR(std::stof(fps()), 60.0f, 1.0f) << "with time stopped frames are still drawn";
 }
 
 // ---------------------------------------------------------------- turret placement

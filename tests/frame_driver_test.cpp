@@ -1,5 +1,8 @@
 // The frame driver, the one frame sequence of every run: where a frame's
-// input comes from and in what order, who sees it, when a run ends.
+// input comes from and in what order, who sees it, when a run ends; and,
+// with the window's pacer on a made-up clock, a machine that draws slowly:
+// 60 frame steps a second all the same, and a frame-rate counter that reads
+// the frames drawn.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -151,4 +154,73 @@ TEST(FrameDriver, AMissingScriptOrAnUnwritableTraceIsNamed) {
   trace.trace = "no/such/dir/trace.jsonl";
   EXPECT_FALSE(driver.open(trace, &error));
   EXPECT_NE(error.find("no/such/dir/trace.jsonl"), std::string::npos) << error;
+}
+
+namespace {
+
+// The window loop's timing on a made-up clock: sleep as the pacer says,
+// run the steps due through the driver, then draw for `drawSeconds`. The
+// draw interval handed to the steps is the time between the last two draws.
+struct SlowWindow {
+  explicit SlowWindow(FrameDriver& d) : driver(d) {}
+
+  long drawsIn(double seconds, double drawSeconds) {
+    const double end = t + seconds;
+    long draws = 0;
+    while (t < end) {
+      t += pacer.wait(t);
+      const int steps = pacer.stepsDue(t);
+      for (int i = 0; i < steps; ++i) driver.frame(FrameTimes{rs::FramePacer::stepSeconds(), interval});
+      if (steps == 0) continue;
+      t += drawSeconds;
+      if (lastDraw >= 0) interval = static_cast<float>(t - lastDraw);
+      lastDraw = t;
+      ++draws;
+    }
+    return draws;
+  }
+
+  FrameDriver& driver;
+  rs::FramePacer pacer;
+  double t = 50.0, lastDraw = -1.0;
+  float interval = 0.0f;
+};
+
+}  // namespace
+
+TEST(FrameDriver, ASlowWindowTakesSixtyStepsASecondAndTheCounterReadsTheDraws) {
+  struct Case {
+    const char* what;
+    double drawSeconds;
+    double drawsPerSecond;  // and what the counter reads
+    double stepsPerSecond;
+  };
+  const Case cases[] = {
+      {"drawing keeps up", 0.004, 60.0, 60.0},
+      {"30 drawn a second", 1.0 / 30.0, 30.0, 60.0},
+      {"20 drawn a second", 0.05, 20.0, 60.0},
+      {"10 drawn a second: four steps a draw at most", 0.1, 10.0, 40.0},
+  };
+  for (const Case& c : cases) {
+    rs::test::Headless h(rs::test::gameAssets());
+    h.scene(R"({"objects": [{"template": "hud", "name": "HUD"}]})");
+    rs::Object* text = h.find("FPS_text");
+    ASSERT_NE(text, nullptr);
+    FrameDriver driver(h.engine());
+    ASSERT_TRUE(driver.open(rs::DriverSetup{}, nullptr));
+    SlowWindow window(driver);
+    for (const float scale : {1.0f, 0.0f}) {  // in play, then paused or over
+      rs::setTimeScale(scale);
+      const long before = driver.frames();
+      const double gameTime = h.clock().time;
+      const long draws = window.drawsIn(10.0, c.drawSeconds);
+      const std::string when = std::string(c.what) + (scale > 0 ? ", in play" : ", paused");
+      EXPECT_NEAR(static_cast<double>(draws), 10.0 * c.drawsPerSecond, 2.0) << when;
+      // Within the steps of one draw: where the ten seconds end cuts a draw.
+      EXPECT_NEAR(static_cast<double>(driver.frames() - before), 10.0 * c.stepsPerSecond, 5.0) << when;
+      EXPECT_NEAR(h.clock().time - gameTime, scale * (driver.frames() - before) / 60.0, 1e-3) << when;
+      const float shown = std::stof(text->get<rs::UIText>()->text);
+      EXPECT_NEAR(shown, c.drawsPerSecond, 1.0) << when;
+    }
+  }
 }

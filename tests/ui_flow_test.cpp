@@ -293,15 +293,11 @@ TEST(UiHeli3, ResetsTheScoreAndShowsTheRun) {
 
   h.step(300);
   EXPECT_NEAR(shownNumber(textOf(h, "HUD/FPS_text")), 60, 1);
-  // While time stands still the frame time is 0: the counter climbs until
-  // the average reaches 0 and it reads infinity.
+  // While time stands still frames are still drawn: the counter keeps
+  // counting them.
   rs::setTimeScale(0);
-  h.step(1);
-  const float paused = shownNumber(textOf(h, "HUD/FPS_text"));
-  EXPECT_GT(paused, 65);
-  EXPECT_LT(paused, 70);
   h.step(2000);
-  EXPECT_EQ(textOf(h, "HUD/FPS_text"), "Infinity");
+  EXPECT_NEAR(shownNumber(textOf(h, "HUD/FPS_text")), 60, 1);
 }
 
 TEST(UiIngame, CaptionsShowHealthAndScore) {

@@ -1,6 +1,6 @@
 // Frame-rate readout and the two zoom presets of the main camera.
 // Before its first frame it takes the main camera and zooms it out (45).
-// Every frame it smooths the frame time, shows ceil(1 / smoothed) in
+// Every frame it smooths the time between drawn frames, shows ceil(1 / smoothed) in
 // `FPS_text`, then applies the on-screen buttons that went down this frame:
 // "zoomplus" sets the orthographic size to 20, then "zoomminus" to 45 (both
 // at once end at 45).
@@ -12,7 +12,7 @@ class UI : public rs::Behaviour {
   RS_CLASS(UI)
  public:
   rs::CompRef<rs::UIText> FPS_text;
-  float deltaTime = 0;  // smoothed frame time
+  float deltaTime = 0;  // smoothed time between drawn frames
   rs::CompRef<rs::Camera> m_MainCamera;
 
   void start() override;

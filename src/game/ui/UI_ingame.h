@@ -13,7 +13,7 @@ class UI_ingame : public rs::Behaviour {
   rs::CompRef<rs::UIText> score_text;
   rs::CompRef<rs::UIText> enemyTest_HP_text;  // kept for the scene data; nothing writes it
   rs::ObjRef continue_button;                 // shown only while paused
-  float deltaTime = 0;                        // smoothed frame time
+  float deltaTime = 0;                        // smoothed time between drawn frames
   bool pause = false;
 
   void frame() override;

@@ -7,6 +7,6 @@
 static constexpr float kAverageWeight = 0.1f;
 
 float smoothedFrameRate(float& deltaTime) {
-  deltaTime += (rs::frameTime() - deltaTime) * kAverageWeight;
+  deltaTime += (rs::drawInterval() - deltaTime) * kAverageWeight;
   return std::ceil(1.0f / deltaTime);
 }
