@@ -10,7 +10,7 @@ namespace app {
 const char* usage() {
   return R"(usage: rotorstorm [options]
   --scene NAME         start in scene NAME (default: the title)
-  --headless           no window, GL or sound; input from --input
+  --headless           no window, GL or sound
   --frames N           run N frames, then flush and exit
   --fps F              headless frame time 1/F seconds (default 60)
   --size WxH           screen size in pixels (default 1280x720)
