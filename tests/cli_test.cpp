@@ -115,16 +115,10 @@ TEST(Cli, TracesRepeatFrameForFrame) {
 
 // A window runs the same frames as a headless run: its trace is written
 // frame by frame and follows the input script, and it is the headless one.
+// A headless screenshot keeps the headless clock (--fps) as well.
 TEST(Cli, WindowRunsTraceTheFramesOfAHeadlessRun) {
   const std::string dir = tempDir();
   std::ofstream(dir + "/in.txt") << "2 key escape down\n";  // back to the first scene
-  const std::string common = " --seed 3 --scene second" + kAssets + "--input " + dir + "/in.txt";
-  const Result headless = run("--headless --frames 6" + common + " --trace " + dir + "/h.jsonl");
-  ASSERT_EQ(headless.status, 0) << headless.err;
-  const std::string expected = slurp(dir + "/h.jsonl");
-  ASSERT_EQ(std::count(expected.begin(), expected.end(), '\n'), 6);
-  ASSERT_NE(expected.find("\"scene\":\"first\""), std::string::npos);
-
   struct Case {
     const char* what;
     std::string args;
@@ -132,17 +126,27 @@ TEST(Cli, WindowRunsTraceTheFramesOfAHeadlessRun) {
   };
   const Case cases[] = {
       {"off-screen screenshot", "--headless --screenshot " + dir + "/shot.png --at-frame 5", false},
+      {"off-screen screenshot at 30 frames a second",
+       "--headless --fps 30 --screenshot " + dir + "/shot.png --at-frame 5", false},
       {"window", "--frames 6 --size 320x240", true},
   };
   int ran = 0;
   for (const Case& c : cases) {
     if (c.needsDisplay && !std::getenv("DISPLAY")) continue;
-    const std::string trace = dir + "/w.jsonl";
-    const Result r = run(c.args + common + " --trace " + trace);
+    const std::string common = " --seed 3 --scene second" + kAssets + "--input " + dir + "/in.txt";
+    const bool at30 = c.args.find("--fps 30") != std::string::npos;
+    const Result headless = run("--headless --frames 6" + std::string(at30 ? " --fps 30" : "") +
+                                common + " --trace " + dir + "/h.jsonl");
+    ASSERT_EQ(headless.status, 0) << headless.err;
+    const std::string expected = slurp(dir + "/h.jsonl");
+    ASSERT_EQ(std::count(expected.begin(), expected.end(), '\n'), 6);
+    ASSERT_NE(expected.find("\"scene\":\"first\""), std::string::npos);
+
+    const Result r = run(c.args + common + " --trace " + dir + "/w.jsonl");
     if (r.status == 2 && r.err.find("no display available") != std::string::npos) continue;
     ++ran;
     EXPECT_EQ(r.status, 0) << c.what << "\n" << r.err;
-    EXPECT_EQ(slurp(trace), expected) << c.what;
+    EXPECT_EQ(slurp(dir + "/w.jsonl"), expected) << c.what;
   }
   if (ran == 0) GTEST_SKIP() << "no GL context on this machine (no display, no off-screen driver)";
 }

@@ -100,6 +100,7 @@ int run(const Options& o) {
     w.screenshotPath = o.screenshot;
     w.screenshotFrame = o.atFrame;
     w.offscreen = o.headless;
+    if (o.headless) w.fixedStep = static_cast<float>(1.0 / o.fps);  // a headless run that draws
     w.appId = RS_APP_ID;
     w.iconSize = kWindowIconSize;
     w.iconRgba = drawIcon(kWindowIconSize);

@@ -20,6 +20,10 @@ struct WindowOptions {
   std::string screenshotPath;     // write frame `screenshotFrame` as PNG and exit
   long screenshotFrame = 0;
   bool offscreen = false;         // no display: render into an off-screen context
+  // > 0: the headless clock, for pictures that do not depend on the
+  // machine: every step this long, one step a drawing, no pacing, and the
+  // frame-rate counter reads the step too.
+  float fixedStep = 0.0f;
   bool printStats = false;        // frames a second and CPU time per frame at exit
   // The desktop's name for the program: its launcher entry is APPID.desktop,
   // and the window says so, so docks show the launcher's icon and name.

@@ -30,7 +30,7 @@ double WindowRun::secondsNow() {
 }
 
 WindowRun::WindowRun(FrameDriver& driver, const WindowOptions& options)
-    : driver_(driver), engine_(driver.engine()), options_(options), pacer_(options.pace),
+    : driver_(driver), engine_(driver.engine()), options_(options), pacer_(options.pace && options.fixedStep <= 0.0f),
       interactive_(options.screenshotPath.empty() && driver.framesLeft() < 0) {}
 
 WindowRun::~WindowRun() { SDL_DelEventWatch(&WindowRun::appEventWatch, this); }
@@ -138,7 +138,9 @@ bool WindowRun::turn(double now) {
   }
   const int steps = stepsToTake(now);
   if (steps == 0) return true;
-  const FrameTimes times{FramePacer::stepSeconds(), drawInterval_};
+  const FrameTimes times = options_.fixedStep > 0.0f
+                               ? FrameTimes{options_.fixedStep, options_.fixedStep}
+                               : FrameTimes{FramePacer::stepSeconds(), drawInterval_};
   for (int i = 0; i < steps && !driver_.over(); ++i) {
     driver_.frame(times, events_);
     ++steps_;
