@@ -129,11 +129,14 @@ int WindowRun::stepsToTake(double now) {
 
 bool WindowRun::turn(double now) {
   if (driver_.over() || quit_ || screenshotWritten_ || screenshotFailed_) return false;
+  const bool wasPaused = paused_;
   const size_t waiting = events_.size();
   pollEvents();
   if (quit_) return false;
   if (paused_) {
-    events_.truncate(waiting);  // what happens in a window that is away is not play
+    // What happens in a window that is away is not play; the letting go
+    // of everything when it went away is kept for the first step back.
+    if (wasPaused) events_.truncate(waiting);
     return true;
   }
   const int steps = stepsToTake(now);
