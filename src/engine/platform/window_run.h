@@ -68,7 +68,7 @@ class WindowRun {
 
   FrameDriver& driver_;
   Engine& engine_;
-  const WindowOptions& options_;
+  const WindowOptions options_;  // a copy: a browser keeps the run on the heap
   Display display_;
   Renderer renderer_;
   Devices devices_;
