@@ -23,8 +23,8 @@ class Probe : public Behaviour {
   void start() override {
     g_log.push_back(object().name() + ":start");
     if (spawnInStart) {
-      Object* o = currentWorld()->create("child_of_start");
-      currentWorld()->add<Probe>(*o);
+      Object* o = object().world().create("child_of_start");
+      object().world().add<Probe>(*o);
     }
   }
   void frame() override { g_log.push_back(object().name() + ":frame"); }
@@ -80,6 +80,34 @@ TEST_F(Core, HandlesOfDestroyedObjectsReadNull) {
   EXPECT_FALSE(ra);
   EXPECT_TRUE(ObjRef(b));
   EXPECT_EQ(h.world().find("a"), nullptr);
+}
+
+// Every world numbers its slots from 0, so a handle kept across worlds has
+// only the world's id to tell them apart.
+TEST(Handles, AHandleFromAnEarlierWorldReadsNullInALaterOne) {
+  ObjRef old;
+  {
+    test::Headless earlier;
+    old = earlier.world().create("earlier")->ref();
+    EXPECT_TRUE(old);
+  }
+  EXPECT_FALSE(old) << "its world is gone";
+  test::Headless later;
+  Object* o = later.world().create("later");
+  ASSERT_EQ(o->ref().index, old.index);
+  ASSERT_EQ(o->ref().generation, old.generation);
+  EXPECT_EQ(old.get(), nullptr);
+  EXPECT_FALSE(old == o->ref());
+}
+
+TEST(Handles, HandlesOfTwoLiveWorldsEachFindTheirOwn) {
+  test::Headless one, two;
+  Object* a = one.world().create("a");
+  Object* b = two.world().create("b");
+  EXPECT_NE(one.world().id(), two.world().id());
+  EXPECT_EQ(a->ref().get(), a);
+  EXPECT_EQ(b->ref().get(), b);
+  EXPECT_EQ(two.world().resolve(a->ref()), nullptr);
 }
 
 TEST_F(Core, DelayedDestroyRunsOnGameTime) {

@@ -328,6 +328,25 @@ TEST_F(CircleBarTest, SetSettingsGivesTheFractionUnclampedToTheLastLoadedGauge) 
   EXPECT_EQ(first->fill, 0.25f) << "only the gauge loaded last moves";
 }
 
+// The shared image handle outlives the scene's world; a later world with an
+// image in the same slot must not be drawn into.
+TEST(CircleBarWorlds, TheImageOfAnEarlierWorldIsNeverDrawnIntoLater) {
+  const char* ring = R"({"objects": [{"name": "ui", "components": [{"type": "Canvas"}], "children": [
+      {"name": "ring", "components": [{"type": "UIImage"}, {"type": "CircleBar", "circleBar": "ui/ring"}]}]}]})";
+  const char* plain = R"({"objects": [{"name": "ui", "components": [{"type": "Canvas"}], "children": [
+      {"name": "ring", "components": [{"type": "UIImage"}]}]}]})";
+  {
+    rs::test::Headless earlier;
+    earlier.scene(ring);
+  }
+  rs::test::Headless later;
+  later.scene(plain);
+  rs::UIImage* image = later.findAny("ring")->get<rs::UIImage>();
+  image->fill = 0.25f;
+  CircleBar::SetSettings(100, 50);
+  EXPECT_EQ(image->fill, 0.25f);
+}
+
 TEST_F(CircleBarTest, AdjustCurrentValueStaysInsideZeroToMax) {
   struct Case {
     float from, adjust, value, fill;

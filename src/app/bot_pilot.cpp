@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/runtime/engine.h"
+#include "engine/physics/cameras.h"
 #include "engine/render/render.h"
 #include "game/enemies/bagi_cannon.h"
 #include "game/enemies/enemy_heli01.h"
@@ -94,38 +95,16 @@ const T* exactly(const rs::Object& o) {
   return nullptr;
 }
 
-// The main camera (or else the first), from the world's list of cameras.
-const rs::Camera* mainCamera(rs::World& world) {
-  const rs::Camera* first = nullptr;
-  for (rs::Component* c : world.componentsOf(rs::Camera::staticInfo())) {
-    if (!c->enabled || !c->object().inPlay()) continue;
-    const auto* cam = static_cast<const rs::Camera*>(c);
-    if (cam->main) return cam;
-    if (!first) first = cam;
-  }
-  return first;
-}
-
-// Every live, running behaviour of class T in the world (the world keeps
-// per-class lists, so no walk over all objects).
-template <class T>
-std::vector<T*> running(rs::World& world) {
-  std::vector<T*> out;
-  for (rs::Component* c : world.componentsOf(T::staticInfo()))
-    if (c->enabled && c->object().inPlay()) out.push_back(static_cast<T*>(c));
-  return out;
-}
-
 // The laser helicopters fire whenever the player is on their heading, and a
 // sentry turns to face a player inside its trigger volume.
 void readLaserHelis(rs::World& world, Plan& plan) {
-  for (enemy_heli1* s : running<enemy_heli1>(world)) {
+  for (enemy_heli1* s : world.each<enemy_heli1>()) {
     const rs::Object& o = s->object();
     plan.lines.push_back({o.position(), level(o.forward()), kSentryRange});
     const rs::Collider* c = exactly<rs::Collider>(o);
     plan.sentries.push_back(rs::vec4(o.position(), c && c->trigger ? c->radius : 0.0f));
   }
-  for (enemy_heli2* h : running<enemy_heli2>(world)) {
+  for (enemy_heli2* h : world.each<enemy_heli2>()) {
     const rs::Object& o = h->object();
     plan.lines.push_back({o.position(), level(o.forward()), kHunterRange});
   }
@@ -163,23 +142,23 @@ void considerTarget(Plan& plan, const rs::Object& o, float& best) {
 // The enemies that take hits: their coming shots, and the target.
 void readGuns(rs::World& world, Plan& plan) {
   float best = 1e9f;
-  for (turret_01* t : running<turret_01>(world)) {
+  for (turret_01* t : world.each<turret_01>()) {
     if (!t->active || t->HP <= 0) continue;
     addNextShots(plan, t->shoot, t->nextTime, t->timeRate, turret_01::kBulletSpeed, {t->cannon});
     considerTarget(plan, t->object(), best);
   }
-  for (bagi_cannon* c : running<bagi_cannon>(world)) {
+  for (bagi_cannon* c : world.each<bagi_cannon>()) {
     if (!c->active || c->HP <= 0) continue;
     addNextShots(plan, c->shoot, c->nextTime, c->timeRate, bagi_cannon::kBulletSpeed, {c->hole});
     considerTarget(plan, c->object(), best);
   }
-  for (turretx8* x : running<turretx8>(world)) {
+  for (turretx8* x : world.each<turretx8>()) {
     if (!x->active || x->HP <= 0) continue;
     addNextShots(plan, x->shoot, x->nextTime, x->timeRate, turretx8::kBulletSpeed,
                  {x->gun1, x->gun2, x->gun3, x->gun4, x->gun5, x->gun6, x->gun7, x->gun8});
     considerTarget(plan, x->object(), best);
   }
-  for (enemy_heli01* g : running<enemy_heli01>(world)) {
+  for (enemy_heli01* g : world.each<enemy_heli01>()) {
     if (!g->active || g->HP <= 0) continue;
     addNextShots(plan, g->shoot, g->nextTime, g->timeRate, enemy_heli01::kBulletSpeed,
                  {g->gun1, g->gun2, g->gun3});
@@ -189,7 +168,7 @@ void readGuns(rs::World& world, Plan& plan) {
 
 // Bullets in flight: anything tagged as an enemy bullet that moves by physics.
 void readBullets(rs::World& world, Plan& plan) {
-  for (rs::RigidBody* rb : running<rs::RigidBody>(world)) {
+  for (rs::RigidBody* rb : world.each<rs::RigidBody>()) {
     const rs::Object& o = rb->object();
     const float damage = damageOfTag(o.tag());
     if (damage <= 0.0f) continue;
@@ -204,7 +183,7 @@ void look(rs::Engine& engine, rs::Object& heli, Plan& plan) {
   plan.boxLo = box ? box->center - 0.5f * box->size : rs::vec3(-1.5f);
   plan.boxHi = box ? box->center + 0.5f * box->size : rs::vec3(1.5f);
   rs::World& world = engine.world();
-  plan.camera = mainCamera(world);
+  plan.camera = rs::viewing::mainCamera(world);
   plan.screen = engine.screenSize();
   readBullets(world, plan);
   readGuns(world, plan);

@@ -4,11 +4,20 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/physics/cameras.h"
 #include "engine/runtime/engine.h"
 
 namespace rs {
 
-static Engine& E() { return *currentEngine(); }
+// Game code names no engine: every call here goes to the one bound last.
+static Engine* g_engine = nullptr;
+
+void bindApi(Engine* engine) { g_engine = engine; }
+void unbindApi(Engine* engine) {
+  if (g_engine == engine) g_engine = nullptr;
+}
+
+static Engine& E() { return *g_engine; }
 
 float gameTime() { return static_cast<float>(E().clock().now()); }
 float frameTime() { return E().clock().delta(); }
@@ -52,6 +61,8 @@ bool raycast(vec3 origin, vec3 direction, float maxDistance, LayerMask mask, Ray
   RayHit local;
   return E().physics().raycast(Ray{origin, direction / len}, maxDistance, mask, hit ? hit : &local);
 }
+
+Camera* Camera::mainCamera() { return g_engine ? viewing::mainCamera(g_engine->world()) : nullptr; }
 
 bool screenRay(vec2 screenPoint, Ray* ray) {
   const Camera* cam = Camera::mainCamera();

@@ -26,7 +26,7 @@ std::unique_ptr<Audio> Audio::createSilent() { return std::make_unique<SilentAud
 void SoundSource::play(const Sound& clip, float volumeScale) {
   ++played;
   if (clip.id < 0) return;
-  if (Engine* e = currentEngine()) e->audio().play(clip.id, volume * volumeScale);
+  object().world().engine().audio().play(clip.id, volume * volumeScale);
 }
 
 }  // namespace rs

@@ -2,10 +2,12 @@
 
 #include <cmath>
 
-#include "engine/api.h"
-#include "engine/objects/object.h"
+#include "engine/runtime/engine.h"
 
 namespace rs {
+
+static Engine& engineOf(const Component& c) { return c.object().world().engine(); }
+static float frameTimeOf(const Component& c) { return engineOf(c).clock().delta(); }
 
 void Spin::frame() {
   Object* t = target ? target.get() : &object();
@@ -13,7 +15,7 @@ void Spin::frame() {
   const float len = glm::length(axis);
   if (len < 1e-6f) return;
   t->setLocalRotation(t->localRotation() *
-                      glm::angleAxis(glm::radians(speed * frameTime()), axis / len));
+                      glm::angleAxis(glm::radians(speed * frameTimeOf(*this)), axis / len));
 }
 
 void Hover::start() {
@@ -23,7 +25,7 @@ void Hover::start() {
 
 void Hover::frame() {
   if (period <= 0.0f) return;
-  t_ += frameTime();
+  t_ += frameTimeOf(*this);
   const float s = std::sin(6.2831853f * (t_ / period) + glm::radians(phase));
   object().setLocalPosition(rest_ + amplitude * s);
 }
@@ -48,9 +50,9 @@ void CameraShake::added() { g_shake = this; }
 
 void CameraShake::frame() {
   if (!running) return;
-  elapsed += frameTime();
+  elapsed += frameTimeOf(*this);
   const float f = duration > 0.0f ? std::min(elapsed / duration, 1.0f) : 1.0f;
-  object().setLocalPosition(rest + randomInBall() * strength * (1.0f - f));
+  object().setLocalPosition(rest + engineOf(*this).random().insideUnitSphere() * strength * (1.0f - f));
   if (elapsed >= duration) running = false;
 }
 

@@ -1,9 +1,11 @@
 // Generational handles to scene objects.
 //
-// An ObjRef names a slot and the generation that slot had when the object was
-// made. Once the object is destroyed the slot's generation moves on, so every
-// old ObjRef reads as null: it never points at freed memory or at a newer
-// object that reuses the slot.
+// An ObjRef names the world an object lives in (every World has an id of its
+// own, never reused in a run), a slot of that world and the generation the
+// slot had when the object was made. Once the object is destroyed the slot's
+// generation moves on, and once its world is gone no world answers to the id,
+// so every old ObjRef reads as null: it never points at freed memory, at a
+// newer object that reuses the slot, or into a later world.
 #pragma once
 
 #include <cstdint>
@@ -14,8 +16,9 @@ class Object;
 class Component;
 
 struct ObjRef {
+  uint32_t world = 0;       // 0 is never a world's id: a default ObjRef is null
   uint32_t index = 0;
-  uint32_t generation = 0;  // 0 is never a live generation: a default ObjRef is null
+  uint32_t generation = 0;
 
   ObjRef() = default;
   ObjRef(const Object* obj);  // NOLINT: a null pointer gives a null ref
@@ -23,7 +26,7 @@ struct ObjRef {
   Object* get() const;
   Object* operator->() const { return get(); }
   explicit operator bool() const { return get() != nullptr; }
-  bool operator==(const ObjRef& o) const { return index == o.index && generation == o.generation; }
+  bool operator==(const ObjRef& o) const = default;
 };
 
 // A reference to a component of type T on another object; reads as null when

@@ -8,14 +8,15 @@ namespace rs {
 
 ObjRef::ObjRef(const Object* obj) {
   if (obj && !obj->destroyed_) {
+    world = obj->world_->id();
     index = obj->index_;
     generation = obj->generation_;
   }
 }
 
 Object* ObjRef::get() const {
-  if (generation == 0) return nullptr;
-  World* w = currentWorld();
+  if (world == 0) return nullptr;
+  World* w = World::withId(world);
   return w ? w->resolve(*this) : nullptr;
 }
 
@@ -33,10 +34,8 @@ void Object::refreshInPlay(bool parentInPlay) {
   const bool now = parentInPlay && on_ && !destroyed_;
   if (now != inPlay_) {
     inPlay_ = now;
-    if (world_) {
-      for (auto& c : components_) c->playChanged(now);
-      if (now) world_->loadBehaviours(*this);
-    }
+    for (auto& c : components_) c->playChanged(now);
+    if (now) world_->loadBehaviours(*this);
   }
   for (Object* c : children_) c->refreshInPlay(inPlay_);
 }

@@ -34,6 +34,8 @@ class Object {
   // the inner objects of a template).
   const std::string& templateName() const { return templateName_; }
   bool destroyed() const { return destroyed_; }
+  // The world that owns the object (the engine's systems reach it this way).
+  World& world() const { return *world_; }
 
   // --- on and in play ---
   // An object is in play while it and every parent are on; only objects in
@@ -115,7 +117,7 @@ class Object {
   Object* parent_ = nullptr;
   std::vector<Object*> children_;
   std::vector<std::unique_ptr<Component>> components_;
-  World* world_ = nullptr;
+  World* world_ = nullptr;  // set when the object is made, before any field
 
   vec3 localPos_{0.0f}, localScale_{1.0f};
   quat localRot_{1.0f, 0.0f, 0.0f, 0.0f};

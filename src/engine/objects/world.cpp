@@ -7,14 +7,23 @@
 
 namespace rs {
 
-World* currentWorld() {
-  Engine* e = currentEngine();
-  return e ? &e->world() : nullptr;
+// The live worlds, for handles to find theirs by id. Few worlds live at a
+// time (one per engine), so a list does.
+static std::vector<World*> g_worlds;
+static uint32_t g_lastWorldId = 0;
+
+World::World(Engine& engine) : engine_(engine), id_(++g_lastWorldId) { g_worlds.push_back(this); }
+
+World::~World() {
+  clear();
+  std::erase(g_worlds, this);
 }
 
-World::World(Engine& engine) : engine_(engine) {}
-
-World::~World() { clear(); }
+World* World::withId(uint32_t id) {
+  for (World* w : g_worlds)
+    if (w->id_ == id) return w;
+  return nullptr;
+}
 
 // --- making objects ---
 
@@ -30,6 +39,7 @@ Object* World::newObject() {
   Slot& s = slots_[index];
   s.obj.reset(new Object());
   Object* o = s.obj.get();
+  o->world_ = this;
   o->index_ = index;
   o->generation_ = s.generation;
   o->id_ = nextId_++;
@@ -41,7 +51,6 @@ Object* World::newObject() {
 Object* World::create(std::string name, Object* parent) {
   Object* o = newObject();
   o->name_ = std::move(name);
-  o->world_ = this;
   if (parent) {
     o->parent_ = parent;
     parent->children_.push_back(o);
@@ -102,7 +111,6 @@ std::vector<Object*> World::instantiate(const Prototype& p) {
 
 void World::finishMade(const std::vector<Object*>& made) {
   for (Object* o : made) {
-    o->world_ = this;
     o->inPlay_ = o->on_ && (!o->parent_ || o->parent_->inPlay_);
     o->dirty_ = true;
     for (auto& c : o->components_) indexAdd(c.get());
@@ -294,7 +302,7 @@ void World::indexRemove(Component* c) {
 // --- finding ---
 
 Object* World::resolve(ObjRef ref) const {
-  if (ref.index >= slots_.size()) return nullptr;
+  if (ref.world != id_ || ref.index >= slots_.size()) return nullptr;
   const Slot& s = slots_[ref.index];
   if (s.generation != ref.generation || !s.obj || s.obj->destroyed_) return nullptr;
   return s.obj.get();

@@ -30,10 +30,56 @@ namespace rs {
 
 class Engine;
 
+// A walk over a world's list of components of class T (World::each, all).
+// It steps by index, so components added during the walk are walked too.
+template <class T>
+class ComponentWalk {
+ public:
+  ComponentWalk(const std::vector<Component*>& list, bool liveOnly) : list_(list), liveOnly_(liveOnly) {}
+
+  struct End {};
+  class iterator {
+   public:
+    iterator(const ComponentWalk& walk, size_t i) : walk_(walk), i_(walk.skip(i)) {}
+    T* operator*() const { return static_cast<T*>(walk_.list_[i_]); }
+    iterator& operator++() {
+      i_ = walk_.skip(i_ + 1);
+      return *this;
+    }
+    // Against end(), whatever the list's size has become.
+    bool operator!=(End) const { return i_ < walk_.list_.size(); }
+
+   private:
+    const ComponentWalk& walk_;
+    size_t i_;
+  };
+  iterator begin() const { return iterator(*this, 0); }
+  End end() const { return {}; }
+
+ private:
+  bool wanted(const Component& c) const {
+    const Object& o = c.object();
+    return liveOnly_ ? c.enabled && o.inPlay() : !o.destroyed();
+  }
+  size_t skip(size_t i) const {
+    while (i < list_.size() && !wanted(*list_[i])) ++i;
+    return i;
+  }
+  const std::vector<Component*>& list_;
+  bool liveOnly_;
+};
+
 class World {
  public:
   explicit World(Engine& engine);
   ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // Unique in a run: handles carry it (handle.h).
+  uint32_t id() const { return id_; }
+  // The live world with this id, or null.
+  static World* withId(uint32_t id);
 
   // --- making objects ---
   // A bare object, active, at the origin.
@@ -75,6 +121,18 @@ class World {
   // MeshPart, Collider, RigidBody and UIElement; the first question
   // about a class starts its list.
   const std::vector<Component*>& componentsOf(const ClassInfo& cls);
+  // The same list as T*, for a loop:
+  //   for (Camera* c : world.each<Camera>()) ...
+  // each: the live ones (enabled, on an object in play); all: every one
+  // whose object is not destroyed.
+  template <class T>
+  ComponentWalk<T> each() {
+    return ComponentWalk<T>(componentsOf(T::staticInfo()), true);
+  }
+  template <class T>
+  ComponentWalk<T> all() {
+    return ComponentWalk<T>(componentsOf(T::staticInfo()), false);
+  }
 
   // --- behaviour services ---
   void schedule(Behaviour& b, std::string_view method, double due, double rate);
@@ -132,6 +190,7 @@ class World {
   bool runnable(const Behaviour* b) const;
 
   Engine& engine_;
+  const uint32_t id_;
   std::vector<Slot> slots_;
   std::vector<uint32_t> freeSlots_;
   std::vector<Behaviour*> behaviours_;  // in creation order; null once freed
@@ -148,8 +207,5 @@ class World {
   void indexAdd(Component* c);
   void indexRemove(Component* c);
 };
-
-// The world of the running engine (one per process at a time).
-World* currentWorld();
 
 }  // namespace rs

@@ -1,17 +1,13 @@
-// The physics components' side. A component joins the physics of the running
-// engine when it is added; afterwards it talks to the physics it joined, so
-// that an engine going away while another runs (tests, benchmarks) never
-// mixes them up.
+// The physics components' side. A component joins the physics of its
+// object's world when it is added; afterwards it talks to the physics it
+// joined.
 #include "engine/runtime/engine.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/bullet_world.h"
 
 namespace rs {
 
-static Physics* runningPhysics() {
-  Engine* e = currentEngine();
-  return e ? &e->physics() : nullptr;
-}
+static Physics& physicsOf(const Component& c) { return c.object().world().engine().physics(); }
 
 template <class Impl>
 static Physics* joined(void* impl) {
@@ -24,7 +20,7 @@ void RigidBody::setVelocity(vec3 v) {
 }
 
 void RigidBody::added() {
-  if (Physics* p = runningPhysics()) p->bodyAdded(*this);
+  physicsOf(*this).bodyAdded(*this);
 }
 
 void RigidBody::removed() {
@@ -38,7 +34,7 @@ RigidBody* Collider::attachedBody() const {
 }
 
 void Collider::added() {
-  if (Physics* p = runningPhysics()) p->colliderAdded(*this);
+  physicsOf(*this).colliderAdded(*this);
 }
 
 void Collider::removed() {

@@ -13,28 +13,25 @@ namespace rs {
 
 namespace viewing {
 
-std::vector<Camera*> activeCameras() {
+std::vector<Camera*> activeCameras(World& world) {
   std::vector<Camera*> out;
-  World* w = currentWorld();
-  if (!w) return out;
-  for (Component* comp : w->componentsOf(Camera::staticInfo())) {
-    auto* c = static_cast<Camera*>(comp);
+  for (Camera* c : world.each<Camera>()) {
     const Object& o = c->object();
     if (c->enabled && o.inPlay() && !o.destroyed()) out.push_back(c);
   }
   return out;
 }
 
-float aspectOf(vec2 s) { return (s.x > 0.0f && s.y > 0.0f) ? s.x / s.y : 1.0f; }
-
-}  // namespace viewing
-
-Camera* Camera::mainCamera() {
-  const std::vector<Camera*> cams = viewing::activeCameras();
+Camera* mainCamera(World& world) {
+  const std::vector<Camera*> cams = activeCameras(world);
   for (Camera* c : cams)
     if (c->main) return c;
   return cams.empty() ? nullptr : cams.front();
 }
+
+float aspectOf(vec2 s) { return (s.x > 0.0f && s.y > 0.0f) ? s.x / s.y : 1.0f; }
+
+}  // namespace viewing
 
 mat4 Camera::view() const {
   const Object& o = object();

@@ -1,14 +1,21 @@
-// The cameras of the running world, shared by screen rays and visibility.
+// The cameras of a world, shared by screen rays, visibility, the renderer and
+// the bot.
 #pragma once
 
 #include <vector>
 
 #include "engine/render/render.h"
 
+namespace rs {
+class World;
+}
+
 namespace rs::viewing {
 
-// Every camera that is enabled and on an active object, in creation order.
-std::vector<Camera*> activeCameras();
+// Every camera that is enabled and on an object in play, in creation order.
+std::vector<Camera*> activeCameras(World& world);
+// The first of them marked main, else the first; null with none.
+Camera* mainCamera(World& world);
 // Width over height of a screen size; 1 for a degenerate size.
 float aspectOf(vec2 screenSize);
 

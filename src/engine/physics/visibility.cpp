@@ -36,10 +36,9 @@ bool MeshPart::isVisible() const {
   if (!enabled || !o.inPlay() || o.destroyed()) return false;
   vec3 lo, hi;
   worldBounds(lo, hi);
-  const Engine* e = currentEngine();
-  const vec2 screen = e ? e->screenSize() : EngineConfig{}.screenSize;
-  const float aspect = viewing::aspectOf(screen);
-  for (const Camera* c : viewing::activeCameras())
+  World& world = o.world();
+  const float aspect = viewing::aspectOf(world.engine().screenSize());
+  for (const Camera* c : viewing::activeCameras(world))
     if (boxInFrustum(c->projection(aspect) * c->view(), lo, hi)) return true;
   return false;
 }

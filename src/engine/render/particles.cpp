@@ -7,8 +7,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "engine/api.h"
 #include "engine/render/render.h"
+#include "engine/runtime/engine.h"
 
 namespace rs {
 
@@ -59,7 +59,7 @@ void ParticleBurst::playChanged(bool active) {
 }
 
 void ParticleBurst::frame() {
-  const float dt = frameTime();
+  const float dt = object().world().engine().clock().delta();
   for (Particle& p : particles) {
     p.age += dt;
     p.velocity.y += gravity * dt;

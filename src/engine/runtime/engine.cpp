@@ -5,19 +5,15 @@
 
 namespace rs {
 
-static Engine* g_current = nullptr;
-
-Engine* currentEngine() { return g_current; }
-
 Engine::Engine(EngineConfig config)
     : config_(std::move(config)),
       assets_(config_.assetsDir),
       random_(config_.seed),
       screenSize_(config_.screenSize) {
-  g_current = this;
   world_ = std::make_unique<World>(*this);
   physics_ = Physics::create(*world_, assets_.layers());
   audio_ = Audio::createSilent();
+  bindApi(this);
 }
 
 Engine::~Engine() {
@@ -27,7 +23,7 @@ Engine::~Engine() {
   store_.flush();
   physics_.reset();
   world_.reset();
-  if (g_current == this) g_current = nullptr;
+  unbindApi(this);
 }
 
 void Engine::setAudio(std::unique_ptr<Audio> audio) { audio_ = std::move(audio); }

@@ -130,7 +130,9 @@ class Engine {
   bool quit_ = false;
 };
 
-// The running engine; null when none exists.
-Engine* currentEngine();
+// The engine that api.h serves: the newest one made, until it goes. Every
+// Engine binds itself when made and lets go when it goes (api.cpp keeps it).
+void bindApi(Engine* engine);
+void unbindApi(Engine* engine);
 
 }  // namespace rs

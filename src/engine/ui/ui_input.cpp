@@ -63,24 +63,19 @@ Kind kindOf(UIElement& e) {
 // Every live element, and the controls of inactive objects too (so that a
 // control switched off while held lets go).
 void gatherElements(World& world, vec2 screen, std::vector<Entry>& out) {
-  for (Component* c : world.componentsOf(UIElement::staticInfo())) {
-    Object* obj = &c->object();
-    if (obj->destroyed()) continue;
-    {
-      auto* e = static_cast<UIElement*>(c);
-      const Canvas* canvas = e->canvas();
-      Entry en{e, kindOf(*e), false, 0, {}, {}, false};
-      en.live = obj->inPlay() && e->enabled && (!canvas || canvas->enabled);
-      if (!en.live && en.kind == Kind::Plain) continue;
-      if (en.live) {
-        const float scale = canvas ? canvas->scale(screen) : 1.0f;
-        const vec2 margin(e->touchMargin * scale);
-        en.order = canvas ? canvas->order : 0;
-        en.rect = e->screenRect(screen);
-        en.reach = Rect{en.rect.min - margin, en.rect.max + margin};
-      }
-      out.push_back(en);
+  for (UIElement* e : world.all<UIElement>()) {
+    const Canvas* canvas = e->canvas();
+    Entry en{e, kindOf(*e), false, 0, {}, {}, false};
+    en.live = e->object().inPlay() && e->enabled && (!canvas || canvas->enabled);
+    if (!en.live && en.kind == Kind::Plain) continue;
+    if (en.live) {
+      const float scale = canvas ? canvas->scale(screen) : 1.0f;
+      const vec2 margin(e->touchMargin * scale);
+      en.order = canvas ? canvas->order : 0;
+      en.rect = e->screenRect(screen);
+      en.reach = Rect{en.rect.min - margin, en.rect.max + margin};
     }
+    out.push_back(en);
   }
 }
 

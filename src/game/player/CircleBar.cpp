@@ -10,12 +10,6 @@ RS_REGISTER(CircleBar, rs::Behaviour, kFields, rs::kNoMethods)
 
 void CircleBar::load() { bar = circleBar; }
 
-// A gauge that goes away lets go of the image it owns, so that a later world
-// (tests build several) never draws through a stale handle.
-void CircleBar::removed() {
-  if (bar.object == circleBar.object) bar = {};
-}
-
 void CircleBar::setFill(float fraction) {
   if (rs::UIImage* image = bar.get()) image->fill = fraction;
 }

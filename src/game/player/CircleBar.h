@@ -26,7 +26,6 @@ class CircleBar : public rs::Behaviour {
   static void AdjustCurrentValue(float adjust);
 
   void load() override;
-  void removed() override;
 
  private:
   static void setFill(float fraction);

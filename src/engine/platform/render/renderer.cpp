@@ -1,9 +1,9 @@
 #include "engine/platform/render/renderer.h"
 
 #include <cstring>
-#include <functional>
 
 #include "engine/objects/world.h"
+#include "engine/physics/cameras.h"
 
 namespace rs {
 
@@ -14,26 +14,19 @@ const Color kNoCameraBackground{0.08f, 0.08f, 0.1f, 1.0f};
 bool Renderer::init(std::string* error) { return scene_.init(error) && ui_.init(error); }
 
 // The world keeps a list per class, so collecting walks only what is drawn.
-template <class T>
-static void forEachLive(World& world, const std::function<void(T&)>& fn) {
-  for (Component* c : world.componentsOf(T::staticInfo()))
-    if (c->enabled && c->object().inPlay()) fn(*static_cast<T*>(c));
-}
-
 void Renderer::collect(World& world) {
   ui_.begin();
   environment_ = nullptr;
-  forEachLive<MeshPart>(world, [&](MeshPart& m) { scene_.add(m); });
-  forEachLive<ParticleBurst>(world, [&](ParticleBurst& b) { scene_.add(b); });
-  forEachLive<Canvas>(world, [&](Canvas& c) { ui_.add(c); });
-  forEachLive<Environment>(world, [&](Environment& e) {
-    if (!environment_) environment_ = &e;
-  });
+  for (MeshPart* m : world.each<MeshPart>()) scene_.add(*m);
+  for (ParticleBurst* b : world.each<ParticleBurst>()) scene_.add(*b);
+  for (Canvas* c : world.each<Canvas>()) ui_.add(*c);
+  for (Environment* e : world.each<Environment>())
+    if (!environment_) environment_ = e;
 }
 
 void Renderer::draw(World& world, vec2 drawableSize) {
   const bool hasArea = drawableSize.x > 0.0f && drawableSize.y > 0.0f;
-  const Camera* camera = hasArea ? Camera::mainCamera() : nullptr;
+  const Camera* camera = hasArea ? viewing::mainCamera(world) : nullptr;
   scene_.begin(camera, camera ? drawableSize.x / drawableSize.y : 1.0f);
   collect(world);
   const Color bg = camera ? camera->background : kNoCameraBackground;
