@@ -1,4 +1,5 @@
-// The engine's own costs: an empty frame, a thousand behaviours, spawning.
+// The engine's own costs: an empty frame, a thousand behaviours, schedules,
+// spawning.
 #include "bench.h"
 #include "engine/api.h"
 #include "engine/runtime/engine.h"
@@ -10,13 +11,16 @@ class Ticker : public rs::Behaviour {
   RS_CLASS(Ticker)
  public:
   float t = 0;
+  int pings = 0;
   void frame() override { t += rs::frameTime(); }
+  void Ping() { ++pings; }
 };
 const rs::Field kTickerFields[] = {RS_FIELD(Ticker, t, rs::Scene)};
+const rs::Method kTickerMethods[] = {RS_METHOD(Ticker, Ping)};
 
 }  // namespace
 
-RS_REGISTER(Ticker, rs::Behaviour, kTickerFields, rs::kNoMethods)
+RS_REGISTER(Ticker, rs::Behaviour, kTickerFields, kTickerMethods)
 
 void benchEngine() {
   rs::registry().add(Ticker::staticInfo());
@@ -38,6 +42,22 @@ void benchEngine() {
     }
   });
   printFigure("engine_1000_behaviours_frame", busy / 1000 * 1e6, "us");
+
+  // Many pending schedules, a few due each frame: the cost of finding them.
+  {
+    rs::Engine scheduled(rs::EngineConfig{});
+    for (int i = 0; i < 5000; ++i) {
+      auto* b = scheduled.world().add<Ticker>(*scheduled.world().create("s"));
+      b->scheduleRepeating("Ping", 0.001f * static_cast<float>(i % 1000), 1.0f + 0.01f * (i % 7));
+    }
+    const double schedules = medianSeconds(5, [&] {
+      for (int i = 0; i < 200; ++i) {
+        scheduled.input().beginFrame();
+        scheduled.frame(1.0f / 60.0f);
+      }
+    });
+    printFigure("engine_5000_schedules_frame", schedules / 200 * 1e6, "us");
+  }
 
   std::string err;
   const rs::Template* t = engine.assets().addTemplate("thing", R"({"object": {"name": "thing",

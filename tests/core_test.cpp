@@ -36,6 +36,11 @@ class Probe : public Behaviour {
     ++ticks;
     g_log.push_back(object().name() + ":Tick@" + floatText(gameTime()));
   }
+  // Asks for a Tick due at once, from inside the schedules pass.
+  void Again() {
+    g_log.push_back(object().name() + ":Again");
+    schedule("Tick", 0);
+  }
   Routine Count() {
     for (int i = 0; i < 3; ++i) {
       g_log.push_back(object().name() + ":routine" + std::to_string(i));
@@ -45,7 +50,7 @@ class Probe : public Behaviour {
 };
 
 const Field kProbeFields[] = {RS_FIELD(Probe, ticks, Scene), RS_FIELD(Probe, spawnInStart, Scene)};
-const Method kProbeMethods[] = {RS_METHOD(Probe, Tick)};
+const Method kProbeMethods[] = {RS_METHOD(Probe, Tick), RS_METHOD(Probe, Again)};
 
 }  // namespace
 
@@ -264,15 +269,69 @@ TEST_F(Core, SchedulesRunAtTheirDueTimeWhateverTheRounding) {
   EXPECT_EQ(frames, (std::vector<long>{6, 24, 42, 60, 78}));
 }
 
+TEST_F(Core, SchedulesRunByDueTimeThenInTheOrderMade) {
+  Object* a = make("a");
+  Object* b = make("b");
+  h.step(1);
+  h.engine().clock().time = 0;
+  probe(a)->schedule("Tick", 0.2f);
+  probe(b)->schedule("Tick", 0.1f);
+  probe(a)->schedule("Again", 0.1f);
+  probe(b)->scheduleRepeating("Tick", 0.05f, 0.1f);
+  const auto scheduled = [] {
+    std::vector<std::string> out;
+    for (const std::string& line : g_log)
+      if (line.find("Tick") != std::string::npos || line.find("Again") != std::string::npos)
+        out.push_back(line);
+    g_log.clear();
+    return out;
+  };
+  g_log.clear();
+  h.step(1, 0.25f);  // one frame to 0.25 s: everything due runs in it
+  EXPECT_EQ(scheduled(), (std::vector<std::string>{
+                             "b:Tick@0.25",   // the repeating one at 0.05,
+                             "b:Tick@0.25",   // b's once at 0.1 (made first),
+                             "a:Again",       // a's at 0.1,
+                             "b:Tick@0.25",   // the repeating one again at 0.15,
+                             "a:Tick@0.25",   // a's at 0.2,
+                             "b:Tick@0.25"}))  // the repeating one at 0.25
+      << "the Tick that Again asks for waits for the next frame";
+  h.step(1, 0.01f);
+  EXPECT_EQ(scheduled(), (std::vector<std::string>{"a:Tick@0.26"}));
+}
+
+// A behaviour made where a destroyed one was asks for its own schedule at
+// the same moment: it must not be taken for a request of the gone one.
+TEST_F(Core, AScheduleOfAGoneBehaviourIsNotSharedWithANewOne) {
+  h.step(1);
+  setTimeScale(0);
+  int ran = 0;
+  for (int i = 0; i < 20 && ran == 0; ++i) {
+    Object* o = make("p");
+    probe(o)->schedule("Tick", 1.0f);
+    destroy(o);
+    h.step(1);
+    Object* q = make("q");
+    probe(q)->schedule("Tick", 1.0f);
+    setTimeScale(1);
+    h.step(61);
+    setTimeScale(0);
+    ran = probe(q)->ticks;
+    destroy(q);
+    h.step(1);
+  }
+  EXPECT_EQ(ran, 1);
+}
+
 TEST_F(Core, SchedulesEndWithTheirBehaviour) {
   Object* o = make("p");
   h.step(1);
   probe(o)->scheduleRepeating("Tick", 0, 0.1f);
   probe(o)->schedule("Tick", 0.5f);
-  EXPECT_EQ(h.world().pendingSchedules(), 2u);
+  EXPECT_EQ(h.world().timers().pendingSchedules(), 2u);
   destroy(o);
   h.step(60);
-  EXPECT_EQ(h.world().pendingSchedules(), 0u);
+  EXPECT_EQ(h.world().timers().pendingSchedules(), 0u);
   // An unknown method name is reported, not run.
   Object* q = make("q");
   const int errors = log::errorCount();
@@ -289,7 +348,7 @@ TEST_F(Core, RepeatedRequestsWhileTimeStandsStillShareOneEntry) {
     destroy(o, 2.0f);
     h.step(1);
   }
-  EXPECT_EQ(h.world().pendingSchedules(), 1u) << "no list growing every frame";
+  EXPECT_EQ(h.world().timers().pendingSchedules(), 1u) << "no list growing every frame";
   setTimeScale(1);
   h.step(61);
   EXPECT_EQ(probe(o)->ticks, 500) << "every request still runs";

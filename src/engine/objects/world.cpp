@@ -210,13 +210,7 @@ void World::loadBehaviours(Object& obj) {
 void World::destroy(Object* obj, float delay) {
   if (!obj || obj->destroyed_) return;
   if (delay > 0.0f) {
-    const ObjRef ref(obj);
-    const double due = engine_.clock().now() + delay;
-    // Asked again for the same moment (every frame while time stands still):
-    // one entry does.
-    for (const DelayedDestroy& d : delayed_)
-      if (d.obj == ref && d.due == due) return;
-    delayed_.push_back({ref, due});
+    timers_.destroyLater(ObjRef(obj), engine_.clock().now() + delay);
     return;
   }
   markDestroyed(obj);
@@ -267,9 +261,7 @@ void World::clear() {
   // Children first, so no parent is freed before its children.
   for (auto it = doomed_.rbegin(); it != doomed_.rend(); ++it) freeObject(*it);
   doomed_.clear();
-  schedules_.clear();
-  routines_.clear();
-  delayed_.clear();
+  timers_.clear();
   behaviours_.clear();
   for (auto& [info, list] : indexes_) list.clear();
   pendingStart_.clear();
@@ -342,45 +334,6 @@ std::vector<Object*> World::findAllTagged(std::string_view tag) const {
   return out;
 }
 
-// --- schedules and routines ---
-
-static const Method* findMethod(const ClassInfo& info, std::string_view name) {
-  for (const ClassInfo* i = &info; i; i = i->base)
-    if (const Method* m = i->findMethod(name)) return m;
-  return nullptr;
-}
-
-void World::schedule(Behaviour& b, std::string_view method, double due, double rate) {
-  const Method* m = findMethod(b.classInfo(), method);
-  if (!m) {
-    log::error(std::string(b.classInfo().name) + " on '" + b.object().name() +
-               "': no method '" + std::string(method) + "' to schedule");
-    return;
-  }
-  // A method asked for once at the same moment again (each frame while game
-  // time stands still) shares one entry that runs as many times: the same
-  // calls, without a list that grows every frame.
-  if (rate < 0)
-    for (Scheduled& s : schedules_)
-      if (s.behaviour == &b && s.method == m && s.rate < 0 && s.due == due) {
-        ++s.times;
-        return;
-      }
-  schedules_.push_back({ObjRef(&b.object()), &b, m, due, rate, nextSeq_++, 1});
-}
-
-void World::cancel(Behaviour& b, std::string_view method) {
-  std::erase_if(schedules_, [&](const Scheduled& s) {
-    return s.behaviour == &b && method == s.method->name;
-  });
-}
-
-void World::startRoutine(Behaviour& b, Routine r) {
-  if (!r.valid()) return;
-  r.resume();  // the first step runs at once
-  if (!r.done()) routines_.push_back({ObjRef(&b.object()), &b, std::move(r)});
-}
-
 bool World::runnable(const Behaviour* b) const {
   return b && b->enabled && b->owner_->inPlay_;
 }
@@ -419,62 +372,13 @@ void World::runFrameSteps() {
   }
 }
 
-void World::runSchedules(double now) {
-  const uint64_t lastSeq = nextSeq_;  // schedules made during this pass wait a frame
-  for (;;) {
-    int best = -1;
-    for (size_t i = 0; i < schedules_.size(); ++i) {
-      const Scheduled& s = schedules_[i];
-      if (s.seq >= lastSeq || s.due > now + kTimeEpsilon) continue;
-      if (best < 0 || s.due < schedules_[best].due ||
-          (s.due == schedules_[best].due && s.seq < schedules_[best].seq))
-        best = static_cast<int>(i);
-    }
-    if (best < 0) return;
-    Scheduled s = schedules_[best];
-    if (!s.owner) {  // the behaviour is gone: its schedules end with it
-      schedules_.erase(schedules_.begin() + best);
-      continue;
-    }
-    if (s.rate < 0) {
-      schedules_.erase(schedules_.begin() + best);
-    } else if (s.rate > 0) {
-      schedules_[best].due += s.rate;
-    } else {
-      // A rate of 0: once a frame, from the next frame on.
-      schedules_[best].due = now;
-      schedules_[best].seq = nextSeq_++;
-    }
-    for (int k = 0; k < s.times && s.owner; ++k) s.method->call(*s.behaviour, std::string());
-  }
-}
+void World::runSchedules(double now) { timers_.runSchedules(now); }
 
-void World::runRoutines() {
-  const size_t n = routines_.size();
-  for (size_t i = 0; i < n; ++i) {
-    RunningRoutine& r = routines_[i];
-    if (!r.owner || r.routine.done()) continue;
-    if (!r.owner->inPlay()) continue;
-    // Move it out: resume() may start routines and grow the vector.
-    Routine routine = std::move(r.routine);
-    routine.resume();
-    routines_[i].routine = std::move(routine);
-  }
-  std::erase_if(routines_, [](const RunningRoutine& r) { return !r.owner || r.routine.done(); });
-}
+void World::runRoutines() { timers_.runRoutines(); }
 
 void World::runDestroys(double now) {
-  if (!delayed_.empty()) {
-    std::vector<DelayedDestroy> due;
-    std::erase_if(delayed_, [&](const DelayedDestroy& d) {
-      if (!d.obj) return true;
-      if (d.due > now + kTimeEpsilon) return false;
-      due.push_back(d);
-      return true;
-    });
-    for (const DelayedDestroy& d : due)
-      if (Object* o = d.obj.get()) markDestroyed(o);
-  }
+  for (ObjRef ref : timers_.takeDueDestroys(now))
+    if (Object* o = resolve(ref)) markDestroyed(o);
   if (!doomed_.empty()) {
     // Children were marked after their parents: free in reverse.
     std::vector<Object*> doomed;

@@ -25,6 +25,7 @@
 
 #include "engine/objects/object.h"
 #include "engine/scene/prototype.h"
+#include "engine/time/timers.h"
 
 namespace rs {
 
@@ -134,11 +135,8 @@ class World {
     return ComponentWalk<T>(componentsOf(T::staticInfo()), false);
   }
 
-  // --- behaviour services ---
-  void schedule(Behaviour& b, std::string_view method, double due, double rate);
-  void cancel(Behaviour& b, std::string_view method);
-  size_t pendingSchedules() const { return schedules_.size(); }
-  void startRoutine(Behaviour& b, Routine r);
+  // --- behaviour services: schedules, routines, delayed destroys ---
+  Timers& timers() { return timers_; }
 
   // --- the passes (Engine::frame calls them in order) ---
   void runStarts();
@@ -161,24 +159,6 @@ class World {
     std::unique_ptr<Object> obj;
     uint32_t generation = 1;
   };
-  struct Scheduled {
-    ObjRef owner;
-    Behaviour* behaviour;
-    const Method* method;
-    double due;
-    double rate;  // < 0: once
-    uint64_t seq;
-    int times;    // runs of a once-schedule made for the same moment
-  };
-  struct RunningRoutine {
-    ObjRef owner;
-    Behaviour* behaviour;
-    Routine routine;
-  };
-  struct DelayedDestroy {
-    ObjRef obj;
-    double due;
-  };
 
   Object* newObject();
   void snapshot(Object& o, int parent, Prototype& p, std::vector<Object*>& order);
@@ -196,10 +176,8 @@ class World {
   std::vector<Behaviour*> behaviours_;  // in creation order; null once freed
   std::vector<Behaviour*> pendingStart_;
   std::vector<Object*> doomed_;     // destroyed, waiting to be freed
-  std::vector<Scheduled> schedules_;
-  std::vector<RunningRoutine> routines_;
-  std::vector<DelayedDestroy> delayed_;
-  uint64_t nextId_ = 1, nextSeq_ = 1;
+  Timers timers_;
+  uint64_t nextId_ = 1;
   size_t alive_ = 0, aliveMax_ = 0;
   size_t nullBehaviours_ = 0;
   std::map<std::string, long> spawned_, destroyed_;

@@ -1,0 +1,101 @@
+// Timers: what a world runs at a later time. Methods scheduled by name (once
+// or repeating), routines, and destroys after a delay. The World owns one and
+// runs it in the frame's passes 5 to 7 (world.h).
+//
+// Schedules run in order of due time, then of the order they were made. A
+// repeating one that is due several times in a frame runs several times; one
+// with a rate of 0 runs once every frame, from the next frame on. Schedules
+// made while the schedules pass runs wait for the next frame's pass. A
+// once-schedule asked for again for the same behaviour, method and moment
+// (each frame while game time stands still) shares one entry that runs as
+// many times. Schedules and routines end with their behaviour's object.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <queue>
+#include <set>
+#include <string_view>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/objects/component.h"
+
+namespace rs {
+
+class Timers {
+ public:
+  // Runs `method` of b's method table at game time `due`, then every `rate`
+  // seconds (rate < 0: once; 0: every frame). An unknown method is an error.
+  void schedule(Behaviour& b, std::string_view method, double due, double rate);
+  void cancel(Behaviour& b, std::string_view method);
+  size_t pendingSchedules() const { return schedules_.size(); }
+  // The first step runs at once, the rest one a frame in runRoutines().
+  void startRoutine(Behaviour& b, Routine r);
+  // Asks for the object's destruction at game time `due`; asked again for
+  // the same moment, one entry does.
+  void destroyLater(ObjRef obj, double due);
+
+  void runSchedules(double now);
+  void runRoutines();
+  // The delayed destroys due by `now`, in the order they were asked for.
+  std::vector<ObjRef> takeDueDestroys(double now);
+  void clear();
+
+ private:
+  struct Scheduled {
+    ObjRef owner;
+    Behaviour* behaviour;
+    const Method* method;
+    double due;
+    double rate;  // < 0: once
+    uint64_t seq;
+    int times;    // runs of a once-schedule made for the same moment
+  };
+  // The heap's view of an entry, first due at the top. A cancelled entry
+  // leaves its key behind, skipped when popped.
+  struct Key {
+    double due;
+    uint64_t seq;
+    uint64_t id;
+    bool operator>(const Key& o) const { return std::tie(due, seq) > std::tie(o.due, o.seq); }
+  };
+  using Heap = std::priority_queue<Key, std::vector<Key>, std::greater<Key>>;
+  using OnceKey = std::tuple<const Behaviour*, const Method*, double>;
+  struct RunningRoutine {
+    ObjRef owner;
+    Routine routine;
+  };
+  struct DelayedDestroy {
+    ObjRef obj;
+    double due;
+    uint64_t seq;
+    bool operator>(const DelayedDestroy& o) const {
+      return std::tie(due, seq) > std::tie(o.due, o.seq);
+    }
+  };
+  using DestroyKey = std::tuple<uint32_t, uint32_t, uint32_t, double>;
+
+  void push(uint64_t id);
+  void erase(uint64_t id);
+  void rebuildHeap();
+  static DestroyKey destroyKey(const DelayedDestroy& d);
+  void dropDestroysOfGoneObjects();
+
+  std::unordered_map<uint64_t, Scheduled> schedules_;  // by id
+  Heap due_;
+  std::vector<uint64_t> madeDuringPass_;  // join the heap after the pass
+  bool inPass_ = false;
+  std::map<OnceKey, uint64_t> onceByMoment_;
+  uint64_t nextId_ = 1, nextSeq_ = 1;
+
+  std::vector<RunningRoutine> routines_;
+
+  std::priority_queue<DelayedDestroy, std::vector<DelayedDestroy>, std::greater<DelayedDestroy>>
+      destroys_;
+  std::set<DestroyKey> destroysAsked_;
+  size_t destroysAfterDrop_ = 0;
+};
+
+}  // namespace rs
