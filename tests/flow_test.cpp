@@ -77,3 +77,26 @@ TEST(Flow, TitleToPlayToGameOverToRestartToTitle) {
   h.step(1);
   EXPECT_TRUE(h.engine().quitRequested());
 }
+
+// The values every test starts from are those of a freshly started process.
+TEST(GlobalState, ResetGivesTheValuesOfAFreshProcess) {
+  Global::world_scroll = 0;
+  Global::heli_HP = -30;
+  Global::highscore = 4200;
+  Global::playerDOmove = Global::touch_unit_DOmove = Global::rts_mode = Global::DoMove = false;
+  Global::unit = Global::destination_4 = 7;
+  Global::CamAnglez = Global::deltaPosX = Global::deltaPosY = Global::heli1_fuel = 3;
+  Global::heli1_laser = Global::heli1_plasma = Global::heli1_lives = 3;
+  Global::level = Global::test = Global::turret1_true = Global::black_boxes = 3;
+  Global::reset();
+  EXPECT_EQ(Global::world_scroll, -0.2f);
+  EXPECT_EQ(Global::heli_HP, 1000);
+  EXPECT_EQ(Global::highscore, 0);
+  EXPECT_TRUE(Global::playerDOmove && Global::touch_unit_DOmove && Global::rts_mode && Global::DoMove);
+  EXPECT_EQ(Global::unit, 1);
+  EXPECT_EQ(Global::destination_4, 1);
+  for (float f : {Global::CamAnglez, Global::deltaPosX, Global::deltaPosY, Global::heli1_fuel,
+                  Global::heli1_laser, Global::heli1_plasma, Global::heli1_lives})
+    EXPECT_EQ(f, 0);
+  for (int i : {Global::level, Global::test, Global::turret1_true, Global::black_boxes}) EXPECT_EQ(i, 0);
+}

@@ -1,26 +1,34 @@
 #include "game/state/Global.h"
 
+#include <functional>
+
+namespace {
+
+// Puts a field back to the value it holds now, that is, when the program
+// starts: the values are written once, in the declarations.
+template <class T>
+std::function<void()> restorer(T& field) {
+  return [&field, start = field] { field = start; };
+}
+
+// Every field.
+const std::function<void()> kRestore[] = {
+    restorer(Global::CamAnglez),    restorer(Global::level),
+    restorer(Global::test),         restorer(Global::unit),
+    restorer(Global::destination_4), restorer(Global::rts_mode),
+    restorer(Global::deltaPosX),    restorer(Global::deltaPosY),
+    restorer(Global::touch_unit_DOmove), restorer(Global::playerDOmove),
+    restorer(Global::heli_HP),      restorer(Global::heli1_fuel),
+    restorer(Global::heli1_laser),  restorer(Global::heli1_plasma),
+    restorer(Global::heli1_lives),  restorer(Global::turret1_true),
+    restorer(Global::black_boxes),  restorer(Global::world_scroll),
+    restorer(Global::DoMove),       restorer(Global::highscore),
+};
+
+}  // namespace
+
 void Global::reset() {
-  CamAnglez = 0;
-  level = 0;
-  test = 0;
-  unit = 1;
-  destination_4 = 1;
-  rts_mode = true;
-  deltaPosX = 0;
-  deltaPosY = 0;
-  touch_unit_DOmove = true;
-  playerDOmove = true;
-  heli_HP = 1000;
-  heli1_fuel = 0;
-  heli1_laser = 0;
-  heli1_plasma = 0;
-  heli1_lives = 0;
-  turret1_true = 0;
-  black_boxes = 0;
-  world_scroll = -0.2f;
-  DoMove = true;
-  highscore = 0;
+  for (const auto& restore : kRestore) restore();
 }
 
 static const rs::Field kUsedFields[] = {
