@@ -1,6 +1,5 @@
-// What the two landscape tile classes (world_scroller1, world_scroller2)
-// share: the per-frame scroll with its wrap, the scatter placement, and the
-// steps of the refill. The classes keep their own fields and pools; these
+// The steps of a landscape tile (landscape_tile.h): the per-frame scroll with
+// its wrap, the scatter placement, and the steps of the refill. These
 // functions only read what they are given.
 //
 // Random draws come from the engine's seeded generator, in the order the
