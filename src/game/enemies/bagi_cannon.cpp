@@ -47,11 +47,7 @@ void bagi_cannon::triggerEnter(rs::Collider& other) {
 }
 
 void bagi_cannon::hit(rs::Object& shot) {
-  if (active) HP -= 1;
-  enemy_rules::tint({cannon, part2, part3, part4}, rs::kRed);
-  schedule("defaultcolor", enemy_rules::kFlashTime);
-  rs::destroy(&shot);
-  if (HP <= 0) death();
+  if (enemy_rules::hitByShot(*this, shot, active, HP, flashParts())) death();
 }
 
 void bagi_cannon::death() {
@@ -63,4 +59,6 @@ void bagi_cannon::death() {
   if (audio) audio->play(expl_sound, enemy_rules::kExplosionVolume);
 }
 
-void bagi_cannon::defaultcolor() { enemy_rules::tint({cannon, part2, part3, part4}, rs::kWhite); }
+void bagi_cannon::defaultcolor() { enemy_rules::tint(flashParts(), rs::kWhite); }
+
+std::array<rs::ObjRef, 4> bagi_cannon::flashParts() const { return {cannon, part2, part3, part4}; }

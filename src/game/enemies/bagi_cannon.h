@@ -7,6 +7,8 @@
 // `part2`..`part4` red.
 #pragma once
 
+#include <array>
+
 #include "engine/api.h"
 
 class bagi_cannon : public rs::Behaviour {
@@ -41,5 +43,7 @@ class bagi_cannon : public rs::Behaviour {
  private:
   void fire1();
   void hit(rs::Object& shot);
+  // The parts the hit flash tints, in order.
+  std::array<rs::ObjRef, 4> flashParts() const;
   void death();
 };

@@ -53,14 +53,12 @@ void enemy_heli01::triggerEnter(rs::Collider& other) {
 // Awards at once but leaves the shutdown to the next frame step, so every
 // shot that lands before it awards again.
 void enemy_heli01::hit(rs::Object& shot) {
-  if (active) HP -= 1;
-  enemy_rules::tint({main}, rs::kRed);
-  schedule("defaultcolor", enemy_rules::kFlashTime);
-  rs::destroy(&shot);
-  if (HP <= 0) {
+  if (enemy_rules::hitByShot(*this, shot, active, HP, flashParts())) {
     UI_heli3::Addscore(kScore);
     if (audio) audio->play(expl_sound, enemy_rules::kExplosionVolume);
   }
 }
 
-void enemy_heli01::defaultcolor() { enemy_rules::tint({main}, rs::kWhite); }
+void enemy_heli01::defaultcolor() { enemy_rules::tint(flashParts(), rs::kWhite); }
+
+std::array<rs::ObjRef, 1> enemy_heli01::flashParts() const { return {main}; }

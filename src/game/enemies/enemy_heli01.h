@@ -8,6 +8,8 @@
 // removed 3 s after the first frame of the shutdown. Hits flash `main` red.
 #pragma once
 
+#include <array>
+
 #include "engine/api.h"
 
 class enemy_heli01 : public rs::Behaviour {
@@ -37,5 +39,7 @@ class enemy_heli01 : public rs::Behaviour {
  private:
   void fire1();
   void hit(rs::Object& shot);
+  // The parts the hit flash tints, in order.
+  std::array<rs::ObjRef, 1> flashParts() const;
   void shutdown();
 };

@@ -2,12 +2,21 @@
 
 namespace enemy_rules {
 
-void tint(std::initializer_list<rs::ObjRef> parts, rs::Color color) {
+void tint(std::span<const rs::ObjRef> parts, rs::Color color) {
   for (const rs::ObjRef& part : parts) {
     rs::Object* o = part.get();
     if (!o) continue;
     for (rs::MeshPart* r : o->getAll<rs::MeshPart>()) r->material.setColor("_Color", color);
   }
+}
+
+bool hitByShot(rs::Behaviour& enemy, rs::Object& shot, bool active, int& HP,
+               std::span<const rs::ObjRef> flashParts) {
+  if (active) HP -= 1;
+  tint(flashParts, rs::kRed);
+  enemy.schedule("defaultcolor", kFlashTime);
+  rs::destroy(&shot);
+  return HP <= 0;
 }
 
 void fireFrom(const rs::Template* bullet, rs::Object* muzzle, float speed) {

@@ -8,7 +8,7 @@
 // active, loses a hit point.
 #pragma once
 
-#include <initializer_list>
+#include <span>
 
 #include "engine/api.h"
 
@@ -26,9 +26,16 @@ inline constexpr float kExplosionVolume = 0.5f;
 // whether `other` is a player's shot, which the enemy's hit handles.
 bool zoneContact(rs::Object& enemy, rs::Object& other, bool& active);
 
+// A player's shot hit the enemy: while active it costs a hit point; the
+// parts flash red until the enemy's "defaultcolor" runs 0.1 s later (each hit
+// schedules its own); the shot goes at once. True when the enemy's hit points
+// are at 0 or below: what follows is the enemy's own.
+bool hitByShot(rs::Behaviour& enemy, rs::Object& shot, bool active, int& HP,
+               std::span<const rs::ObjRef> flashParts);
+
 // Sets the main colour of every renderer on each part (each has its own
 // material, so other copies of the template keep their look).
-void tint(std::initializer_list<rs::ObjRef> parts, rs::Color color);
+void tint(std::span<const rs::ObjRef> parts, rs::Color color);
 
 // Spawns `bullet` at the muzzle's world position and rotation with no
 // parent, and sends it along the muzzle's forward at `speed` once.

@@ -43,11 +43,7 @@ void turret_01::triggerEnter(rs::Collider& other) {
 }
 
 void turret_01::hit(rs::Object& shot) {
-  if (active) HP -= 1;
-  enemy_rules::tint({part2}, rs::kRed);
-  schedule("defaultcolor", enemy_rules::kFlashTime);
-  rs::destroy(&shot);
-  if (HP <= 0) death();
+  if (enemy_rules::hitByShot(*this, shot, active, HP, flashParts())) death();
 }
 
 void turret_01::death() {
@@ -60,4 +56,6 @@ void turret_01::death() {
   if (audio) audio->play(expl_sound, enemy_rules::kExplosionVolume);
 }
 
-void turret_01::defaultcolor() { enemy_rules::tint({part2}, rs::kWhite); }
+void turret_01::defaultcolor() { enemy_rules::tint(flashParts(), rs::kWhite); }
+
+std::array<rs::ObjRef, 1> turret_01::flashParts() const { return {part2}; }

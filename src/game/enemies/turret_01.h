@@ -5,6 +5,8 @@
 // removed 3 s later. Hits flash `part2` red.
 #pragma once
 
+#include <array>
+
 #include "engine/api.h"
 
 class turret_01 : public rs::Behaviour {
@@ -37,5 +39,7 @@ class turret_01 : public rs::Behaviour {
  private:
   void fire1();
   void hit(rs::Object& shot);
+  // The parts the hit flash tints, in order.
+  std::array<rs::ObjRef, 1> flashParts() const;
   void death();
 };

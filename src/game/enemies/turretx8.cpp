@@ -60,11 +60,7 @@ void turretx8::triggerEnter(rs::Collider& other) {
 }
 
 void turretx8::hit(rs::Object& shot) {
-  if (active) HP -= 1;
-  tintAll(rs::kRed);
-  schedule("defaultcolor", enemy_rules::kFlashTime);
-  rs::destroy(&shot);
-  if (HP <= 0) death();
+  if (enemy_rules::hitByShot(*this, shot, active, HP, flashParts())) death();
 }
 
 void turretx8::death() {
@@ -77,8 +73,8 @@ void turretx8::death() {
   if (audio) audio->play(expl_sound, enemy_rules::kExplosionVolume);
 }
 
-void turretx8::defaultcolor() { tintAll(rs::kWhite); }
+void turretx8::defaultcolor() { enemy_rules::tint(flashParts(), rs::kWhite); }
 
-void turretx8::tintAll(rs::Color color) {
-  enemy_rules::tint({head, gun1, gun2, gun3, gun4, gun5, gun6, gun7, gun8}, color);
+std::array<rs::ObjRef, 9> turretx8::flashParts() const {
+  return {head, gun1, gun2, gun3, gun4, gun5, gun6, gun7, gun8};
 }

@@ -6,6 +6,8 @@
 // and is removed 3 s later. Hits flash the head and the eight barrels red.
 #pragma once
 
+#include <array>
+
 #include "engine/api.h"
 
 class turretx8 : public rs::Behaviour {
@@ -50,6 +52,7 @@ class turretx8 : public rs::Behaviour {
   void fire7();
   void fire8();
   void hit(rs::Object& shot);
+  // The parts the hit flash tints, in order.
+  std::array<rs::ObjRef, 9> flashParts() const;
   void death();
-  void tintAll(rs::Color color);
 };
