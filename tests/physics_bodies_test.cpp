@@ -87,7 +87,10 @@ TEST_P(WallStop, TheWallStopsTheHelicopter) {
   EXPECT_TRUE(s.take().empty()) << "solid against solid reports no trigger contact";
 }
 
-INSTANTIATE_TEST_SUITE_P(Physics, WallStop, ::testing::Values(12.0f, 100.0f));
+INSTANTIATE_TEST_SUITE_P(Physics, WallStop, ::testing::Values(12.0f, 100.0f),
+                         [](const auto& info) {
+                           return "at_" + std::to_string(static_cast<int>(info.param)) + "_units_a_second";
+                         });
 
 // --- fast shots ---
 

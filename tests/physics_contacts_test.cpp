@@ -94,7 +94,16 @@ TEST_P(LongOverlap, StaysEveryStepForSeconds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Physics, LongOverlap,
-                         ::testing::Values(Drive::OwnTransform, Drive::Kinematic, Drive::Dynamic));
+                         ::testing::Values(Drive::OwnTransform, Drive::Kinematic, Drive::Dynamic),
+                         [](const auto& info) -> std::string {
+                           switch (info.param) {
+                             case Drive::OwnTransform: return "own_transform";
+                             case Drive::Parent: return "child_of_moving_parent";
+                             case Drive::Kinematic: return "kinematic_body";
+                             case Drive::Dynamic: return "dynamic_body";
+                           }
+                           return "unknown";
+                         });
 
 // --- ending an overlap without moving ---
 
