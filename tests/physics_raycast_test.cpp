@@ -23,6 +23,7 @@ class Raycast : public ::testing::Test {
 };
 
 struct ReachCase {
+  const char* name;
   float reach;
   bool hits;
 };
@@ -36,8 +37,11 @@ TEST_P(RaycastReach, HitsOnlyWithinItsLength) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Physics, RaycastReach,
-                         ::testing::Values(ReachCase{9.4f, false}, ReachCase{9.6f, true},
-                                           ReachCase{kUnlimited, true}, ReachCase{0.0f, false}));
+                         ::testing::Values(ReachCase{"short_of_the_face", 9.4f, false},
+                                           ReachCase{"past_the_face", 9.6f, true},
+                                           ReachCase{"unlimited", kUnlimited, true},
+                                           ReachCase{"zero_length", 0.0f, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Raycast, ReportsPointNormalDistanceAndObject) {
   Object* target = s.box("target", vec3(10.0f, 1.0f, 0.0f), vec3(2.0f), false, "Ground");
