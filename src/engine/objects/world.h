@@ -10,6 +10,7 @@
 //   5. schedules        methods due by name, in order of their due time
 //   6. routines         each live routine resumed once
 //   7. destroys         objects whose destruction is due are freed
+// (5 to 7 are the world's Timers, time/timers.h.)
 //
 // Spawning and destroying inside any hook is safe: a spawned object's
 // behaviours are loaded at once and start before their first frame step; a

@@ -1,5 +1,5 @@
 // The renderer: draws one frame of the world with the GL context that is
-// current. The main camera's view (Camera::mainCamera(); its background as
+// current. The main camera's view (viewing::mainCamera(); its background as
 // the clear colour), the meshes and particle bursts lit by the scene's
 // Environment (defaults if it has none), debug rays, then every canvas on top.
 #pragma once
