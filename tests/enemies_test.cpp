@@ -143,6 +143,28 @@ TEST_P(EnemyTest, TheLastDamagingHitKillsAwardsOnceAndTheEnemyIsGoneThreeSeconds
   EXPECT_FALSE(s.enemy);
 }
 
+// Real shots through the physics: three of them reach the enemy in the same
+// step as its killing hit. The enemies that switch their collider off at
+// that hit count it once; the gun helicopter keeps its collider until its
+// frame step and so awards for each.
+TEST_P(EnemyTest, ShotsArrivingInTheStepOfTheKillingHit) {
+  const EnemyCase& c = GetParam();
+  EnemyScene s(c.tmpl);
+  s.activate();
+  s.hits(c.hp - 1);
+  const rs::Template* shot = s.h.engine().assets().findTemplate("player_shot", nullptr);
+  ASSERT_TRUE(shot);
+  const vec3 at = s.obj()->position() + vec3(0, 5, 0);
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(rs::spawn(shot, at + vec3(0.3f * i, 0, 0), rs::kIdentity));
+  s.h.step(1);
+  const bool awardsEachHit = std::string(c.tmpl) == "gun_heli";
+  EXPECT_EQ(Global::highscore, awardsEachHit ? 3 * c.score : c.score);
+  EXPECT_EQ(s.obj()->get<rs::SoundSource>()->played, awardsEachHit ? 3 : 1) << "explosions";
+  EXPECT_EQ(s.HP(), awardsEachHit ? -2 : 0);
+  s.h.step(5);
+  EXPECT_EQ(Global::highscore, awardsEachHit ? 3 * c.score : c.score) << "nothing more after the shutdown";
+}
+
 TEST_P(EnemyTest, ADeadEnemySinksByItsStepEveryFrameEvenWhileTimeStandsStill) {
   const EnemyCase& c = GetParam();
   EnemyScene s(c.tmpl);

@@ -185,6 +185,26 @@ TEST(PhysicsDestroy, DestroyedInsideAHookItGetsNoFurtherCallsThatStep) {
   EXPECT_EQ(joined(s.take()), "");
 }
 
+TEST(PhysicsDestroy, ATargetSwitchingItsColliderOffHearsOfNoFurtherVisitorThatStep) {
+  // Three shots reach a target in one step; its first hit switches it off
+  // (or takes its object out of play): that hit is the only one delivered.
+  for (bool wholeObject : {false, true}) {
+    PhysicsScene s;
+    Object* target = s.box("target", vec3(0.0f), vec3(2.0f), true, "Enemy");
+    s.recorder(target)->onEnter = [wholeObject](Recorder& self, Collider&) {
+      if (wholeObject) self.object().setOn(false);
+      else self.object().get<Collider>()->enabled = false;
+    };
+    for (const char* name : {"a", "b", "c"}) s.box(name, vec3(0.2f, 0.0f, 0.0f), vec3(0.5f), false, "PlayerShot");
+    s.step();
+    EXPECT_EQ(joined(s.take()), "target enter a") << (wholeObject ? "object off" : "collider off");
+    s.step();  // the pairs end with exits, as for any switched-off collider
+    EXPECT_EQ(joined(s.take()), wholeObject ? "a exit target | b exit target | c exit target"
+                                            : "target exit a | a exit target | target exit b | "
+                                              "b exit target | target exit c | c exit target");
+  }
+}
+
 TEST(PhysicsDestroy, TriggerDestroyingEveryVisitorSeesEachOnce) {
   PhysicsScene s;
   Object* zone = s.box("zone", vec3(0.0f), vec3(2.0f), true);
@@ -211,7 +231,7 @@ TEST(PhysicsDestroy, SpawningAndDisablingInsideHooksIsSafe) {
   };
   s.box("first", vec3(0.5f, 0.0f, 0.0f), vec3(1.0f), false);
   s.step();
-  EXPECT_EQ(joined(s.take()), "zone enter first | first enter zone");
+  EXPECT_EQ(joined(s.take()), "zone enter first") << "a switched-off collider's pending hooks are dropped";
   s.step();
   EXPECT_EQ(joined(s.take()), "zone exit first | first exit zone | zone enter second | second enter zone");
 }

@@ -187,8 +187,19 @@ static void callBehaviours(Contact kind, Object& obj, const ColliderImpl& other)
   }
 }
 
+// A collider that a hook of this step switched off (or whose object it took
+// out of play) has had its say: its later enters and stays in this step are
+// not delivered, either way, so a killing hit counts once however many shots
+// arrive with it. Its exits come at the next step as usual. A destroyed
+// object is the liveness checks' business: the other side still hears of it.
+static bool stillTakesContacts(const ColliderImpl& c) {
+  const Object& o = c.collider->object();
+  return c.collider->enabled && (o.inPlay() || o.destroyed());
+}
+
 void BulletPhysics::deliver(Contact kind, ColliderImpl& self, ColliderImpl& other) {
   if (!self.collider || !other.collider) return;
+  if (kind != Contact::Exit && !(stillTakesContacts(self) && stillTakesContacts(other))) return;
   Object& own = self.collider->object();
   Object* bodyObject = self.body ? &self.body->object() : nullptr;
   callBehaviours(kind, own, other);
