@@ -17,3 +17,4 @@ void benchPhysics();
 void benchScroller();
 void benchRender();
 void benchStartup();
+void benchPlay();

@@ -20,6 +20,7 @@ const char* usage() {
   --trace-every N      trace every N-th frame only
   --trace-filter GLOB  trace only objects whose name matches GLOB
   --stats              one JSON line of statistics at exit
+  --until-game-over    end a headless run at its first game over
   --bot                let the autopilot play
   --screenshot FILE    write frame --at-frame N as PNG and exit
   --at-frame N         the frame of --screenshot (default 0)
@@ -62,6 +63,7 @@ bool parseOptions(int argc, char** argv, Options& o, std::string* error) {
     if (a == "--headless") o.headless = true;
     else if (a == "--debug") o.debug = true;
     else if (a == "--stats") o.stats = true;
+    else if (a == "--until-game-over") o.untilGameOver = true;
     else if (a == "--bot") o.bot = true;
     else if (a == "--fullscreen") o.fullscreen = true;
     else if (a == "--no-vsync") o.noVsync = true;

@@ -22,6 +22,7 @@ struct Options {
   long traceEvery = 1;     // --trace-every N
   std::string traceFilter; // --trace-filter GLOB
   bool stats = false;      // --stats
+  bool untilGameOver = false;  // --until-game-over
   bool bot = false;        // --bot
   std::string screenshot;  // --screenshot FILE
   long atFrame = 0;        // --at-frame N

@@ -33,17 +33,42 @@ static std::string countsJson(const std::map<std::string, long>& counts) {
   return out + "}";
 }
 
-static void printStats(rs::Engine& e, double wallSeconds) {
+// Game overs of the scrolling shooter, seen from outside: a run is over in
+// the first frame in which the helicopter's health is at or below 0. The
+// driver shows it every frame before it runs (so windows count too).
+class GameOvers : public rs::FrameObserver {
+ public:
+  explicit GameOvers(rs::Engine& e) : engine_(e) {}
+  int count = 0;
+  double firstAt = -1;  // game time of the first, in seconds
+
+  // After a frame; true if a game over began in it.
+  bool check() {
+    const bool nowOver = Global::heli_HP <= 0;
+    const bool began = nowOver && !over_;
+    over_ = nowOver;
+    if (!began) return false;
+    if (count++ == 0) firstAt = engine_.clock().time;
+    return true;
+  }
+  void frameInput(long, const rs::FrameTimes&, const rs::InputEvents&) override { check(); }
+
+ private:
+  rs::Engine& engine_;
+  bool over_ = false;
+};
+
+static void printStats(rs::Engine& e, const GameOvers& overs, double wallSeconds) {
   const long frames = e.clock().frame + 1;
   const auto wraps = e.counters.find("tile_wraps");
   std::printf(
       "{\"frames\":%ld,\"game_time\":%.6g,\"score\":%d,\"heli_HP\":%.7g,"
       "\"objects_alive_max\":%zu,\"objects_alive_end\":%zu,\"spawned\":%s,\"destroyed\":%s,"
-      "\"tile_wraps\":%ld,\"sim_fps\":%.1f}\n",
+      "\"tile_wraps\":%ld,\"game_overs\":%d,\"first_game_over\":%.6g,\"sim_fps\":%.1f}\n",
       frames, e.clock().time, Global::highscore, static_cast<double>(Global::heli_HP),
       e.world().aliveMax(), e.world().aliveCount(), countsJson(e.world().spawnedCounts()).c_str(),
       countsJson(e.world().destroyedCounts()).c_str(),
-      wraps == e.counters.end() ? 0L : wraps->second,
+      wraps == e.counters.end() ? 0L : wraps->second, overs.count, overs.firstAt,
       wallSeconds > 0 ? frames / wallSeconds : 0.0);
   std::fflush(stdout);
 }
@@ -84,12 +109,15 @@ int run(const Options& o) {
   if (!driver.open(setup, &error)) return fail(error);
   Bot bot;
   if (o.bot) driver.setBot([&bot](rs::Engine& e, rs::InputEvents& in) { bot.drive(e, in); });
+  GameOvers overs(engine);
+  driver.setObserver(&overs);
 
   const auto started = std::chrono::steady_clock::now();
   int status = 0;
   if (o.headless && o.screenshot.empty()) {
     const rs::FrameTimes times{static_cast<float>(1.0 / o.fps)};
-    while (driver.frame(times)) continue;
+    while (driver.frame(times))
+      if (overs.check() && o.untilGameOver) break;
   } else {
     rs::WindowOptions w;
     w.width = o.width;
@@ -109,7 +137,8 @@ int run(const Options& o) {
   const double wall =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   engine.store().flush();
-  if (o.stats) printStats(engine, wall);
+  overs.check();
+  if (o.stats) printStats(engine, overs, wall);
   return status;
 }
 
