@@ -2,6 +2,8 @@
 #include "engine/objects/registry.h"
 #include "game/world/flock_script.h"
 #include "game/world/heli_carrier.h"
+#include "game/world/threat_director.h"
+#include "game/world/threat_slot.h"
 #include "game/world/world_scroller1.h"
 #include "game/world/world_scroller2.h"
 
@@ -10,4 +12,6 @@ void register_world_classes(rs::Registry& r) {
   r.add(world_scroller2::staticInfo());
   r.add(flock_script::staticInfo());
   r.add(heli_carrier::staticInfo());
+  r.add(threat_director::staticInfo());
+  r.add(threat_slot::staticInfo());
 }
