@@ -81,6 +81,58 @@ TEST(Mixer, FinishedVoicesAreFreedAndFullVoicesGiveWay) {
   EXPECT_EQ(quiet.activeVoices(), 0);
 }
 
+TEST(Mixer, PitchSpeedsAClipUpAndLevelsScaleSoundAndMusicApart) {
+  Mixer m;
+  const int dc = m.addClip(std::vector<float>(100, 0.5f));
+  const int hum = m.addClip(std::vector<float>(30, 0.25f));
+  m.play(dc, 1.0f, 2.0f);
+  mixFrames(m, 49);
+  EXPECT_EQ(m.activeVoices(), 1);
+  mixFrames(m, 1);
+  EXPECT_EQ(m.activeVoices(), 0) << "an octave up, a hundred samples last fifty frames";
+
+  m.playMusic(hum);
+  m.setLevels(0.5f, 0.4f);
+  m.play(dc, 1.0f);
+  for (float s : mixFrames(m, 10)) EXPECT_FLOAT_EQ(s, 0.5f * 0.5f + 0.25f * 0.4f);
+  m.play(dc, 0.0f);
+  m.playMusic(hum);  // already playing: it goes on, no restart
+  mixFrames(m, 90);
+  EXPECT_EQ(m.music(), hum) << "the music loops on";
+  for (float s : mixFrames(m, 40)) EXPECT_FLOAT_EQ(s, 0.25f * 0.4f);
+  m.setLevels(2.0f, -1.0f);  // clamped to 0..1
+  m.play(dc, 1.0f);
+  for (float s : mixFrames(m, 5)) EXPECT_FLOAT_EQ(s, 0.5f);
+  m.playMusic(-1);
+  EXPECT_EQ(m.music(), -1);
+}
+
+TEST(Tracks, EveryMusicNameHasADeterministicBoundedLoop) {
+  for (int id = 0; id < static_cast<int>(std::size(rs::kMusicNames)); ++id) {
+    SCOPED_TRACE(rs::kMusicNames[id]);
+    EXPECT_EQ(rs::musicId(rs::kMusicNames[id]), id);
+    const std::vector<float> a = rs::makeTrack(id, 8000);
+    ASSERT_GT(a.size(), 8000u * 8) << "a loop of several bars";
+    float peak = 0.0f;
+    for (float s : a) peak = std::max(peak, std::fabs(s));
+    EXPECT_GT(peak, 0.1f);
+    EXPECT_LE(peak, 0.5f) << "music sits under the sound";
+    EXPECT_EQ(a, rs::makeTrack(id, 8000));
+  }
+  EXPECT_EQ(rs::musicId("polka"), -1);
+  EXPECT_TRUE(rs::makeTrack(-1, 8000).empty());
+}
+
+// The enemies' guns must not drown the player's own: less energy per shot.
+TEST(Clips, EnemyFireIsQuieterThanThePlayersShot) {
+  const auto energy = [](const char* name) {
+    double e = 0;
+    for (float s : rs::makeClip(rs::soundId(name), 48000)) e += double(s) * s;
+    return e;
+  };
+  EXPECT_LT(energy("enemy_shot"), 0.7 * energy("shot"));
+}
+
 TEST(Clips, EveryNameHasADeterministicBoundedClip) {
   for (int id = 0; id < static_cast<int>(std::size(rs::kSoundNames)); ++id) {
     SCOPED_TRACE(rs::kSoundNames[id]);
@@ -127,7 +179,8 @@ TEST(AudioDevice, UnavailableDriverRunsSilent) {
   auto audio = rs::openAudioDevice();
   ASSERT_TRUE(audio);
   EXPECT_TRUE(audio->silent());
-  audio->play(0, 1.0f);
+  audio->play(0, 1.0f, 1.0f);
+  audio->playMusic(0);
   audio->setPaused(true);
   EXPECT_EQ(rs::log::errorCount(), errors);  // silence is no error
 }
@@ -143,7 +196,7 @@ TEST(AudioDevice, PlayedClipReachesTheDevice) {
     EnvVar out("SDL_DISKAUDIOFILE", file.string());
     auto audio = rs::openAudioDevice();
     if (audio->silent()) GTEST_SKIP() << "SDL's disk audio driver is not available";
-    audio->play(rs::soundId("explosion"), 1.0f);
+    audio->play(rs::soundId("explosion"), 1.0f, 1.0f);
     std::this_thread::sleep_for(std::chrono::milliseconds(250));
   }
   std::ifstream in(file, std::ios::binary);

@@ -96,6 +96,17 @@ std::string floatText(float value) {
 
 void countEvent(const char* name) { ++E().counters[name]; }
 
+// The levels outlive engines; the running one's sound hears of them now.
+void setSoundVolume(float level) {
+  keepLevels(level, musicVolume());
+  if (g_engine) E().audio().setLevels(soundVolume(), musicVolume());
+}
+
+void setMusicVolume(float level) {
+  keepLevels(soundVolume(), level);
+  if (g_engine) E().audio().setLevels(soundVolume(), musicVolume());
+}
+
 void debugRay(vec3 origin, vec3 direction, Color color) {
   if (!log::debugOn()) return;
   E().debugLines.push_back({origin, origin + direction, color});

@@ -1,5 +1,6 @@
-// Sound: clips made by the game's own code at start-up, played once on an
-// audio source at a volume, several at a time, through a small mixer. With no
+// Sound: clips and music made by the game's own code at start-up, played
+// through a small mixer: clips once on an audio source at a volume (and a
+// pitch), several at a time; one music track looping under them. With no
 // audio device (or headless) everything still runs, silently; sources still
 // count what they played.
 #pragma once
@@ -13,16 +14,43 @@
 namespace rs {
 
 // The clips every scene may name.
-inline constexpr const char* kSoundNames[] = {"shot", "explosion", "laser", "click"};
+inline constexpr const char* kSoundNames[] = {
+    "shot",      "explosion",  "laser",           "click", "enemy_shot",
+    "hit",       "low_health", "explosion_heavy", "crash", "game_over",
+};
 int soundId(std::string_view name);  // -1 when unknown
+
+// The music tracks (clips.h makes them with its sequencer).
+inline constexpr const char* kMusicNames[] = {"title", "play"};
+int musicId(std::string_view name);  // -1 when unknown
 
 class SoundSource : public Component {
   RS_CLASS(SoundSource)
  public:
   float volume = 1.0f;
+  // Each play is pitched by a random factor within 1 +- pitch_spread (its
+  // own random source, so the game's draws stay as they are): a sound
+  // repeated many times a second does not drone.
+  float pitch_spread = 0.0f;
   int played = 0;  // clips played so far
   void play(const Sound& clip, float volumeScale);
 };
+
+// Plays its track, looping, from when its scene is built until another
+// scene's Music takes over (a scene without one keeps what plays).
+class Music : public Component {
+  RS_CLASS(Music)
+ public:
+  std::string track;
+  void added() override;
+};
+
+// Master levels, 0..1, of every clip and of the music, for the whole
+// process: the options set them, and they outlast scenes and devices.
+void setSoundVolume(float level);
+void setMusicVolume(float level);
+float soundVolume();
+float musicVolume();
 
 class Audio {
  public:
@@ -30,9 +58,19 @@ class Audio {
   // device-backed one (platform/audio_device.h).
   static std::unique_ptr<Audio> createSilent();
   virtual ~Audio() = default;
-  virtual void play(int clip, float volume) = 0;
+  virtual void play(int clip, float volume, float pitch) = 0;
+  // Loops the track (an index of kMusicNames) unless it plays already; -1 stops.
+  virtual void playMusic(int track) = 0;
+  virtual void setLevels(float sound, float music) = 0;
   virtual void setPaused(bool paused) = 0;
   virtual bool silent() const = 0;
 };
+
+// What a newly opened Audio must be told to carry on: the levels and the
+// track playing now.
+void handOver(Audio& audio);
+// The process's levels, clamped to 0..1, for the api layer's setters
+// (which also tell the running engine's Audio).
+void keepLevels(float sound, float music);
 
 }  // namespace rs

@@ -9,43 +9,17 @@
 #include <string_view>
 
 #include "engine/audio/audio.h"
+#include "engine/audio/synth.h"
 
 namespace rs {
 namespace {
 
-constexpr float kTwoPi = 6.2831853f;
+using namespace synth;
+
 constexpr float kFadeOut = 0.005f;  // seconds ramped to 0 at the end, against a click
 
-// Noise from a fixed seed, so that every run sounds the same.
-class Noise {
- public:
-  explicit Noise(uint32_t seed) : s_(seed) {}
-  float next() {
-    s_ ^= s_ << 13;
-    s_ ^= s_ >> 17;
-    s_ ^= s_ << 5;
-    return static_cast<float>(s_) / 2147483648.0f - 1.0f;
-  }
-
- private:
-  uint32_t s_;
-};
-
-// Attack ramp, then exponential decay with time constant `tau`.
-float envelope(float t, float attack, float tau) {
-  return std::min(1.0f, t / attack) * std::exp(-t / tau);
-}
-
-// Frequency going exponentially from f0 to f1 over `len` seconds.
-float sweep(float f0, float f1, float t, float len) {
-  return f0 * std::pow(f1 / f0, std::min(t / len, 1.0f));
-}
-
 void finish(std::vector<float>& s, int rate, float peak) {
-  float top = 0.0f;
-  for (float v : s) top = std::max(top, std::fabs(v));
-  if (top > 0.0f)
-    for (float& v : s) v *= peak / top;
+  normalise(s, peak);
   const size_t fade = std::min(s.size(), static_cast<size_t>(kFadeOut * rate));
   for (size_t i = 0; i < fade; ++i) s[s.size() - 1 - i] *= static_cast<float>(i) / fade;
 }
@@ -113,12 +87,129 @@ std::vector<float> click(int rate) {
   return s;
 }
 
+// Time of sample i.
+float at(size_t i, int rate) { return static_cast<float>(i) / rate; }
+std::vector<float> samples(float len, int rate) { return std::vector<float>(static_cast<size_t>(len * rate)); }
+
+// An enemy gun: a dull, low thud under the player's own bright zap.
+std::vector<float> enemyShot(int rate) {
+  const float len = 0.16f;
+  std::vector<float> s = samples(len, rate);
+  Noise noise(0xe5e5e5u);
+  float low = 0.0f, phase = 0.0f;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const float t = at(i, rate);
+    low += 0.08f * (noise.next() - low);
+    phase += sweep(320.0f, 110.0f, t, len) / rate;
+    s[i] = (0.7f * std::sin(kTwoPi * phase) + 2.0f * low) * envelope(t, 0.002f, 0.04f);
+  }
+  finish(s, rate, 0.35f);
+  return s;
+}
+
+// The player's helicopter is hit: a sharp crack and a ringing metal clank.
+std::vector<float> hit(int rate) {
+  const float len = 0.35f;
+  std::vector<float> s = samples(len, rate);
+  Noise noise(0x417417u);
+  for (size_t i = 0; i < s.size(); ++i) {
+    const float t = at(i, rate);
+    const float crack = noise.next() * envelope(t, 0.0005f, 0.025f);
+    const float clank = (std::sin(kTwoPi * 523.0f * t) + 0.7f * std::sin(kTwoPi * 1187.0f * t) +
+                         0.5f * std::sin(kTwoPi * 1790.0f * t)) * envelope(t, 0.001f, 0.09f);
+    const float body = std::sin(kTwoPi * sweep(160.0f, 70.0f, t, 0.2f) * t) * envelope(t, 0.002f, 0.08f);
+    s[i] = crack + 0.35f * clank + 0.6f * body;
+  }
+  finish(s, rate, 0.7f);
+  return s;
+}
+
+// Health is low: two soft falling beeps, gentle enough to hear again.
+std::vector<float> lowHealth(int rate) {
+  const float len = 0.5f, beep = 0.22f;
+  std::vector<float> s = samples(len, rate);
+  for (size_t i = 0; i < s.size(); ++i) {
+    const float t = at(i, rate);
+    const bool second = t >= beep;
+    const float local = second ? t - beep : t;
+    const float f = second ? 660.0f : 880.0f;
+    const float tone = std::sin(kTwoPi * f * local) + 0.2f * std::sin(kTwoPi * 2.0f * f * local);
+    s[i] = tone * std::min(1.0f, local / 0.01f) * std::exp(-local / 0.07f);
+  }
+  finish(s, rate, 0.35f);
+  return s;
+}
+
+// A heavy gun dies: a longer, deeper blast than the turret's, with a roll.
+std::vector<float> explosionHeavy(int rate) {
+  const float len = 1.9f;
+  std::vector<float> s = samples(len, rate);
+  Noise noise(0xbade0f1u);
+  float low = 0.0f, phase = 0.0f;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const float t = at(i, rate);
+    const float k = 1.0f - std::exp(-kTwoPi * sweep(1200.0f, 90.0f, t, len) / rate);
+    low += k * (noise.next() - low);
+    phase += sweep(55.0f, 24.0f, t, 0.8f) / rate;
+    const float rumble = low * 3.0f * envelope(t, 0.006f, 0.6f) * (1.0f + 0.3f * std::sin(kTwoPi * 7.0f * t));
+    s[i] = rumble + 0.8f * std::sin(kTwoPi * phase) * envelope(t, 0.004f, 0.35f);
+  }
+  finish(s, rate, 0.85f);
+  return s;
+}
+
+// A helicopter shot down: a falling engine whine, then the impact.
+std::vector<float> crash(int rate) {
+  const float len = 1.5f, impact = 0.55f;
+  std::vector<float> s = samples(len, rate);
+  Noise noise(0xc4a54u);
+  float low = 0.0f, phase = 0.0f;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const float t = at(i, rate);
+    phase += sweep(1100.0f, 180.0f, t, impact) / rate;
+    phase -= std::floor(phase);
+    const float whine = (phase < 0.5f ? 0.5f : -0.5f) * std::min(1.0f, t / 0.02f) * (t < impact ? 1.0f : std::exp(-(t - impact) / 0.03f));
+    low += 0.15f * (noise.next() - low);
+    const float boom = t < impact ? 0.0f : 3.0f * low * envelope(t - impact, 0.003f, 0.3f);
+    s[i] = 0.5f * whine + boom;
+  }
+  finish(s, rate, 0.75f);
+  return s;
+}
+
+// The run is over: three falling notes of a minor chord, the last held.
+std::vector<float> gameOver(int rate) {
+  const int notes[] = {69, 65, 62, 50};
+  const float starts[] = {0.0f, 0.28f, 0.56f, 0.84f};
+  const float len = 1.9f;
+  std::vector<float> s = samples(len, rate);
+  for (size_t i = 0; i < s.size(); ++i) {
+    const float t = at(i, rate);
+    float v = 0.0f;
+    for (int n = 0; n < 4; ++n) {
+      if (t < starts[n]) continue;
+      const float local = t - starts[n];
+      const float f = noteHz(notes[n]);
+      const float tone = std::sin(kTwoPi * f * local) + 0.3f * std::sin(kTwoPi * 2.0f * f * local) +
+                         0.15f * std::sin(kTwoPi * 3.0f * f * local);
+      v += tone * envelope(local, 0.01f, n == 3 ? 0.6f : 0.18f);
+    }
+    s[i] = v;
+  }
+  finish(s, rate, 0.5f);
+  return s;
+}
+
 struct Recipe {
   std::string_view name;
   std::vector<float> (*make)(int rate);
 };
 constexpr Recipe kRecipes[] = {
-    {"shot", shot}, {"explosion", explosion}, {"laser", laser}, {"click", click}};
+    {"shot", shot},           {"explosion", explosion},
+    {"laser", laser},         {"click", click},
+    {"enemy_shot", enemyShot}, {"hit", hit},
+    {"low_health", lowHealth}, {"explosion_heavy", explosionHeavy},
+    {"crash", crash},          {"game_over", gameOver}};
 static_assert(std::size(kRecipes) == std::size(kSoundNames), "a recipe for every clip name");
 
 }  // namespace

@@ -11,3 +11,12 @@ namespace rs {
 std::vector<float> makeClip(int id, int sampleRate);
 
 }  // namespace rs
+
+namespace rs {
+
+// One loop of the music track with this id (the index in kMusicNames,
+// audio.h), made by a small step sequencer over the same synthesis: its end
+// runs seamlessly into its start. Empty for an unknown id.
+std::vector<float> makeTrack(int id, int sampleRate);
+
+}  // namespace rs

@@ -126,9 +126,13 @@ RS_REGISTER(VirtualButton, UIElement, kVirtualButtonFields, kNoMethods)
 // --- audio ---
 static const Field kSoundSourceFields[] = {
     RS_FIELD(SoundSource, volume, Scene),
+    RS_FIELD(SoundSource, pitch_spread, Scene),
     RS_FIELD(SoundSource, played, Private),
 };
 RS_REGISTER(SoundSource, Component, kSoundSourceFields, kNoMethods)
+
+static const Field kMusicFields[] = {RS_FIELD(Music, track, Scene)};
+RS_REGISTER(Music, Component, kMusicFields, kNoMethods)
 
 // --- effects ---
 RS_REGISTER_ABSTRACT(Animation, Behaviour, kNoFields, kNoMethods)

@@ -14,7 +14,7 @@ static void addEngineClasses(Registry& r) {
            &MeshPart::staticInfo(), &Environment::staticInfo(), &ParticleBurst::staticInfo(),
            &Canvas::staticInfo(), &UIElement::staticInfo(), &UIText::staticInfo(),
            &UIImage::staticInfo(), &UIButton::staticInfo(), &VirtualJoystick::staticInfo(),
-           &VirtualButton::staticInfo(), &SoundSource::staticInfo(), &Spin::staticInfo(),
+           &VirtualButton::staticInfo(), &SoundSource::staticInfo(), &Music::staticInfo(), &Spin::staticInfo(),
            &Hover::staticInfo(), &CameraShake::staticInfo()})
     r.add(*c);
 }

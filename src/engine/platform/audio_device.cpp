@@ -44,13 +44,25 @@ class DeviceAudio : public Audio {
     }
     channels_ = got.channels;
     for (int id = 0; id < static_cast<int>(std::size(kSoundNames)); ++id) mixer_.addClip(makeClip(id, got.freq));
+    for (int id = 0; id < static_cast<int>(std::size(kMusicNames)); ++id) mixer_.addClip(makeTrack(id, got.freq));
     SDL_PauseAudioDevice(device_, 0);  // devices open paused: nothing is pulled before the clips exist
     return true;
   }
 
-  void play(int clip, float volume) override {
+  void play(int clip, float volume, float pitch) override {
     SDL_LockAudioDevice(device_);
-    mixer_.play(clip, volume);
+    mixer_.play(clip, volume, pitch);
+    SDL_UnlockAudioDevice(device_);
+  }
+  // The tracks follow the clips in the mixer.
+  void playMusic(int track) override {
+    SDL_LockAudioDevice(device_);
+    mixer_.playMusic(track < 0 ? -1 : static_cast<int>(std::size(kSoundNames)) + track);
+    SDL_UnlockAudioDevice(device_);
+  }
+  void setLevels(float sound, float music) override {
+    SDL_LockAudioDevice(device_);
+    mixer_.setLevels(sound, music);
     SDL_UnlockAudioDevice(device_);
   }
   void setPaused(bool paused) override { SDL_PauseAudioDevice(device_, paused ? 1 : 0); }

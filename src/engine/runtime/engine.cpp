@@ -26,7 +26,10 @@ Engine::~Engine() {
   unbindApi(this);
 }
 
-void Engine::setAudio(std::unique_ptr<Audio> audio) { audio_ = std::move(audio); }
+void Engine::setAudio(std::unique_ptr<Audio> audio) {
+  audio_ = std::move(audio);
+  handOver(*audio_);
+}
 
 bool Engine::init(std::string* error) {
   if (!assets_.init(error)) return false;
