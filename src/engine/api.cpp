@@ -27,6 +27,7 @@ float fixedStepTime() { return kFixedStep; }
 float timeScale() { return E().clock().timeScale; }
 void setTimeScale(float scale) { E().clock().timeScale = scale < 0.0f ? 0.0f : scale; }
 long frameCount() { return E().clock().frame; }
+vec2 screenSize() { return E().screenSize(); }
 
 Object* find(std::string_view name) { return E().world().find(name); }
 Object* findTagged(std::string_view tag) { return E().world().findTagged(tag); }

@@ -57,6 +57,7 @@ vec3 randomInBall();
 
 // --- input ---
 const Input& input();
+vec2 screenSize();  // pixels
 
 // --- physics ---
 bool raycast(vec3 origin, vec3 direction, float maxDistance, LayerMask mask,

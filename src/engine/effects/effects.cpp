@@ -33,9 +33,21 @@ void Hover::frame() {
 // The one shake of the process: the most recent camera that carries one.
 static CameraShake* g_shake = nullptr;
 
+static bool g_shakesOn = true;
+
 void CameraShake::Start(float d, float p) {
   if (g_shake) g_shake->begin(d, p);
 }
+
+void CameraShake::Kick(float d, float p) {
+  if (!g_shake) return;
+  const CameraShake& s = *g_shake;
+  const float left = s.running && s.duration > 0.0f ? s.strength * (1.0f - s.elapsed / s.duration) : 0.0f;
+  if (left < p) g_shake->begin(d, p);
+}
+
+void CameraShake::setShakesOn(bool on) { g_shakesOn = on; }
+bool CameraShake::shakesOn() { return g_shakesOn; }
 
 void CameraShake::begin(float d, float p) {
   if (!running) rest = object().localPosition();
@@ -52,7 +64,8 @@ void CameraShake::frame() {
   if (!running) return;
   elapsed += frameTimeOf(*this);
   const float f = duration > 0.0f ? std::min(elapsed / duration, 1.0f) : 1.0f;
-  object().setLocalPosition(rest + engineOf(*this).random().insideUnitSphere() * strength * (1.0f - f));
+  const vec3 offset = engineOf(*this).random().insideUnitSphere() * strength * (1.0f - f);  // drawn even when off: runs repeat
+  object().setLocalPosition(g_shakesOn ? rest + offset : rest);
   if (elapsed >= duration) running = false;
 }
 

@@ -42,6 +42,10 @@ class Hover : public Animation {
 // has passed, the camera's local position is its rest position plus a random
 // point of the unit ball times strength * (1 - elapsed / duration). It runs
 // on the scaled frame time, so it stands still while time does.
+//
+// Players may switch shaking off (setShakesOn(false), for the whole
+// process): shakes still run their course, timers and random draws alike,
+// but leave the camera at rest.
 class CameraShake : public Behaviour {
   RS_CLASS(CameraShake)
  public:
@@ -52,6 +56,11 @@ class CameraShake : public Behaviour {
   vec3 rest{0.0f};
 
   static void Start(float duration, float strength);
+  // A small shake (a hit taken) that never cuts a stronger one short: it
+  // starts only when the running shake's strength left is below `strength`.
+  static void Kick(float duration, float strength);
+  static void setShakesOn(bool on);
+  static bool shakesOn();
   void begin(float duration, float strength);
   void frame() override;
   void added() override;

@@ -106,7 +106,8 @@ static const Field kUIButtonFields[] = {
     RS_FIELD(UIButton, target, Scene), RS_FIELD(UIButton, component, Scene),
     RS_FIELD(UIButton, method, Scene), RS_FIELD(UIButton, arg, Scene),
     RS_FIELD(UIButton, shortcut, Scene),
-    RS_FIELD(UIButton, clickable, Scene), RS_FIELD(UIButton, clicks, Private),
+    RS_FIELD(UIButton, clickable, Scene), RS_FIELD(UIButton, clickSound, Scene),
+    RS_FIELD(UIButton, clicks, Private),
 };
 RS_REGISTER(UIButton, UIImage, kUIButtonFields, kNoMethods)
 

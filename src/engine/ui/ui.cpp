@@ -6,8 +6,11 @@
 
 #include "engine/base/log.h"
 #include "engine/objects/object.h"
+#include "engine/runtime/engine.h"
 
 namespace rs {
+
+constexpr float kClickVolume = 0.6f;
 
 float Canvas::scale(vec2 screenSize) const {
   if (referenceSize.x <= 0.0f || referenceSize.y <= 0.0f) return 1.0f;
@@ -47,6 +50,8 @@ Rect UIElement::screenRect(vec2 screenSize) const {
 void UIButton::click() {
   if (!clickable) return;
   ++clicks;
+  if (clickSound)
+    object().world().engine().audio().play(clickSound.id, kClickVolume, 1.0f);
   const std::string where = "button '" + object().name() + "' (" + component + "." + method + "): ";
   Object* t = target.get();
   if (!t) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio.h"
 #include "engine/objects/component.h"
 
 namespace rs {
@@ -84,6 +85,8 @@ class UIButton : public UIImage {
   // gamepad's start button).
   std::string shortcut;
   bool clickable = true;
+  // Played at each click ("click" unless the scene names another).
+  Sound clickSound{soundId("click"), "click"};
   bool pressed = false;  // held down by a pointer or finger now
   int finger = -2;       // the finger id pressing it, -1 the mouse, -2 none
   int clicks = 0;

@@ -5,6 +5,7 @@
 #include "game/enemies/enemy_heli1.h"
 #include "game/enemies/enemy_heli2.h"
 #include "game/enemies/enemy_shot_heli2.h"
+#include "game/enemies/shot_launch.h"
 #include "game/enemies/turret2.h"
 #include "game/enemies/turret_01.h"
 #include "game/enemies/turretx8.h"
@@ -18,4 +19,5 @@ void register_enemies_classes(rs::Registry& r) {
   r.add(enemy_heli1::staticInfo());
   r.add(enemy_heli2::staticInfo());
   r.add(enemy_shot_heli2::staticInfo());
+  r.add(shot_launch::staticInfo());
 }

@@ -1,6 +1,7 @@
 // The behaviour classes of this folder, for the platform's registry.
 #include "engine/objects/registry.h"
 #include "game/player/CircleBar.h"
+#include "game/player/hit_feedback.h"
 #include "game/player/player_heli.h"
 #include "game/player/shot.h"
 
@@ -8,4 +9,5 @@ void register_player_classes(rs::Registry& r) {
   r.add(player_heli::staticInfo());
   r.add(shot::staticInfo());
   r.add(CircleBar::staticInfo());
+  r.add(hit_feedback::staticInfo());
 }

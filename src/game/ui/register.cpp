@@ -1,6 +1,8 @@
 // The behaviour classes of this folder, for the platform's registry.
 #include "engine/objects/registry.h"
 #include "game/ui/UI_heli3.h"
+#include "game/ui/best_banner.h"
+#include "game/ui/world_label.h"
 #include "game/ui/UI_in_main_menu.h"
 #include "game/ui/UI_ingame.h"
 #include "game/ui/UI_loading.h"
@@ -18,4 +20,6 @@ void register_ui_classes(rs::Registry& r) {
   r.add(UI_ingame::staticInfo());
   r.add(on_off_window::staticInfo());
   r.add(test::staticInfo());
+  r.add(best_banner::staticInfo());
+  r.add(world_label::staticInfo());
 }

@@ -1,0 +1,23 @@
+#include "game/enemies/shot_launch.h"
+
+// The frame of the last launch sound; one a frame is enough.
+static long g_soundFrame = -1;
+
+void shot_launch::start() {
+  rs::Object& self = object();
+  if (flash)
+    if (rs::Object* f = rs::spawn(flash, self.position(), self.rotation())) rs::destroy(f, flash_life);
+  if (g_soundFrame == rs::frameCount()) return;
+  if (rs::SoundSource* s = self.get<rs::SoundSource>()) {
+    s->play(sound, volume);
+    g_soundFrame = rs::frameCount();
+  }
+}
+
+static const rs::Field kFields[] = {
+    RS_FIELD(shot_launch, flash, rs::Scene),
+    RS_FIELD(shot_launch, flash_life, rs::Scene),
+    RS_FIELD(shot_launch, sound, rs::Scene),
+    RS_FIELD(shot_launch, volume, rs::Scene),
+};
+RS_REGISTER(shot_launch, rs::Behaviour, kFields, rs::kNoMethods)

@@ -1,0 +1,27 @@
+// A short text that hangs over a point of the world and fades: the
+// "+200" where an enemy died. It sits on an object with a Canvas, under
+// the object whose place it marks (an enemy's death effect), and from the
+// frame it comes into play it puts its `label` (a UIText below it) over
+// that place plus `lift`, rising by `rise` canvas units a second and fading
+// out over `life` seconds of game time; then it switches itself off.
+#pragma once
+
+#include "engine/api.h"
+
+class world_label : public rs::Behaviour {
+  RS_CLASS(world_label)
+ public:
+  rs::CompRef<rs::UIText> label;
+  std::string text;
+  rs::vec3 lift{0.0f, 4.0f, 0.0f};
+  float rise = 60.0f;
+  float life = 1.0f;
+  float age = 0.0f;
+
+  void start() override;
+  void frame() override;
+
+ private:
+  void place();
+  rs::Color color_{1.0f};
+};
