@@ -205,3 +205,23 @@ TEST(Cli, AProgramWithoutItsAssetsSaysWhereItLooked) {
   EXPECT_NE(err.find("--assets"), std::string::npos) << err;
   EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
 }
+
+// A player who does nothing: the run ends at its game over, which the
+// statistics count and time.
+TEST(Cli, UntilGameOverEndsTheRunThereAndStatsTimeIt) {
+  const std::string dir = tempDir();
+  const std::string cmd = std::string(RS_BINARY) + " --data-dir " + dir +
+                          " --headless --scene scroller_1 --frames 36000 --until-game-over --stats >" + dir +
+                          "/out 2>/dev/null";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  const std::string out = slurp(dir + "/out");
+  const auto number = [&](const std::string& key) {
+    const size_t at = out.find("\"" + key + "\":");
+    return at == std::string::npos ? -99.0 : std::stod(out.substr(at + key.size() + 3));
+  };
+  EXPECT_EQ(number("game_overs"), 1) << out;
+  EXPECT_LE(number("heli_HP"), 0) << out;
+  EXPECT_GT(number("first_game_over"), 5) << out;
+  EXPECT_DOUBLE_EQ(number("first_game_over"), number("game_time")) << "it ended in that frame";
+  EXPECT_LT(number("frames"), 36000) << out;
+}

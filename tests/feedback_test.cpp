@@ -1,0 +1,209 @@
+// What the player sees and hears of the game beside its rules: hits on the
+// helicopter, low health, the game over's "NEW BEST", score labels where
+// enemies die, the launch of enemy bullets, and the camera shake's switch.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "engine/api.h"
+#include "fixture.h"
+#include "game/state/Global.h"
+
+using rs::Object;
+using rs::vec3;
+
+namespace {
+
+// The real helicopter and HUD templates, as the game scene puts them.
+const char* kScene = R"({"objects": [
+  {"name": "cam", "position": [0, 40, -45], "rotation": [48, 0, 0],
+   "components": [{"type": "Camera", "main": true}, {"type": "CameraShake"}]},
+  {"template": "hud", "name": "HUD"},
+  {"template": "player_heli", "name": "heli", "position": [0, 5, -8],
+   "set": {"player_heli": {"UI_gameover": "HUD/gameover_panel", "UI_pause": "HUD/pause_button"},
+           "hit_feedback": {"ring": "HUD/health_ring", "health_text": "HUD/health_value"}}}
+]})";
+
+// An object by its path of names from a root, on or off; null when missing.
+Object* at(rs::test::Headless& h, const std::string& path) {
+  size_t from = 0, slash = path.find('/');
+  Object* o = h.findAny(path.substr(0, slash));
+  while (o && slash != std::string::npos) {
+    from = slash + 1;
+    slash = path.find('/', from);
+    const std::string name = path.substr(from, slash == std::string::npos ? std::string::npos : slash - from);
+    Object* next = nullptr;
+    for (int i = 0; i < o->childCount() && !next; ++i)
+      if (o->child(i)->name() == name) next = o->child(i);
+    o = next;
+  }
+  return o;
+}
+
+struct Game {
+  explicit Game(int storedBest = 0) {
+    h.engine().store().setInt("highscore", storedBest);
+    h.scene(kScene);
+    h.step(1);
+  }
+  Object* heli() { return h.find("heli"); }
+  int played() { return heli()->get<rs::SoundSource>()->played; }
+  rs::Color bodyColor() { return at(h, "heli/body")->get<rs::MeshPart>()->material.color; }
+  rs::Color shadowColor() {
+    return at(h, "heli/shadow")->get<rs::MeshPart>()->material.color;
+  }
+  rs::Color ringColor() { return at(h, "HUD/health_ring")->get<rs::UIImage>()->color; }
+  std::string healthText() { return at(h, "HUD/health_value")->get<rs::UIText>()->text; }
+  bool shaking() { return h.find("cam")->get<rs::CameraShake>()->running; }
+  bool newBest() { return at(h, "HUD/gameover_panel/new_best")->isOn(); }
+  // Health set as a bullet would, then one frame.
+  void health(float hp) {
+    Global::heli_HP = hp;
+    h.step(1);
+  }
+
+  rs::test::Headless h{rs::test::gameAssets()};
+};
+
+TEST(HitFeedback, AHitFlashesTheHelicopterButNotItsGroundMarkShakesAndSounds) {
+  Game g;
+  const rs::Color body = g.bodyColor(), shadow = g.shadowColor();
+  const int before = g.played();
+  g.health(90);
+  EXPECT_NE(g.bodyColor(), body);
+  EXPECT_EQ(g.shadowColor(), shadow);
+  EXPECT_TRUE(g.shaking());
+  EXPECT_EQ(g.played(), before + 1) << "the hit sound";
+  EXPECT_EQ(g.healthText(), "90");
+  g.h.step(10);
+  EXPECT_EQ(g.bodyColor(), body) << "back to its own colours";
+}
+
+TEST(HitFeedback, LowHealthPulsesTheRingAndWarnsOnceThenRarely) {
+  Game g;
+  const rs::Color ring = g.ringColor();
+  g.health(40);
+  const int afterFirstHit = g.played();
+  g.health(30);  // a hit and, at 30, the warning
+  EXPECT_EQ(g.played(), afterFirstHit + 2);
+  std::set<float> reds;
+  for (int f = 0; f < 30; ++f) {
+    g.h.step(1);
+    reds.insert(g.ringColor().g);
+  }
+  EXPECT_GT(reds.size(), 5u) << "the ring pulses";
+  g.health(20);
+  EXPECT_EQ(g.played(), afterFirstHit + 3) << "a hit while low sounds the hit only";
+  g.h.step(60 * 12);
+  EXPECT_EQ(g.played(), afterFirstHit + 4) << "the warning again after a long while";
+  g.health(100);
+  EXPECT_EQ(g.ringColor(), ring) << "healthy again: the ring's own colour";
+}
+
+TEST(HitFeedback, TheGameOverSoundsOnceAndTheNumberStopsAtZero) {
+  Game g;
+  g.health(20);
+  const int before = g.played();
+  g.health(-10);
+  EXPECT_EQ(g.played(), before + 2) << "the hit and the game over";
+  EXPECT_EQ(g.healthText(), "0");
+  g.health(-30);  // hits after death: no more feedback
+  EXPECT_EQ(g.played(), before + 2);
+}
+
+TEST(BestBanner, ShowsOnlyAtTheGameOverOfARunThatBeatTheStoredBest) {
+  struct Case {
+    int stored, score;
+    bool shown;
+  };
+  for (const Case c : {Case{500, 500, false}, Case{500, 501, true}, Case{0, 0, false}, Case{0, 200, true}}) {
+    SCOPED_TRACE(std::to_string(c.stored) + " stored, " + std::to_string(c.score) + " scored");
+    Game g(c.stored);
+    Global::highscore = c.score;
+    g.h.step(2);
+    EXPECT_FALSE(g.newBest()) << "not while alive";
+    g.health(0);
+    g.h.step(2);  // the helicopter has stored the new best by now
+    EXPECT_EQ(g.newBest(), c.shown);
+  }
+}
+
+TEST(ScoreLabel, AKilledTurretShowsItsPointsOverItsPlaceThenTheLabelGoes) {
+  rs::test::Headless h{rs::test::gameAssets()};
+  h.scene(R"({"objects": [
+    {"name": "player", "tag": "Player", "position": [0, 5, -8]},
+    {"name": "cam", "position": [0, 40, -45], "rotation": [48, 0, 0],
+     "components": [{"type": "Camera", "main": true}, {"type": "CameraShake"}]},
+    {"template": "turret", "name": "enemy", "position": [0, 0, 30]}]})");
+  h.step(1);
+  Object* turret = h.find("enemy");
+  rs::Behaviour* b = static_cast<rs::Behaviour*>(turret->getByClass("turret_01"));
+  Object* shot = h.world().create("shot");
+  shot->setTag("shoot");
+  shot->setPosition(vec3(0, 1000, 0));
+  h.world().add<rs::Collider>(*shot)->trigger = true;
+  *static_cast<bool*>(b->classInfo().findField("active")->ptr(b)) = true;
+  *static_cast<int*>(b->classInfo().findField("HP")->ptr(b)) = 1;
+  b->triggerEnter(*shot->get<rs::Collider>());
+  h.step(1);
+  Object* label = at(h, "enemy/death_fx/score");
+  ASSERT_TRUE(label);
+  EXPECT_TRUE(label->inPlay());
+  const rs::UIText* text = label->child(0)->get<rs::UIText>();
+  EXPECT_EQ(text->text, "+200");
+  const vec3 onScreen = rs::Camera::mainCamera()->worldToScreen(turret->position(), rs::screenSize());
+  const float scale = label->get<rs::Canvas>()->scale(rs::screenSize());
+  EXPECT_NEAR(text->position.x * scale, onScreen.x, 2.0f) << "over the turret";
+  h.step(60);
+  EXPECT_FALSE(label->isOn()) << "gone after its second";
+}
+
+TEST(ShotLaunch, AVolleyFlashesAtEveryMuzzleButSoundsOnce) {
+  rs::test::Headless h{rs::test::gameAssets()};
+  h.scene(R"({"objects": [{"template": "turretx8", "name": "enemy", "position": [0, 0, 30]}]})");
+  h.step(1);
+  rs::Behaviour* b = static_cast<rs::Behaviour*>(h.find("enemy")->getByClass("turretx8"));
+  *static_cast<bool*>(b->classInfo().findField("active")->ptr(b)) = true;
+  h.step(2);
+  int bullets = 0, sounding = 0, flashes = 0;
+  for (Object* o : h.world().objects()) {
+    if (o->templateName() == "fx_muzzle") ++flashes;
+    if (o->templateName() != "bullet1") continue;
+    ++bullets;
+    sounding += o->get<rs::SoundSource>()->played;
+  }
+  EXPECT_EQ(bullets, 8);
+  EXPECT_EQ(flashes, 8);
+  EXPECT_EQ(sounding, 1);
+  h.step(30);
+  for (Object* o : h.world().objects()) EXPECT_NE(o->templateName(), "fx_muzzle") << "flashes are short";
+}
+
+TEST(CameraShake, SwitchedOffShakesRunTheirCourseButLeaveTheCameraAtRest) {
+  Game g;
+  Object* cam = g.h.find("cam");
+  const vec3 rest = cam->localPosition();
+  rs::CameraShake::setShakesOn(false);
+  rs::CameraShake::Start(1, 2);
+  g.h.step(10);
+  EXPECT_TRUE(g.shaking());
+  EXPECT_EQ(cam->localPosition(), rest);
+  rs::CameraShake::setShakesOn(true);
+  g.h.step(1);
+  EXPECT_NE(cam->localPosition(), rest);
+}
+
+TEST(CameraShake, AKickNeverCutsAStrongerShakeShort) {
+  Game g;
+  auto* shake = g.h.find("cam")->get<rs::CameraShake>();
+  rs::CameraShake::Start(1, 2);
+  g.h.step(6);
+  rs::CameraShake::Kick(0.3f, 0.5f);
+  EXPECT_EQ(shake->strength, 2.0f) << "most of the turret's shake is still to come";
+  g.h.step(54);
+  rs::CameraShake::Kick(0.3f, 0.5f);
+  EXPECT_EQ(shake->strength, 0.5f);
+  EXPECT_EQ(shake->duration, 0.3f);
+}
+
+}  // namespace
