@@ -51,7 +51,7 @@ constexpr Track kTitle = {
     "0.....0.....2...",
     "0.1.2.3.2.1.2.4.",
     {0.8f, 0.4f, 0.15f, 0.6f, 0.35f},
-    0.3f,
+    0.22f,
 };
 
 // Play: faster, driving bass in eighths, a busier lead.
@@ -64,7 +64,7 @@ constexpr Track kPlay = {
     "0.0.3.0.0.2.0.3.",
     "3..4.3..2...4.5.",
     {0.9f, 0.5f, 0.12f, 0.55f, 0.3f},
-    0.3f,
+    0.22f,
 };
 
 constexpr const Track* kTracks[] = {&kTitle, &kPlay};
