@@ -21,6 +21,7 @@ constexpr int kSeeds = 10;
 constexpr long kScriptedFrames = 36000;  // ten minutes at 60 frames a second
 constexpr long kBotFrames = 108000;      // half an hour
 constexpr long kScriptLength = kScriptedFrames;
+constexpr long kMinute = 3600;
 
 // Input scripts, one event a line (see --input).
 std::string idle() { return "0 axis Horizontal 0\n"; }
@@ -64,18 +65,31 @@ double median(std::vector<double> v) {
 struct Player {
   const char* name;
   std::string (*script)();  // null: the autopilot
+  long frames;              // the cap of a run
 };
 
-// Runs one player on every seed at once; prints its median life and score.
-void play(const Player& p, const std::string& dir) {
+// Bullets the enemies fired in a run (--stats counts spawns by template).
+double enemyShots(const std::string& stats) {
+  double n = 0;
+  for (const char* t : {"bullet1", "bullet2", "laser_bolt"}) n += std::max(0.0, statField(stats, t));
+  return n;
+}
+
+struct Runs {
+  std::vector<double> lives, scores, shotsPerMinute;
+};
+
+// Runs one player on every seed at once, each to its game over or the cap.
+Runs play(const Player& p, const std::string& dir) {
   std::string args = " --headless --scene scroller_1 --stats --until-game-over";
   if (p.script) {
     const std::string file = dir + "/" + p.name + ".txt";
     std::ofstream(file) << p.script();
-    args += " --frames " + std::to_string(kScriptedFrames) + " --input " + file;
+    args += " --input " + file;
   } else {
-    args += " --frames " + std::to_string(kBotFrames) + " --bot";
+    args += " --bot";
   }
+  args += " --frames " + std::to_string(p.frames);
   std::vector<FILE*> runs;
   for (int seed = 1; seed <= kSeeds; ++seed) {
     // Each run keeps its best score apart: they write at the same time.
@@ -84,7 +98,7 @@ void play(const Player& p, const std::string& dir) {
     const std::string cmd = programPath() + args + " --seed " + std::to_string(seed) + " --data-dir " + data;
     runs.push_back(popen((cmd + " 2>/dev/null").c_str(), "r"));
   }
-  std::vector<double> lives, scores;
+  Runs r;
   for (FILE* run : runs) {
     if (!run) continue;
     std::string out;
@@ -93,15 +107,18 @@ void play(const Player& p, const std::string& dir) {
     if (pclose(run) != 0 || out.empty()) continue;
     // A run that outlives the cap counts as its whole length.
     const double over = statField(out, "first_game_over");
-    lives.push_back(over >= 0 ? over : statField(out, "game_time"));
-    scores.push_back(statField(out, "score"));
+    const double life = over >= 0 ? over : statField(out, "game_time");
+    r.lives.push_back(life);
+    r.scores.push_back(statField(out, "score"));
+    r.shotsPerMinute.push_back(life > 0 ? enemyShots(out) * 60.0 / life : 0.0);
   }
-  if (lives.size() != static_cast<size_t>(kSeeds)) {
-    printFigure(std::string("play_") + p.name + "_failed", 1, "");
-    return;
-  }
-  printFigure(std::string("play_") + p.name + "_life_median", median(lives), "s");
-  printFigure(std::string("play_") + p.name + "_score_median", median(scores), "points");
+  return r;
+}
+
+bool complete(const Runs& r, const std::string& name) {
+  if (r.lives.size() == static_cast<size_t>(kSeeds)) return true;
+  printFigure("play_" + name + "_failed", 1, "");
+  return false;
 }
 
 }  // namespace
@@ -113,11 +130,22 @@ void benchPlay() {
     printFigure("play_failed", 1, "");
     return;
   }
-  const Player players[] = {{"idle", idle},
-                            {"fire_and_sweep", fireAndSweep},
-                            {"finger_on_the_ground", fingerOnTheGround},
-                            {"steer_both_axes", steerBothAxes},
-                            {"autopilot", nullptr}};
-  for (const Player& p : players) play(p, dir);
+  const Player players[] = {{"idle", idle, kScriptedFrames},
+                            {"fire_and_sweep", fireAndSweep, kScriptedFrames},
+                            {"finger_on_the_ground", fingerOnTheGround, kScriptedFrames},
+                            {"steer_both_axes", steerBothAxes, kScriptedFrames},
+                            {"autopilot", nullptr, kBotFrames}};
+  for (const Player& p : players) {
+    const Runs r = play(p, dir);
+    if (!complete(r, p.name)) continue;
+    printFigure(std::string("play_") + p.name + "_life_median", median(r.lives), "s");
+    printFigure(std::string("play_") + p.name + "_score_median", median(r.scores), "points");
+    if (p.script) continue;
+    // How much busier the game gets: the autopilot's first minute against its whole run.
+    const Runs first = play({"autopilot_first_minute", nullptr, kMinute}, dir);
+    if (!complete(first, "autopilot_first_minute")) continue;
+    printFigure("play_autopilot_enemy_shots_per_minute_first_minute", median(first.shotsPerMinute), "shots");
+    printFigure("play_autopilot_enemy_shots_per_minute_whole_run", median(r.shotsPerMinute), "shots");
+  }
   std::filesystem::remove_all(dir);
 }
