@@ -2,8 +2,9 @@
 // "+200" where an enemy died. It sits on an object with a Canvas, under
 // the object whose place it marks (an enemy's death effect), and from the
 // frame it comes into play it puts its `label` (a UIText below it) over
-// that place plus `lift`, rising by `rise` canvas units a second and fading
-// out over `life` seconds of game time; then it switches itself off.
+// that place plus `lift`, moving up by `rise` canvas units a second (down
+// when negative) and fading out over `life` seconds of game time; then it
+// switches itself off.
 #pragma once
 
 #include "engine/api.h"
