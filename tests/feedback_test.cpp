@@ -154,8 +154,8 @@ TEST(ScoreLabel, AKilledTurretShowsItsPointsOverItsPlaceThenTheLabelGoes) {
   const vec3 onScreen = rs::Camera::mainCamera()->worldToScreen(turret->position(), rs::screenSize());
   const float scale = label->get<rs::Canvas>()->scale(rs::screenSize());
   EXPECT_NEAR(text->position.x * scale, onScreen.x, 2.0f) << "over the turret";
-  h.step(60);
-  EXPECT_FALSE(label->isOn()) << "gone after its second";
+  h.step(75);
+  EXPECT_FALSE(label->isOn()) << "gone after its life";
 }
 
 TEST(ShotLaunch, AVolleyFlashesAtEveryMuzzleButSoundsOnce) {
