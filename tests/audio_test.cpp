@@ -12,11 +12,13 @@
 #include <iterator>
 #include <thread>
 #include <unistd.h>
+#include <set>
 #include <vector>
 
 #include "engine/audio/clips.h"
 #include "engine/audio/mixer.h"
 #include "engine/runtime/engine.h"
+#include "engine/ui/ui.h"
 #include "engine/base/log.h"
 
 using rs::Mixer;
@@ -219,6 +221,77 @@ TEST(SoundSource, CountsEveryPlayEvenSilentOrUnnamed) {
   src->play(rs::Sound{rs::soundId("shot"), "shot"}, 0.5f);
   src->play(rs::Sound{}, 1.0f);  // a clip the scene did not name
   EXPECT_EQ(src->played, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// An Audio that writes down what it is asked to do.
+class Recorder : public rs::Audio {
+ public:
+  struct Play {
+    int clip;
+    float volume, pitch;
+  };
+  std::vector<Play> plays;
+  int track = -2;
+  float sound = -1, music = -1;
+  void play(int clip, float volume, float pitch) override { plays.push_back({clip, volume, pitch}); }
+  void playMusic(int t) override { track = t; }
+  void setLevels(float s, float m) override { sound = s, music = m; }
+  void setPaused(bool) override {}
+  bool silent() const override { return false; }
+};
+
+TEST(AudioLevels, OutliveDevicesAndScenesAndReachEveryNewDevice) {
+  rs::log::setQuiet(true);
+  rs::Engine engine{rs::EngineConfig{}};
+  auto rec = std::make_unique<Recorder>();
+  Recorder* r = rec.get();
+  rs::setSoundVolume(0.25f);
+  rs::setMusicVolume(2.0f);  // clamped
+  engine.setAudio(std::move(rec));
+  EXPECT_FLOAT_EQ(r->sound, 0.25f) << "handed over when the device comes";
+  EXPECT_FLOAT_EQ(r->music, 1.0f);
+  rs::setMusicVolume(0.5f);
+  EXPECT_FLOAT_EQ(r->music, 0.5f);
+  EXPECT_FLOAT_EQ(rs::musicVolume(), 0.5f);
+
+  rs::Object* obj = engine.world().create("music");
+  auto music = std::make_unique<rs::Music>();
+  music->track = "play";
+  engine.world().addComponent(*obj, std::move(music));
+  EXPECT_EQ(r->track, rs::musicId("play"));
+  auto next = std::make_unique<Recorder>();
+  Recorder* n = next.get();
+  engine.setAudio(std::move(next));
+  EXPECT_EQ(n->track, rs::musicId("play")) << "a new device carries the track on";
+  rs::setSoundVolume(1.0f);
+  rs::setMusicVolume(1.0f);
+}
+
+TEST(AudioLevels, ButtonsClickAndSourcesSpreadTheirPitch) {
+  rs::log::setQuiet(true);
+  rs::Engine engine{rs::EngineConfig{}};
+  auto rec = std::make_unique<Recorder>();
+  Recorder* r = rec.get();
+  engine.setAudio(std::move(rec));
+  rs::Object* obj = engine.world().create("button");
+  auto* button = engine.world().add<rs::UIButton>(*obj);
+  button->click();  // no target: an error in the log, and still the click
+  ASSERT_EQ(r->plays.size(), 1u);
+  EXPECT_EQ(r->plays[0].clip, rs::soundId("click"));
+
+  auto* src = engine.world().add<rs::SoundSource>(*obj);
+  src->pitch_spread = 0.06f;
+  std::set<float> pitches;
+  for (int i = 0; i < 20; ++i) src->play(rs::Sound{rs::soundId("shot"), "shot"}, 0.5f);
+  for (size_t i = 1; i < r->plays.size(); ++i) {
+    EXPECT_NEAR(r->plays[i].pitch, 1.0f, 0.06f + 1e-6f);
+    pitches.insert(r->plays[i].pitch);
+  }
+  EXPECT_GT(pitches.size(), 10u) << "no two shots quite alike";
 }
 
 }  // namespace
