@@ -1,15 +1,17 @@
 #include "game/enemies/shot_launch.h"
 
-// The frame of the last launch sound; one a frame is enough.
+// The last bullet that sounded, and in which frame: one a frame is enough.
+static rs::ObjRef g_sounded;
 static long g_soundFrame = -1;
 
 void shot_launch::start() {
   rs::Object& self = object();
   if (flash)
     if (rs::Object* f = rs::spawn(flash, self.position(), self.rotation())) rs::destroy(f, flash_life);
-  if (g_soundFrame == rs::frameCount()) return;
+  if (g_soundFrame == rs::frameCount() && g_sounded) return;
   if (rs::SoundSource* s = self.get<rs::SoundSource>()) {
     s->play(sound, volume);
+    g_sounded = self.ref();
     g_soundFrame = rs::frameCount();
   }
 }
