@@ -8,6 +8,7 @@
 
 #include "bench.h"
 #include "engine/base/log.h"
+#include "engine/platform/data_dir.h"
 #include "game/game.h"
 
 void printFigure(const std::string& name, double value, const std::string& unit) {
@@ -32,6 +33,14 @@ std::string programPath() {
   if (n <= 0) return "rotorstorm";
   std::string self(buf, n);
   return self.substr(0, self.rfind('/') + 1) + "rotorstorm";
+}
+
+rs::EngineConfig gameConfig() {
+  rs::EngineConfig config;
+  std::string error;
+  config.assetsDir = rs::programAssetsDir(&error);
+  if (config.assetsDir.empty()) std::fprintf(stderr, "bench: %s\n", error.c_str());
+  return config;
 }
 
 // Benchmarks of areas still being built report so instead of failing to link.

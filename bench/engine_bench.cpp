@@ -24,7 +24,7 @@ RS_REGISTER(Ticker, rs::Behaviour, kTickerFields, kTickerMethods)
 
 void benchEngine() {
   rs::registry().add(Ticker::staticInfo());
-  rs::Engine engine(rs::EngineConfig{});
+  rs::Engine engine(gameConfig());
   const int frames = 20000;
   const double empty = medianSeconds(5, [&] {
     for (int i = 0; i < frames; ++i) {

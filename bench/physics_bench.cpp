@@ -65,7 +65,7 @@ rs::Object* collider(rs::World& w, const std::string& name, rs::Object* parent, 
 // grows with the counts so that the density stays that of play.
 Scene build(int enemies, int bodies, int zones) {
   Scene s;
-  s.engine = std::make_unique<rs::Engine>(rs::EngineConfig{});
+  s.engine = std::make_unique<rs::Engine>(gameConfig());
   std::string error;
   if (!s.engine->init(&error)) std::printf("physics bench: %s\n", error.c_str());
   rs::World& w = s.engine->world();

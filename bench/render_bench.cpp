@@ -46,7 +46,7 @@ void report(const std::string& name, const rs::FrameStats& s) {
 void benchRender() {
   rs::FrameStats empty;
   {
-    rs::Engine engine(rs::EngineConfig{});
+    rs::Engine engine(gameConfig());
     std::string error;
     if (!engine.init(&error)) {
       printFigure("render_failed", 1, "");
@@ -62,7 +62,7 @@ void benchRender() {
     report("empty", empty);
   }
 
-  rs::Engine engine(rs::EngineConfig{});
+  rs::Engine engine(gameConfig());
   std::string error;
   if (!engine.init(&error) || !engine.startScene("scroller_1", &error)) {
     std::printf("render: scroller_1 skipped (%s)\n", error.c_str());
