@@ -17,7 +17,8 @@ std::string gameAssets() {
   return dir;
 }
 
-static EngineConfig config(const std::string& assets, uint64_t seed, const std::string& store) {
+static EngineConfig config(const std::string& assets, uint64_t seed, const std::string& store,
+                           const std::function<void(EngineConfig&)>& adjust) {
   static const bool registered = [] {
     registerGameClasses();
     return true;
@@ -29,11 +30,13 @@ static EngineConfig config(const std::string& assets, uint64_t seed, const std::
   c.assetsDir = assets;
   c.seed = seed;
   c.storeFile = store;
+  if (adjust) adjust(c);
   return c;
 }
 
-Headless::Headless(const std::string& assetsDir, uint64_t seed, const std::string& storeFile)
-    : engine_(config(assetsDir, seed, storeFile)) {
+Headless::Headless(const std::string& assetsDir, uint64_t seed, const std::string& storeFile,
+                   const std::function<void(EngineConfig&)>& adjust)
+    : engine_(config(assetsDir, seed, storeFile, adjust)) {
   std::string error;
   EXPECT_TRUE(engine_.init(&error)) << error;
   engine_.input().beginFrame();

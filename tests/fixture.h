@@ -7,6 +7,7 @@
 //   Object* o = h.find("heli");
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/runtime/engine.h"
@@ -20,8 +21,10 @@ std::string gameAssets();     // the game's assets/
 
 class Headless {
  public:
+  // `adjust` changes the engine's settings before it starts (a platform's).
   explicit Headless(const std::string& assetsDir = fixtureAssets(), uint64_t seed = 1,
-                    const std::string& storeFile = "");
+                    const std::string& storeFile = "",
+                    const std::function<void(EngineConfig&)>& adjust = nullptr);
   ~Headless();
 
   Engine& engine() { return engine_; }

@@ -62,6 +62,7 @@ TEST_F(StoreTest, ValuesSurviveReopenAndCleanStoresDoNotWrite) {
     EXPECT_TRUE(s.dirty());
     EXPECT_TRUE(s.flush());
     EXPECT_FALSE(s.dirty());
+    EXPECT_EQ(s.writeCount(), 1);
 
     // Unchanged values and clean flushes leave the file alone.
     s.setInt("highscore", 1234);
@@ -69,8 +70,10 @@ TEST_F(StoreTest, ValuesSurviveReopenAndCleanStoresDoNotWrite) {
     fs::remove(file);
     EXPECT_TRUE(s.flush());
     EXPECT_FALSE(fs::exists(file));
+    EXPECT_EQ(s.writeCount(), 1);
     s.setInt("highscore", 1235);
     EXPECT_TRUE(s.flush());
+    EXPECT_EQ(s.writeCount(), 2);
   }
   Store again;
   again.open(file.string());
@@ -180,10 +183,12 @@ TEST_F(StoreTest, UnwritableDirectoryIsReportedOnceAndValuesStayInMemory) {
   EXPECT_EQ(rs::log::errorCount(), errors + 1);
   EXPECT_TRUE(s.dirty());
   EXPECT_EQ(s.getInt("highscore", 0), 900);
+  EXPECT_EQ(s.writeCount(), 0) << "failed writes are no writes";
 
   // Once the way is clear the kept values are written.
   fs::remove(blocker);
   EXPECT_TRUE(s.flush());
+  EXPECT_EQ(s.writeCount(), 1);
   Store again;
   again.open(file.string());
   EXPECT_EQ(again.getInt("highscore", 0), 900);

@@ -216,6 +216,41 @@ TEST(UiTitle, ButtonsStartTheLoadingSceneAndQuit) {
   EXPECT_TRUE(h.engine().quitRequested());
 }
 
+// Where a program cannot quit (a browser page) the exit button is not shown,
+// and neither it nor Escape on the title ends the run.
+TEST(UiTitle, NothingQuitsWhereQuittingDoesNotExist) {
+  Headless h(rs::test::gameAssets(), 1, "", [](rs::EngineConfig& c) { c.canQuit = false; });
+  ASSERT_TRUE(h.loadScene("title"));
+  h.step(1);
+  Object* exitButton = h.findAny("exit_button");
+  ASSERT_NE(exitButton, nullptr);
+  EXPECT_FALSE(exitButton->inPlay());
+  EXPECT_TRUE(h.find("start_button")->inPlay());
+  h.key("escape", true);
+  h.step(1);
+  h.key("escape", false);
+  rs::quit();
+  h.step(1);
+  EXPECT_FALSE(h.engine().quitRequested());
+  EXPECT_EQ(h.engine().sceneName(), "title");
+  // Elsewhere Escape still backs out of a scene to the title.
+  ASSERT_TRUE(h.loadScene("loading"));
+  h.key("escape", true);
+  h.step(1);
+  EXPECT_EQ(h.engine().sceneName(), "title");
+  EXPECT_FALSE(h.findAny("exit_button")->inPlay()) << "switched off in every build of the title";
+}
+
+// Without threads the loading scene's background load runs inline, at once,
+// and still ends in the game scene.
+TEST(UiLoading, WithoutThreadsTheLoadRunsInlineAndIsTimed) {
+  Headless h(rs::test::gameAssets(), 1, "", [](rs::EngineConfig& c) { c.threads = false; });
+  ASSERT_TRUE(h.loadScene("loading"));
+  for (int i = 0; i < 600 && h.engine().sceneName() != "scroller_1"; ++i) h.step(1);
+  EXPECT_EQ(h.engine().sceneName(), "scroller_1");
+  EXPECT_GT(h.engine().inlineLoadSeconds, 0.0);
+}
+
 // Every button of the menus and HUDs calls a method its target has, with a
 // text exactly when the method takes one, and scene names that are listed.
 TEST(UiScenes, EveryButtonIsWired) {

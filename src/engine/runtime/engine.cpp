@@ -1,5 +1,8 @@
 #include "engine/runtime/engine.h"
 
+#include <algorithm>
+#include <chrono>
+
 #include "engine/base/log.h"
 #include "engine/ui/ui.h"
 
@@ -56,6 +59,8 @@ bool Engine::buildScene(const std::string& name, std::shared_ptr<Prototype> scen
   sceneName_ = name;
   scene_ = std::move(scene);
   world_->build(*scene_);
+  if (!config_.canQuit)
+    for (Object* quitControl : world_->findAllTagged("quit")) quitControl->setOn(false);
   return true;
 }
 
@@ -82,12 +87,23 @@ std::shared_ptr<SceneLoad> Engine::loadInBackground(const std::string& name) {
     return load;
   }
   SceneLoad* raw = load.get();
-  load->worker_ = std::thread([this, raw] {
+  auto work = [this, raw] {
     std::string err;
     raw->scene_ = assets_.loadScene(raw->name_, &err);
     raw->error_ = err;
     raw->finished_ = true;
-  });
+  };
+  if (config_.threads) {
+    load->worker_ = std::thread(work);
+  } else {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    inlineLoadSeconds = std::max(inlineLoadSeconds, seconds);
+    log::info("scene '" + name + "' loaded inline in " +
+              std::to_string(static_cast<int>(seconds * 1000.0 + 0.5)) + " ms");
+  }
   backgroundLoads_.push_back(load);
   return load;
 }
@@ -100,7 +116,8 @@ void Engine::frame(float realSeconds, float drawSeconds) {
   input_.applyTouchToMouse();
   uiInputPass(*world_, input_, screenSize_);
   if (input_.keyDown("escape")) {
-    // Escape backs out of a scene to the first one, and quits from there.
+    // Escape backs out of a scene to the first one, and quits from there
+    // (where the program can quit).
     if (sceneIndex() <= 0)
       requestQuit();
     else

@@ -34,6 +34,13 @@ struct EngineConfig {
   bool deterministicLoads = true;
   uint64_t seed = 1;
   vec2 screenSize{1280.0f, 720.0f};
+  // Where a program does not quit (a browser page): quitting does nothing,
+  // nor does Escape on the first scene, and objects tagged "quit" (the
+  // controls that would quit) are switched off as scenes are built.
+  bool canQuit = true;
+  // Without threads (the browser), background loads run at once, inline,
+  // and their time is logged and kept in inlineLoadSeconds.
+  bool threads = true;
 };
 
 // A scene being read and checked on a worker thread.
@@ -79,7 +86,7 @@ class Engine {
   bool requestScene(const std::string& name);
   void requestReload();
   std::shared_ptr<SceneLoad> loadInBackground(const std::string& name);
-  void requestQuit() { quit_ = true; }
+  void requestQuit() { quit_ = config_.canQuit; }
   bool quitRequested() const { return quit_; }
   const std::string& sceneName() const { return sceneName_; }
   int sceneIndex() const;
@@ -100,6 +107,8 @@ class Engine {
 
   // Counters the game bumps by name (api.h countEvent), for --stats.
   std::map<std::string, long> counters;
+  // The longest background load run inline (without threads), in seconds.
+  double inlineLoadSeconds = 0.0;
   // Debug rays of this frame (drawn with --debug).
   struct DebugLine {
     vec3 from, to;

@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <map>
 
 #include "engine/runtime/engine.h"
@@ -19,8 +20,14 @@ void num(std::string& out, double v) {
     return;
   }
   char buf[32];
+#if __cpp_lib_to_chars >= 201611L
   auto r = std::to_chars(buf, buf + sizeof buf, static_cast<float>(v));
   out.append(buf, r.ptr);
+#else
+  // C++ libraries without floating-point to_chars (the browser build's):
+  // nine digits read back as the same float.
+  out.append(buf, static_cast<size_t>(std::snprintf(buf, sizeof buf, "%.9g", static_cast<float>(v))));
+#endif
 }
 
 void str(std::string& out, std::string_view s) {

@@ -290,6 +290,7 @@ bool Store::flush() {
   }
   dirty_ = false;
   writeFailedReported_ = false;
+  ++writes_;
   removeOld();
   return true;
 }

@@ -31,6 +31,8 @@ class Store {
   bool dirty() const { return dirty_; }
   // Writes the file if a value changed since the last write; false on failure.
   bool flush();
+  // How many times the file was written (a copy elsewhere may follow it).
+  long writeCount() const { return writes_; }
 
   // The file format, for tests and the fuzzer: parse() fails on anything but
   // a well-formed store.
@@ -46,6 +48,7 @@ class Store {
   std::map<std::string, int32_t> values_;
   bool dirty_ = false;
   bool writeFailedReported_ = false;
+  long writes_ = 0;
 };
 
 }  // namespace rs

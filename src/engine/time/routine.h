@@ -12,7 +12,20 @@
 // until it returns or its behaviour is destroyed.
 #pragma once
 
+#if __has_include(<coroutine>)
 #include <coroutine>
+namespace rs::co {
+using std::coroutine_handle;
+using std::suspend_always;
+}  // namespace rs::co
+#else
+// The browser build's C++ library has coroutines under their earlier name.
+#include <experimental/coroutine>
+namespace rs::co {
+using std::experimental::coroutine_handle;
+using std::experimental::suspend_always;
+}  // namespace rs::co
+#endif
 #include <exception>
 #include <utility>
 
@@ -22,10 +35,10 @@ class Routine {
  public:
   struct promise_type {
     Routine get_return_object() {
-      return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+      return Routine(co::coroutine_handle<promise_type>::from_promise(*this));
     }
-    std::suspend_always initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept { return {}; }
+    co::suspend_always initial_suspend() noexcept { return {}; }
+    co::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception() { std::terminate(); }
   };
@@ -51,15 +64,15 @@ class Routine {
   }
 
  private:
-  explicit Routine(std::coroutine_handle<promise_type> h) : h_(h) {}
+  explicit Routine(co::coroutine_handle<promise_type> h) : h_(h) {}
   void reset() {
     if (h_) h_.destroy();
     h_ = {};
   }
-  std::coroutine_handle<promise_type> h_;
+  co::coroutine_handle<promise_type> h_;
 };
 
 // co_await nextFrame(): wait until the next frame's routines pass.
-inline std::suspend_always nextFrame() { return {}; }
+inline co::suspend_always nextFrame() { return {}; }
 
 }  // namespace rs
