@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: run test deps build install package bench soak fuzz sanitize clean
+.PHONY: run test deps build install package bench soak fuzz sanitize clean web web-test web-deps
 
 deps:
 	@scripts/install-deps
@@ -53,5 +53,21 @@ sanitize: deps
 fuzz: deps
 	scripts/fuzz
 
+# The browser build (WebAssembly + WebGL 2) in build-web/, and its tests in
+# the system's Chromium. The libraries are built once into build-web/deps.
+WEB := build-web
+web-deps:
+	@scripts/install-deps --web
+	scripts/build-web-deps $(WEB)/deps
+
+$(WEB)/build.ninja:
+	NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB) -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+
+web: web-deps $(WEB)/build.ninja
+	NODE_PATH=/usr/share/nodejs cmake --build $(WEB) -j $(JOBS)
+
+web-test: web
+	scripts/web-test $(WEB)
+
 clean:
-	rm -rf $(BUILD) build-asan build-fuzz
+	rm -rf $(BUILD) build-asan build-fuzz $(WEB)

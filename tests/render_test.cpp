@@ -117,6 +117,46 @@ TEST(FramePacer, BeyondTheCapTheGameSlowsDownInsteadOfBursting) {
   EXPECT_NEAR(static_cast<double>(simulate(pacer, t, 144.0, 0.002, 5.0).steps), 300.0, 3.0);
 }
 
+// The browser's loop cannot wait: each animation frame, at the display's
+// rate and with its timestamps' jitter, takes the steps due or none.
+TEST(FramePacer, AnimationFramesStepSixtyTimesASecondAtAnyCommonRate) {
+  struct Case {
+    const char* what;
+    double refreshHz;
+    double jitterSeconds;  // each frame's time is off by up to this, either way
+    int mostStepsPerFrame;
+    // The most frames in a row without a step: none at 60 Hz, one at 90
+    // and 120, two at 144, so the motion stays even. (At 59.94 Hz the
+    // double step every 17 s may come after a frame without one.)
+    long mostFramesWithout;
+  };
+  const Case cases[] = {
+      {"60 Hz", 60.0, 0.0005, 1, 0},       {"60 Hz, 2 ms jitter", 60.0, 0.002, 1, 0},
+      {"59.94 Hz", 59.94, 0.0005, 2, 1},   {"90 Hz", 90.0, 0.0005, 1, 1},
+      {"120 Hz", 120.0, 0.0005, 1, 1},     {"144 Hz", 144.0, 0.0005, 1, 2},
+      {"30 Hz", 30.0, 0.0005, 2, 0},       {"a page drawing 20 frames a second", 20.0, 0.002, 3, 0},
+  };
+  for (const Case& c : cases) {
+    FramePacer pacer(true, FramePacer::kEarlyOnDisplayFrames);
+    uint32_t random = 12345;
+    long steps = 0, idle = 0, longestIdle = 0;
+    int most = 0;
+    const double seconds = 30.0;
+    for (double frame = 0; frame < seconds * c.refreshHz; ++frame) {
+      random = random * 1664525u + 1013904223u;
+      const double jitter = c.jitterSeconds * (static_cast<double>(random >> 8) / 8388608.0 - 1.0);
+      const int n = pacer.stepsDue(50.0 + frame / c.refreshHz + jitter);
+      idle = n == 0 ? idle + 1 : 0;
+      longestIdle = std::max(longestIdle, idle);
+      most = std::max(most, n);
+      steps += n;
+    }
+    EXPECT_NEAR(static_cast<double>(steps), 60.0 * seconds, 0.005 * 60.0 * seconds) << c.what;
+    EXPECT_EQ(most, c.mostStepsPerFrame) << c.what;
+    EXPECT_EQ(longestIdle, c.mostFramesWithout) << c.what;
+  }
+}
+
 TEST(FramePacer, OffForBenchmarksAndGivesEveryStepOnePeriod) {
   FramePacer pacer(false);
   double t = 0.0;

@@ -3,7 +3,11 @@
 #include "app/options.h"
 #include "app/run.h"
 
-int main(int argc, char** argv) {
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
+static int start(int argc, char** argv) {
   app::Options options;
   std::string error;
   if (!app::parseOptions(argc, argv, options, &error)) {
@@ -15,4 +19,14 @@ int main(int argc, char** argv) {
     return 0;
   }
   return app::run(options);
+}
+
+int main(int argc, char** argv) {
+  const int status = start(argc, argv);
+#ifdef __EMSCRIPTEN__
+  // A page outlives its main(): only a failure ends the program, so that
+  // the page can say why.
+  if (status != 0) emscripten_force_exit(status);
+#endif
+  return status;
 }

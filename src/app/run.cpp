@@ -2,9 +2,11 @@
 
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "app/bot.h"
+#include "app/game_state.h"
 #include "app/icon.h"
 #include "engine/runtime/engine.h"
 #include "engine/base/log.h"
@@ -73,6 +75,15 @@ static void printStats(rs::Engine& e, const GameOvers& overs, double wallSeconds
   std::fflush(stdout);
 }
 
+// Everything a run uses, on the heap: in the browser the frames go on after
+// run() has returned.
+struct Session {
+  explicit Session(rs::EngineConfig config) : engine(std::move(config)), driver(engine) {}
+  rs::Engine engine;
+  rs::FrameDriver driver;
+  Bot bot;
+};
+
 int run(const Options& o) {
   rs::log::setDebug(o.debug);
   registerGameClasses();
@@ -93,13 +104,18 @@ int run(const Options& o) {
   config.seed = o.seed;
   config.screenSize = rs::vec2(o.width, o.height);
   config.deterministicLoads = o.headless;
+#ifdef __EMSCRIPTEN__
+  config.canQuit = false;  // a page has nothing to quit to
+  config.threads = false;
+#endif
 
-  rs::Engine engine(config);
+  auto session = std::make_unique<Session>(config);
+  rs::Engine& engine = session->engine;
   if (!engine.init(&error)) return fail(error);
   const std::string scene = o.scene.empty() ? engine.assets().sceneList().front() : o.scene;
   if (!engine.startScene(scene, &error)) return fail(error);
 
-  rs::FrameDriver driver(engine);
+  rs::FrameDriver& driver = session->driver;
   rs::DriverSetup setup;
   setup.input = o.input;
   setup.trace = o.trace;
@@ -107,7 +123,7 @@ int run(const Options& o) {
   setup.traceFilter = o.traceFilter;
   setup.frames = o.frames;
   if (!driver.open(setup, &error)) return fail(error);
-  Bot bot;
+  Bot& bot = session->bot;
   if (o.bot) driver.setBot([&bot](rs::Engine& e, rs::InputEvents& in) { bot.drive(e, in); });
   GameOvers overs(engine);
   driver.setObserver(&overs);
@@ -132,7 +148,13 @@ int run(const Options& o) {
     w.appId = RS_APP_ID;
     w.iconSize = kWindowIconSize;
     w.iconRgba = drawIcon(kWindowIconSize);
+    rs::Engine* shown = &engine;
+    w.describe = [shown] { return describeGame(*shown); };
     status = rs::runWindow(driver, w);
+    if (status == rs::kRunsOnInBrowser) {
+      session.release();  // the page ends the run, never the program
+      return 0;
+    }
   }
   const double wall =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

@@ -12,6 +12,7 @@ struct FrameStats {
   double seconds = 0.0;            // wall time
   double cpuSeconds = 0.0;         // the process's CPU time, the GL driver's threads too
   double mainThreadSeconds = 0.0;  // CPU time of the game's own thread
+  double workSeconds = 0.0;        // wall time of the game's own work: events, engine, draw calls
   std::string context;             // GL version and renderer
 
   double fps() const { return seconds > 0.0 ? static_cast<double>(frames) / seconds : 0.0; }

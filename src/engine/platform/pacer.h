@@ -32,10 +32,15 @@ class FramePacer {
   static constexpr double kEarly = 0.001;
   // The most steps taken before one draw.
   static constexpr int kMaxSteps = 4;
+  // How early a step may start where the loop runs on the display's frames
+  // and cannot wait (a browser's animation frames): 60 Hz steps every frame
+  // despite the timestamps' jitter, 90 Hz two frames of three, 120 Hz every
+  // other one. (Half a period would put 120 Hz frames on the edge.)
+  static constexpr double kEarlyOnDisplayFrames = 0.4 * kPeriod;
 
   // `enabled` false: one step a turn, as fast as the loop goes
-  // (benchmarks). `early`: how early a step may start (a browser, stepping
-  // on animation frames, allows half a period).
+  // (benchmarks). `early`: how early a step may start (kEarlyOnDisplayFrames
+  // in a browser).
   explicit FramePacer(bool enabled = true, double early = kEarly)
       : enabled_(enabled), early_(early) {}
 

@@ -12,6 +12,7 @@
 
 #include "engine/base/log.h"
 #include "engine/platform/audio_device.h"
+#include "engine/platform/browser.h"
 #include "engine/platform/window_run.h"
 #include "engine/runtime/engine.h"
 #include "engine/platform/library_log.h"
@@ -21,12 +22,18 @@ namespace rs {
 
 namespace {
 
-constexpr int kPausedWaitMs = 100;  // how long a paused loop waits between looks at the queue
 
 int noDisplay(const std::string& why) {
+#ifdef __EMSCRIPTEN__
+  std::fprintf(stderr, "rotorstorm: no WebGL 2 context (%s)\n", why.c_str());
+#else
   std::fprintf(stderr, "rotorstorm: no display available (%s); run with --headless\n", why.c_str());
+#endif
   return 2;
 }
+
+#ifndef __EMSCRIPTEN__
+constexpr int kPausedWaitMs = 100;  // how long a paused loop waits between looks at the queue
 
 void printStats(const FrameStats& s) {
   std::printf("frames: %ld frames\n", s.frames);
@@ -48,6 +55,7 @@ int loop(WindowRun& run) {
   }
   return run.finish();
 }
+#endif
 
 }  // namespace
 
@@ -74,6 +82,19 @@ int runWindow(FrameDriver& driver, const WindowOptions& options, FrameStats* sta
   const bool pads = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
   if (!pads) log::info(std::string("no gamepads: ") + SDL_GetError());
 
+#ifdef __EMSCRIPTEN__
+  (void)stats;  // the page reads the frames' figures from the run
+  auto* run = new WindowRun(driver, options);
+  std::string error;
+  if (!run->open(&error)) {
+    delete run;
+    return noDisplay(error);
+  }
+  Engine& engine = driver.engine();
+  if (engine.audio().silent()) engine.setAudio(openAudioDevice());
+  runInBrowser(run, options.describe);
+  return kRunsOnInBrowser;
+#else
   int status;
   {
     WindowRun run(driver, options);
@@ -93,6 +114,7 @@ int runWindow(FrameDriver& driver, const WindowOptions& options, FrameStats* sta
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   if (options.offscreen) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
   return status;
+#endif
 }
 
 }  // namespace rs

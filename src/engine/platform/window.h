@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,16 @@ struct WindowOptions {
   std::string appId;
   int iconSize = 0;               // the window's icon: iconSize² RGBA pixels, rows top-down
   std::vector<uint8_t> iconRgba;
+  // The game's state as JSON members ("\"key\":value,..."), for the page's
+  // test hook in the browser.
+  std::function<std::string()> describe;
 };
+
+// What runWindow returns in the browser: the loop has started and runs on,
+// one turn per animation frame, after the call has returned. The driver, its
+// engine and all that its hooks use must stay alive (on the heap); nothing
+// quits.
+constexpr int kRunsOnInBrowser = -1;
 
 // Runs the driver's engine in a window until the run is over (the game
 // quits, the window is closed, the driver's frame count is reached, or the
@@ -38,7 +48,7 @@ struct WindowOptions {
 // bot and trace work here as headless. `stats`, if given, gets what the
 // frames cost. Returns the exit status: 0; 1 when the screenshot could not
 // be taken; 2 with one clear line on standard error when no display (or GL
-// context) can be had.
+// context) can be had; kRunsOnInBrowser in a browser.
 int runWindow(FrameDriver& driver, const WindowOptions& options, FrameStats* stats = nullptr);
 
 }  // namespace rs

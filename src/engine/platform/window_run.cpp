@@ -29,8 +29,16 @@ double WindowRun::secondsNow() {
          static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
+#ifdef __EMSCRIPTEN__
+// The browser's loop runs on animation frames and cannot wait.
+constexpr double kStepEarly = FramePacer::kEarlyOnDisplayFrames;
+#else
+constexpr double kStepEarly = FramePacer::kEarly;
+#endif
+
 WindowRun::WindowRun(FrameDriver& driver, const WindowOptions& options)
-    : driver_(driver), engine_(driver.engine()), options_(options), pacer_(options.pace && options.fixedStep <= 0.0f),
+    : driver_(driver), engine_(driver.engine()), options_(options),
+      pacer_(options.pace && options.fixedStep <= 0.0f, kStepEarly),
       interactive_(options.screenshotPath.empty() && driver.framesLeft() < 0) {}
 
 WindowRun::~WindowRun() { SDL_DelEventWatch(&WindowRun::appEventWatch, this); }
@@ -50,7 +58,7 @@ int SDLCALL WindowRun::appEventWatch(void* self, SDL_Event* e) {
   auto* run = static_cast<WindowRun*>(self);
   if (e->type == SDL_APP_WILLENTERBACKGROUND || e->type == SDL_APP_TERMINATING) {
     run->engine_.audio().setPaused(true);
-    run->engine_.store().flush();
+    run->flushStore();
   }
   return 1;
 }
@@ -99,8 +107,19 @@ void WindowRun::pollEvents() {
   updatePause();
 }
 
+void WindowRun::flushStore() {
+  const long writes = engine_.store().writeCount();
+  engine_.store().flush();
+  if (engine_.store().writeCount() != writes && storeWritten_) storeWritten_();
+}
+
+void WindowRun::setHidden(bool hidden) {
+  hidden_ = hidden;
+  updatePause();
+}
+
 void WindowRun::updatePause() {
-  const bool away = interactive_ && (focusLost_ || minimized_ || background_);
+  const bool away = interactive_ && (focusLost_ || minimized_ || background_ || hidden_);
   if (away == paused_) return;
   paused_ = away;
   RS_DEBUG(away ? "paused: the window is away" : "resumed");
@@ -109,7 +128,7 @@ void WindowRun::updatePause() {
     // Keys let go while away never arrive: the first step back lets go of everything.
     events_.clear();
     devices_.releaseAll(events_);
-    engine_.store().flush();
+    flushStore();
   } else {
     pacer_.restart();
     lastPresent_ = -1.0;  // the time away is no drawn frame
@@ -141,6 +160,7 @@ bool WindowRun::turn(double now) {
   }
   const int steps = stepsToTake(now);
   if (steps == 0) return true;
+  const long writes = engine_.store().writeCount();
   const FrameTimes times = options_.fixedStep > 0.0f
                                ? FrameTimes{options_.fixedStep, options_.fixedStep}
                                : FrameTimes{FramePacer::stepSeconds(), drawInterval_};
@@ -149,11 +169,13 @@ bool WindowRun::turn(double now) {
     ++steps_;
   }
   devices_.beginFrame();  // fingers lifted in those steps may be reused from now on
+  if (engine_.store().writeCount() != writes && storeWritten_) storeWritten_();
 
   renderer_.draw(engine_.world(), display_.drawableSize());
   // Off screen, presenting does not wait for the drawing: wait here so
   // that timings count it.
   if (options_.offscreen) glFinish();
+  if (draws_ > 0) work_ += secondsNow() - now;
   if (!options_.screenshotPath.empty() && driver_.frames() == options_.screenshotFrame + 1) {
     if (writeScreenshot())
       screenshotWritten_ = true;
@@ -174,6 +196,7 @@ void WindowRun::present(double now) {
     cpu0_ = processCpuSeconds();
     thread0_ = threadCpuSeconds();
     steps_ = 0;
+    work_ = 0.0;
     return;
   }
   wallEnd_ = now;
@@ -190,6 +213,7 @@ FrameStats WindowRun::stats() const {
   s.seconds = wallEnd_ - wall0_;
   s.cpuSeconds = cpuEnd_ - cpu0_;
   s.mainThreadSeconds = threadEnd_ - thread0_;
+  s.workSeconds = work_;
   return s;
 }
 
@@ -217,7 +241,7 @@ int WindowRun::finish() {
     status = 1;
   }
   engine_.audio().setPaused(false);
-  engine_.store().flush();
+  flushStore();
   return status;
 }
 

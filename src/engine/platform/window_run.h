@@ -6,8 +6,8 @@
 // a loop and sleeps between turns; a browser calls turn() from its
 // animation-frame callback, with the run on the heap.
 //
-// While the window has lost focus, is minimised or the app is in the
-// background, no frame steps run at all: the game clock and the sound stand
+// While the window has lost focus, is minimised, hidden (a browser page) or
+// the app is in the background, no frame steps run at all: the game clock and the sound stand
 // still, what is held is let go, the store is written, and the pacer starts
 // afresh on return, so time never jumps. Screenshot runs and runs of a
 // fixed frame count never pause.
@@ -18,6 +18,7 @@
 
 #include <SDL.h>
 
+#include <functional>
 #include <string>
 
 #include "engine/input/input_events.h"
@@ -53,6 +54,16 @@ class WindowRun {
   int finish();
   // What the drawn frames cost, from the second one on.
   FrameStats stats() const;
+  long draws() const { return draws_; }
+  vec2 drawableSize() const { return display_.drawableSize(); }
+  vec2 windowSize() const { return display_.windowSize(); }
+
+  // The host hides the window or shows it again (a browser page's
+  // visibility): hidden counts as away.
+  void setHidden(bool hidden);
+  // Called after every write of the store's file (a browser copies it on
+  // to IndexedDB).
+  void onStoreWritten(std::function<void()> hook) { storeWritten_ = std::move(hook); }
 
   // The steady clock turns are timed with, in seconds.
   static double secondsNow();
@@ -62,6 +73,7 @@ class WindowRun {
   void pollEvents();
   void windowEvent(const SDL_WindowEvent& w);
   void updatePause();
+  void flushStore();
   int stepsToTake(double now);
   void present(double now);
   bool writeScreenshot();
@@ -76,13 +88,15 @@ class WindowRun {
   InputEvents events_;      // device events waiting for the next frame step
   const bool interactive_;  // screenshots and counted runs never pause
   bool quit_ = false, paused_ = false;
-  bool focusLost_ = false, minimized_ = false, background_ = false;
+  bool focusLost_ = false, minimized_ = false, background_ = false, hidden_ = false;
+  std::function<void()> storeWritten_;
   bool screenshotWritten_ = false, screenshotFailed_ = false;
   double lastPresent_ = -1.0;  // when the last drawn frame was presented (-1: none since a pause)
   float drawInterval_ = 0.0f;  // between the last two presentations (0: not known yet)
   // Measured from the first presentation on.
   long draws_ = 0, steps_ = 0;
   double wall0_ = 0.0, cpu0_ = 0.0, thread0_ = 0.0, wallEnd_ = 0.0, cpuEnd_ = 0.0, threadEnd_ = 0.0;
+  double work_ = 0.0;  // the turns' own time (events, steps, draw calls), from the second drawing on
 };
 
 }  // namespace rs

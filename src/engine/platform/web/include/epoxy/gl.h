@@ -1,0 +1,8 @@
+// The browser build's GL: WebGL 2, which is OpenGL ES 3.0 and nothing else.
+// It stands in for libepoxy's header (epoxy has no browser port), so the
+// renderer's sources are the same for both builds.
+#pragma once
+
+#include <GLES3/gl3.h>
+
+inline bool epoxy_is_desktop_gl() { return false; }
