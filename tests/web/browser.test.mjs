@@ -1,0 +1,233 @@
+// The browser build played in Chromium: title, touch to start, steering by
+// finger, the HUD, the best score across a reload, a phone-sized screen, and
+// no errors on the way. The game's state comes from the page's hook
+// (window.rotorstorm.state()); pixels are read only where colours are what
+// is checked.
+//
+//   RS_WEB_URL       the served build (scripts/web-test sets it)
+//   RS_CHROMIUM      the browser (default: chromium on the PATH)
+//   RS_WEB_SHOTS     a folder for screenshots (optional)
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdirSync } from 'node:fs';
+import puppeteer from 'puppeteer-core';
+import { decodePng } from './png.mjs';
+import { launchBrowser, openGame, gameState, waitForState, tap, findUi, coveredByFullscreenButton, soundState } from './game_page.mjs';
+
+const url = process.env.RS_WEB_URL;
+const shots = process.env.RS_WEB_SHOTS;
+if (shots) mkdirSync(shots, { recursive: true });
+const DESKTOP = { width: 1280, height: 720, deviceScaleFactor: 1, hasTouch: true };
+const PHONE = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+
+let browser;
+const problems = [];  // page errors and console errors of every page
+
+before(async () => {
+  assert.ok(url, 'RS_WEB_URL is not set (run scripts/web-test)');
+  browser = await launchBrowser(puppeteer);
+});
+after(async () => {
+  if (browser) await browser.close();
+});
+
+async function open(viewport, query = '') {
+  return openGame(browser, url + query, viewport, problems);
+}
+
+async function screenshot(page, name) {
+  const png = await page.screenshot({ type: 'png' });
+  if (shots) await page.screenshot({ path: `${shots}/${name}.png` });
+  return decodePng(png);
+}
+
+// Times are counted in the game's frames: a loaded machine drawing in
+// software may run far below 60 a second, which says nothing of the game.
+const SLOW = 90000;  // ms to wait for anything at all
+
+async function startGame(page) {
+  const title = await gameState(page);
+  const start = findUi(title, 'start_button');
+  assert.ok(start, 'the title has a start button');
+  await tap(page, start);
+  const began = title.platform.frames;
+  const s = await waitForState(page, (st) => st.scene === 'scroller_1' && st.heli, SLOW,
+                               'the game scene after a touch on START');
+  return { state: s, seconds: (s.platform.frames - began) / 60 };
+}
+
+async function waitFrames(page, frames) {
+  const now = await gameState(page);
+  return waitForState(page, (st) => st.platform.frames >= now.platform.frames + frames, SLOW,
+                      `${frames} frames`);
+}
+
+function near(actual, expected, tolerance) {
+  return actual.every((v, i) => Math.abs(v - expected[i]) <= tolerance);
+}
+
+test('the title draws in its colours, without an exit button, and Escape stays on it', async () => {
+  const page = await open(DESKTOP);
+  const s = await waitForState(page, (st) => st.scene === 'title' && st.frame > 30, SLOW, 'the title');
+  assert.deepEqual(s.platform.drawable, [1280, 720]);
+  assert.equal(findUi(s, 'exit_button'), undefined, 'no exit button in a browser');
+  const best = findUi(s, 'best_score');
+  assert.ok(best && best.text === '0', 'the best score of a new player is shown as 0');
+
+  assert.deepEqual(await coveredByFullscreenButton(page, s), [], 'the fullscreen button covers nothing');
+  const img = await screenshot(page, 'title-1280x720');
+  const colours = new Set();
+  for (let y = 0; y < img.height; y += 16)
+    for (let x = 0; x < img.width; x += 16) colours.add(img.pixel(x, y).map((v) => v >> 4).join());
+  assert.ok(colours.size > 40, `the title is not blank (${colours.size} colours)`);
+  const start = findUi(s, 'start_button');
+  const at = (r, fx, fy) => img.pixel(Math.round(r[0] + fx * r[2]), Math.round(r[1] + fy * r[3]));
+  const button = at(start.rect, 0.1, 0.8);
+  assert.ok(button[0] > 200 && button[1] > 100 && button[1] < 180 && button[2] < 80,
+            `START is orange (${button})`);
+  const sky = img.pixel(20, 20);
+  assert.ok(sky[0] > 200 && sky[1] > 140 && sky[2] > 80 && sky[2] < 170, `the sky is a warm dusk (${sky})`);
+  const grass = img.pixel(20, 380);
+  assert.ok(grass[1] > grass[0] && grass[1] > grass[2] && grass[1] > 120, `the ground is green (${grass})`);
+
+  await page.keyboard.press('Escape');
+  const after = await waitFrames(page, 30);
+  assert.equal(after.scene, 'title');
+  assert.ok(after.frame > s.frame, 'the title runs on after Escape');
+  await page.close();
+});
+
+test('START by touch, a finger on the ground steers, the HUD shows the score, hidden pauses', async () => {
+  const page = await open(DESKTOP);
+  await waitForState(page, (st) => st.scene === 'title' && st.frame > 10, SLOW, 'the title');
+  const { state: s, seconds } = await startGame(page);
+  assert.equal(await soundState(page), 'running', 'sound plays once the player has touched the page');
+  assert.ok(seconds < 5, `the game is reached in ${seconds.toFixed(1)} s of frames`);
+
+  // The helicopter alone for a second, then with a finger held on the ground
+  // to its left for a second.
+  const settle = await waitFrames(page, 30);
+  const alone = await waitFrames(page, 60);
+  const driftAlone = Math.hypot(alone.heli[0] - settle.heli[0], alone.heli[2] - settle.heli[2]);
+  const client = await page.createCDPSession();
+  const finger = { x: DESKTOP.width * 0.2, y: DESKTOP.height * 0.75, id: 1 };
+  await client.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [finger] });
+  const held = await gameState(page);
+  const moved = await waitFrames(page, 60);
+  await client.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  const dx = moved.heli[0] - held.heli[0], dz = moved.heli[2] - held.heli[2];
+  assert.ok(Math.hypot(dx, dz) > 1.0 && Math.hypot(dx, dz) > 3 * driftAlone,
+            `the helicopter follows the finger (moved ${dx.toFixed(2)}, ${dz.toFixed(2)}; alone ${driftAlone.toFixed(2)})`);
+
+  const hud = await gameState(page);
+  const score = findUi(hud, 'SCORE_text');
+  assert.ok(score, 'the HUD has a score');
+  assert.equal(score.text, String(hud.score), 'the HUD shows the score');
+  assert.ok(findUi(hud, 'score_caption'), 'the score has its caption');
+  assert.deepEqual(await coveredByFullscreenButton(page, hud), [], 'the fullscreen button covers nothing');
+  await screenshot(page, 'play-1280x720');
+
+  // Hidden, the game stands still; shown again, it goes on.
+  const hide = (hidden) => page.evaluate((h) => {
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await hide(true);
+  const hiddenAt = await gameState(page);
+  await new Promise((r) => setTimeout(r, 1000));
+  const stillHidden = await gameState(page);
+  assert.ok(stillHidden.platform.paused, 'paused while hidden');
+  assert.equal(stillHidden.frame, hiddenAt.frame, 'no frames while hidden');
+  await hide(false);
+  await waitForState(page, (st) => !st.platform.paused && st.frame > stillHidden.frame + 10, SLOW,
+                     'play going on after the page is shown again');
+  await page.close();
+});
+
+test('the best score survives a reload', async () => {
+  // A finger held ahead and to the right: the helicopter flies there firing,
+  // scores, and is shot down; the game over keeps the score as the best.
+  // (Small, as drawing in software is what takes the time here.)
+  const small = { width: 640, height: 360, deviceScaleFactor: 1, hasTouch: true };
+  const page = await open(small, '?scene=scroller_1');
+  const s = await waitForState(page, (st) => st.scene === 'scroller_1' && st.heli, SLOW, 'the game');
+  const client = await page.createCDPSession();
+  const finger = { x: small.width * 0.703, y: small.height * 0.347, id: 1 };
+  await client.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [finger] });
+  const over = await waitForState(page, (st) => st.best > 0, 4 * SLOW, 'a game over with a score');
+  await client.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  assert.ok(over.frame > s.frame);
+  assert.equal(over.best, over.score, 'the score of the game is the best');
+  console.log(`# game over at frame ${over.frame} with ${over.score} points`);
+  await page.waitForFunction(() => !window.rotorstorm.saving(), { timeout: SLOW });
+  await page.goto(url, { waitUntil: 'load' });
+  const title = await waitForState(page, (st) => st.scene === 'title' && st.frame > 5, SLOW, 'the title again');
+  assert.equal(title.best, over.best, 'the store kept the best score');
+  assert.equal(findUi(title, 'best_score').text, String(over.best), 'the title shows it');
+  await page.close();
+});
+
+test('a phone-sized screen at pixel ratio 3 shows the whole HUD, upright and turned', async () => {
+  const page = await open(PHONE);
+  const s = await waitForState(page, (st) => st.scene === 'title' && st.frame > 10, SLOW, 'the title');
+  assert.deepEqual(s.platform.window, [390, 844]);
+  assert.deepEqual(s.platform.drawable, [1170, 2532], 'drawn at the device pixel ratio');
+  assert.deepEqual(await coveredByFullscreenButton(page, s), [], 'the fullscreen button covers nothing');
+  await screenshot(page, 'title-phone');
+  const { state } = await startGame(page);
+  const play = await waitFrames(page, 10);
+  const hudOnScreen = (st) => {
+    const [w, h] = st.platform.drawable;
+    for (const name of ['SCORE_text', 'score_caption', 'SCOREin_memory_text', 'best_caption',
+                        'health_ring', 'pause_button', 'FPS_text']) {
+      const el = findUi(st, name);
+      assert.ok(el, `the HUD has ${name}`);
+      const [x, y, ew, eh] = el.rect;
+      assert.ok(x >= 0 && y >= 0 && x + ew <= w && y + eh <= h,
+                `${name} is on the screen (${el.rect} in ${w}x${h})`);
+    }
+  };
+  hudOnScreen(play);
+  await screenshot(page, 'play-phone');
+
+  // Turned on its side: the canvas follows, still at full resolution.
+  await page.setViewport({ ...PHONE, width: PHONE.height, height: PHONE.width });
+  const turned = await waitForState(page, (st) => st.platform.drawable[0] === 2532, SLOW, 'the turned screen');
+  assert.deepEqual(turned.platform.drawable, [2532, 1170]);
+  hudOnScreen(await waitFrames(page, 2));
+  await page.close();
+});
+
+test('a game that cannot start says why on the page', async () => {
+  const own = [];  // its errors are expected: kept apart
+  const page = await openGame(browser, url + '?scene=no_such_scene', DESKTOP, own);
+  await page.waitForSelector('#message:not([hidden])', { timeout: SLOW });
+  const text = await page.$eval('#message-text', (m) => m.textContent);
+  assert.match(text, /could not start/);
+  assert.match(text, /no_such_scene/);
+  assert.ok(own.some((p) => /no_such_scene/.test(p)), 'the reason is on the console too');
+  await page.close();
+});
+
+test('without WebGL 2 the page says so and loads nothing more', async () => {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  const loaded = [];
+  page.on('request', (r) => loaded.push(r.url()));
+  page.on('pageerror', (e) => problems.push(`no WebGL 2: page error: ${e.message}`));
+  await page.evaluateOnNewDocument(() => {
+    const getContext = HTMLCanvasElement.prototype.getContext;
+    HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+      return kind === 'webgl2' ? null : getContext.call(this, kind, ...rest);
+    };
+  });
+  await page.goto(url, { waitUntil: 'load' });
+  const text = await page.$eval('#message:not([hidden]) #message-text', (m) => m.textContent);
+  assert.match(text, /needs WebGL 2/);
+  assert.ok(!loaded.some((u) => /rotorstorm\.(js|wasm|data)$/.test(u)), 'the game is not downloaded');
+  await context.close();
+});
+
+test('no page errors, console errors or game errors', () => {
+  assert.deepEqual(problems, []);
+});
