@@ -15,6 +15,7 @@ std::string programPath();
 // An engine's settings with the game's assets, found as the program finds them.
 rs::EngineConfig gameConfig();
 
+
 // The benchmarks, one per area.
 void benchEngine();
 void benchPhysics();

@@ -39,6 +39,10 @@ void report(const std::string& name, const rs::FrameStats& s) {
   printFigure("render_" + name + "_fps", s.fps(), "frames/s");
   printFigure("render_" + name + "_cpu_per_frame", s.cpuMsPerFrame(), "ms");
   printFigure("render_" + name + "_main_thread_per_frame", s.mainThreadMsPerFrame(), "ms");
+  // The game's own wall time a frame (events, engine, draw calls), as the
+  // browser build's web_*_work_per_frame counts it.
+  if (s.frames > 0)
+    printFigure("render_" + name + "_work_per_frame", 1000.0 * s.workSeconds / static_cast<double>(s.frames), "ms");
 }
 
 }  // namespace
