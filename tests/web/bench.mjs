@@ -1,7 +1,8 @@
-// The browser build's frame figures (a benchmark, not a test): frames a
-// second on the page and the game's own milliseconds a frame (events,
-// engine, draw calls; not the software rasteriser's time), for the title
-// and for play with the autopilot, at 1280x720 in headless Chromium.
+// The browser build's frame figures (a benchmark, not a test): frames drawn
+// a second on the page, steps a second, and the game's own milliseconds a
+// drawn frame (events, its steps, draw calls; not the software rasteriser's
+// time), for the title and for play with the autopilot, at 1280x720 in
+// headless Chromium.
 // Prints `name: value unit` lines as scripts/bench does.
 import puppeteer from 'puppeteer-core';
 import { launchBrowser, openGame, waitForState } from './game_page.mjs';
@@ -23,7 +24,10 @@ async function measure(browser, name, query, ready) {
   const frames = b.frames - a.frames;
   figure(`web_${name}_fps`, frames / (b.seconds - a.seconds), 'frames/s');
   figure(`web_${name}_work_per_frame`, (1000 * (b.work_seconds - a.work_seconds)) / frames, 'ms');
-  figure(`web_${name}_animation_frames_per_step`, (b.animation_frames - a.animation_frames) / frames, 'x');
+  // Drawing slowly, the page takes the missing steps before each drawing.
+  figure(`web_${name}_steps_per_second`, (b.steps - a.steps) / (b.seconds - a.seconds), 'steps/s');
+  figure(`web_${name}_steps_per_frame`, (b.steps - a.steps) / frames, 'x');
+  figure(`web_${name}_animation_frames_per_frame`, (b.animation_frames - a.animation_frames) / frames, 'x');
   if (last.inline_load_ms > 0) figure(`web_${name}_inline_scene_load`, last.inline_load_ms, 'ms');
   await page.close();
 }
