@@ -107,6 +107,7 @@ test('START by touch, a finger on the ground steers, the HUD shows the score, hi
   // The helicopter alone for a second, then with a finger held on the ground
   // to its left for a second.
   const settle = await waitFrames(page, 30);
+  await screenshot(page, 'play-1280x720');
   const alone = await waitFrames(page, 60);
   const driftAlone = Math.hypot(alone.heli[0] - settle.heli[0], alone.heli[2] - settle.heli[2]);
   const client = await page.createCDPSession();
@@ -125,7 +126,6 @@ test('START by touch, a finger on the ground steers, the HUD shows the score, hi
   assert.equal(score.text, String(hud.score), 'the HUD shows the score');
   assert.ok(findUi(hud, 'score_caption'), 'the score has its caption');
   assert.deepEqual(await coveredByFullscreenButton(page, hud), [], 'the fullscreen button covers nothing');
-  await screenshot(page, 'play-1280x720');
 
   // Hidden, the game stands still; shown again, it goes on.
   const hide = (hidden) => page.evaluate((h) => {
