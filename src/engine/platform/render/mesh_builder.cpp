@@ -151,4 +151,18 @@ MeshData buildPrimitive(Primitive shape, int segments, float capsuleHeight) {
   return box();
 }
 
+std::vector<FaceVertex> flatFaces(const MeshData& mesh) {
+  std::vector<FaceVertex> out;
+  out.reserve(mesh.indices.size());
+  for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+    const vec3 a = mesh.positions[mesh.indices[i]], b = mesh.positions[mesh.indices[i + 1]],
+               c = mesh.positions[mesh.indices[i + 2]];
+    vec3 n = glm::cross(b - a, c - a);
+    const float len = glm::length(n);
+    n = len > 1e-12f ? n / len : vec3(0.0f);
+    out.insert(out.end(), {{a, n}, {b, n}, {c, n}});
+  }
+  return out;
+}
+
 }  // namespace rs

@@ -4,9 +4,9 @@
 // (1 along x, y and z, centred on the origin; cylinders, cones and capsules
 // stand along y; a plane lies in x-z) and scaled by the renderer's size when
 // drawn. Triangles wind counter-clockwise seen from outside; a plane has a
-// face on each side. Vertices carry positions only: the shader takes each
-// face's normal from the screen-space slope of its positions, which gives
-// flat shading under any scale.
+// face on each side. For drawing, flatFaces() gives every triangle vertices of
+// its own carrying the face's normal, so that lighting is worked out once a
+// vertex and held flat over the face.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +30,14 @@ struct MeshData {
   std::vector<vec3> positions;
   std::vector<uint32_t> indices;  // three per triangle
 };
+
+struct FaceVertex {
+  vec3 position;
+  vec3 normal;  // the face's, of unit length (zero for a degenerate face)
+};
+
+// Three vertices a triangle, in the mesh's order and winding.
+std::vector<FaceVertex> flatFaces(const MeshData& mesh);
 
 // `capsuleHeight` is the capsule's total height over its diameter (>= 1);
 // other shapes ignore it.

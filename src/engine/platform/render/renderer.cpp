@@ -14,27 +14,31 @@ const Color kNoCameraBackground{0.08f, 0.08f, 0.1f, 1.0f};
 bool Renderer::init(std::string* error) { return scene_.init(error) && ui_.init(error); }
 
 // The world keeps a list per class, so collecting walks only what is drawn.
-void Renderer::collect(World& world) {
+void Renderer::collect(World& world, const Camera* camera, float aspect) {
   ui_.begin();
-  environment_ = nullptr;
+  const Environment* env = nullptr;
+  for (Environment* e : world.each<Environment>())
+    if (!env) env = e;
+  scene_.begin(camera, aspect, env ? *env : defaultEnvironment_);
   for (MeshPart* m : world.each<MeshPart>()) scene_.add(*m);
   for (ParticleBurst* b : world.each<ParticleBurst>()) scene_.add(*b);
   for (Canvas* c : world.each<Canvas>()) ui_.add(*c);
-  for (Environment* e : world.each<Environment>())
-    if (!environment_) environment_ = e;
 }
 
 void Renderer::draw(World& world, vec2 drawableSize) {
   const bool hasArea = drawableSize.x > 0.0f && drawableSize.y > 0.0f;
   const Camera* camera = hasArea ? viewing::mainCamera(world) : nullptr;
-  scene_.begin(camera, camera ? drawableSize.x / drawableSize.y : 1.0f);
-  collect(world);
-  const Color bg = camera ? camera->background : kNoCameraBackground;
+  collect(world, camera, camera ? drawableSize.x / drawableSize.y : 1.0f);
   glViewport(0, 0, static_cast<GLsizei>(drawableSize.x), static_cast<GLsizei>(drawableSize.y));
   glDepthMask(GL_TRUE);
-  glClearColor(bg.r, bg.g, bg.b, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  scene_.draw(environment_ ? *environment_ : defaultEnvironment_);
+  const Color bg = camera ? camera->background : kNoCameraBackground;
+  if (!camera || scene_.needsColourClear()) {
+    glClearColor(bg.r, bg.g, bg.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  } else {
+    glClear(GL_DEPTH_BUFFER_BIT);
+  }
+  scene_.draw(bg);
   scene_.drawLines(world.engine().debugLines);
   ui_.draw(drawableSize);
 }

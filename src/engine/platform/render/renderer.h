@@ -25,11 +25,10 @@ class Renderer {
   size_t instancesDrawn() const { return scene_.instanceCount(); }
 
  private:
-  void collect(World& world);
+  void collect(World& world, const Camera* camera, float aspect);
 
   ScenePass scene_;
   UiPass ui_;
-  const Environment* environment_ = nullptr;
   Environment defaultEnvironment_;
 };
 

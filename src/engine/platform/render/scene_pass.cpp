@@ -15,49 +15,95 @@ namespace rs {
 
 namespace {
 
+// Lighting is worked out per vertex and held flat over each face (every
+// face's vertices carry its normal, and the colour is a flat varying), so
+// the fragment shader does little more than mix in the fog. The normal goes
+// to the world by the cofactors of the model matrix (right under any scale,
+// mirrored too) and is turned towards the camera.
+//
+// Fog: the distance is linear over a face only approximately, so instances
+// large enough to show it across the fog band are drawn by a second program
+// that measures the distance per fragment (FOG_PER_FRAGMENT); the others take
+// the fog from their vertices, unclamped, and clamp it per fragment.
 const char* kVertexShader = R"(
 layout(location = 0) in vec3 a_position;
+layout(location = 6) in vec3 a_normal;
 layout(location = 1) in mat4 a_model;
 layout(location = 5) in vec4 a_color;
 uniform mat4 u_viewProj;
-out vec3 v_world;
-out vec4 v_color;
-void main() {
-  vec4 world = a_model * vec4(a_position, 1.0);
-  v_world = world.xyz;
-  v_color = a_color;
-  gl_Position = u_viewProj * world;
-}
-)";
-
-// Flat shading: the face normal is the cross product of the position's
-// screen-space slopes, turned towards the camera.
-const char* kFragmentShader = R"(
-in vec3 v_world;
-in vec4 v_color;
 uniform vec3 u_eye;
 uniform vec3 u_eyeForward;
 uniform int u_ortho;
 uniform vec3 u_lightDir;
 uniform vec3 u_lightColor;
 uniform vec3 u_ambient;
-uniform vec3 u_fogColor;
 uniform vec2 u_fogRange;
 uniform int u_unlit;
-out vec4 o_color;
+flat out vec4 v_color;
+#ifdef FOG_PER_FRAGMENT
+out vec3 v_rel;
+#else
+out float v_fog;
+#endif
 void main() {
-  vec3 towards = u_ortho == 1 ? u_eyeForward : v_world - u_eye;
-  vec3 rgb = v_color.rgb;
+  vec4 world = a_model * vec4(a_position, 1.0);
+  vec3 rel = world.xyz - u_eye;
+  vec3 towards = u_ortho == 1 ? u_eyeForward : rel;
+  vec3 rgb = a_color.rgb;
   if (u_unlit == 0) {
-    vec3 n = cross(dFdx(v_world), dFdy(v_world));
+    mat3 m = mat3(a_model);
+    vec3 n = cross(m[1], m[2]) * a_normal.x + cross(m[2], m[0]) * a_normal.y +
+             cross(m[0], m[1]) * a_normal.z;
     n = dot(n, n) > 1e-20 ? normalize(n) : -normalize(towards);
     if (dot(n, towards) > 0.0) n = -n;
     rgb *= u_ambient + u_lightColor * max(dot(n, -u_lightDir), 0.0);
   }
-  float dist = u_ortho == 1 ? dot(v_world - u_eye, u_eyeForward) : length(v_world - u_eye);
-  float fog = clamp((dist - u_fogRange.x) / max(u_fogRange.y - u_fogRange.x, 0.001), 0.0, 1.0);
-  o_color = vec4(mix(rgb, u_fogColor, fog), v_color.a);
+  v_color = vec4(rgb, a_color.a);
+#ifdef FOG_PER_FRAGMENT
+  v_rel = rel;
+#else
+  float dist = u_ortho == 1 ? dot(rel, u_eyeForward) : length(rel);
+  v_fog = (dist - u_fogRange.x) / max(u_fogRange.y - u_fogRange.x, 0.001);
+#endif
+  gl_Position = u_viewProj * world;
 }
+)";
+
+const char* kFragmentShader = R"(
+flat in vec4 v_color;
+uniform vec3 u_fogColor;
+#ifdef FOG_PER_FRAGMENT
+in vec3 v_rel;
+uniform vec3 u_eyeForward;
+uniform int u_ortho;
+uniform vec2 u_fogRange;
+#else
+in float v_fog;
+#endif
+out vec4 o_color;
+void main() {
+#ifdef FOG_PER_FRAGMENT
+  float dist = u_ortho == 1 ? dot(v_rel, u_eyeForward) : length(v_rel);
+  float fog = clamp((dist - u_fogRange.x) / max(u_fogRange.y - u_fogRange.x, 0.001), 0.0, 1.0);
+#else
+  float fog = clamp(v_fog, 0.0, 1.0);
+#endif
+  o_color = vec4(mix(v_color.rgb, u_fogColor, fog), v_color.a);
+}
+)";
+
+// Where nothing was drawn: the camera's background, a quad on the far plane
+// drawn after the solid parts, so the depth test keeps it to the pixels they
+// left uncovered (and the colour buffer needs no clearing).
+const char* kBackgroundVertexShader = R"(
+layout(location = 0) in vec2 a_corner;
+void main() { gl_Position = vec4(a_corner, 1.0, 1.0); }
+)";
+
+const char* kBackgroundFragmentShader = R"(
+uniform vec4 u_color;
+out vec4 o_color;
+void main() { o_color = u_color; }
 )";
 
 const char* kLineVertexShader = R"(
@@ -77,8 +123,11 @@ out vec4 o_color;
 void main() { o_color = v_color; }
 )";
 
-constexpr int kPositionAttrib = 0, kModelAttrib = 1, kColorAttrib = 5;
+constexpr int kPositionAttrib = 0, kModelAttrib = 1, kColorAttrib = 5, kNormalAttrib = 6;
 constexpr float kOpaqueAlpha = 0.999f;
+// How far the distance, taken linearly over a face, may be off the true one,
+// as a share of the fog band, before the fog is worked out per fragment.
+constexpr float kFogError = 0.01f;
 constexpr int kCapsuleSteps = 8;  // capsule height ratios are kept in eighths
 constexpr int kMaxCapsuleEighths = 16 * kCapsuleSteps;
 
@@ -92,35 +141,61 @@ void warnUnknownMesh(const std::string& name) {
 
 ScenePass::~ScenePass() {
   auto freeMesh = [](Mesh& m) {
-    for (Batch* b : {&m.solid, &m.mirrored, &m.blended}) {
-      glDeleteVertexArrays(1, &b->vao);
-      glDeleteBuffers(1, &b->buffer);
-    }
+    for (auto& kind : m.batches)
+      for (Batch& b : kind) {
+        glDeleteVertexArrays(1, &b.vao);
+        glDeleteBuffers(1, &b.buffer);
+      }
     glDeleteBuffers(1, &m.vertices);
-    glDeleteBuffers(1, &m.indices);
   };
   for (auto& [key, mesh] : meshes_) freeMesh(*mesh);
   if (particles_) freeMesh(*particles_);
-  if (program_) glDeleteProgram(program_);
-  if (lineProgram_) glDeleteProgram(lineProgram_);
+  for (Program& p : programs_)
+    if (p.id) glDeleteProgram(p.id);
+  for (GLuint p : {lineProgram_, backgroundProgram_})
+    if (p) glDeleteProgram(p);
   glDeleteVertexArrays(1, &lineVao_);
   glDeleteBuffers(1, &lineBuffer_);
+  glDeleteVertexArrays(1, &backgroundVao_);
+  glDeleteBuffers(1, &backgroundBuffer_);
+  glDeleteQueries(1, &backgroundQuery_);
+}
+
+bool ScenePass::Program::build(const char* name, bool fogPerFragment, std::string* error) {
+  const std::string define = fogPerFragment ? "#define FOG_PER_FRAGMENT\n" : "";
+  id = buildProgram(name, (define + kVertexShader).c_str(), (define + kFragmentShader).c_str(), error);
+  if (!id) return false;
+  viewProj = glGetUniformLocation(id, "u_viewProj");
+  eye = glGetUniformLocation(id, "u_eye");
+  eyeForward = glGetUniformLocation(id, "u_eyeForward");
+  ortho = glGetUniformLocation(id, "u_ortho");
+  lightDir = glGetUniformLocation(id, "u_lightDir");
+  lightColor = glGetUniformLocation(id, "u_lightColor");
+  ambient = glGetUniformLocation(id, "u_ambient");
+  fogColor = glGetUniformLocation(id, "u_fogColor");
+  fogRange = glGetUniformLocation(id, "u_fogRange");
+  unlit = glGetUniformLocation(id, "u_unlit");
+  return true;
 }
 
 bool ScenePass::init(std::string* error) {
-  program_ = buildProgram("scene", kVertexShader, kFragmentShader, error);
-  if (!program_) return false;
-  uViewProj_ = glGetUniformLocation(program_, "u_viewProj");
-  uEye_ = glGetUniformLocation(program_, "u_eye");
-  uEyeForward_ = glGetUniformLocation(program_, "u_eyeForward");
-  uOrtho_ = glGetUniformLocation(program_, "u_ortho");
-  uLightDir_ = glGetUniformLocation(program_, "u_lightDir");
-  uLightColor_ = glGetUniformLocation(program_, "u_lightColor");
-  uAmbient_ = glGetUniformLocation(program_, "u_ambient");
-  uFogColor_ = glGetUniformLocation(program_, "u_fogColor");
-  uFogRange_ = glGetUniformLocation(program_, "u_fogRange");
-  uUnlit_ = glGetUniformLocation(program_, "u_unlit");
+  if (!programs_[0].build("scene", false, error) ||
+      !programs_[1].build("scene, fog per fragment", true, error))
+    return false;
   particles_ = makeMesh(buildPrimitive(Primitive::Box, 0));
+
+  backgroundProgram_ = buildProgram("background", kBackgroundVertexShader, kBackgroundFragmentShader, error);
+  if (!backgroundProgram_) return false;
+  uBackgroundColor_ = glGetUniformLocation(backgroundProgram_, "u_color");
+  glGenQueries(1, &backgroundQuery_);
+  const float corners[] = {-1, -1, 1, -1, -1, 1, 1, 1};
+  glGenVertexArrays(1, &backgroundVao_);
+  glBindVertexArray(backgroundVao_);
+  glGenBuffers(1, &backgroundBuffer_);
+  glBindBuffer(GL_ARRAY_BUFFER, backgroundBuffer_);
+  glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
 
   lineProgram_ = buildProgram("debug lines", kLineVertexShader, kLineFragmentShader, error);
   if (!lineProgram_) return false;
@@ -141,21 +216,14 @@ bool ScenePass::init(std::string* error) {
 
 std::unique_ptr<ScenePass::Mesh> ScenePass::makeMesh(const MeshData& data) {
   auto mesh = std::make_unique<Mesh>();
+  const std::vector<FaceVertex> faces = flatFaces(data);
   glGenBuffers(1, &mesh->vertices);
   glBindBuffer(GL_ARRAY_BUFFER, mesh->vertices);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.positions.size() * sizeof(vec3)),
-               data.positions.data(), GL_STATIC_DRAW);
-  glGenBuffers(1, &mesh->indices);
-  mesh->indexCount = static_cast<GLsizei>(data.indices.size());
-  // The index buffer binding belongs to each VAO: bind it inside each.
-  for (Batch* b : {&mesh->solid, &mesh->mirrored, &mesh->blended}) {
-    makeBatch(*mesh, *b);
-    glBindVertexArray(b->vao);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh->indices);
-  }
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
-               data.indices.data(), GL_STATIC_DRAW);
-  glBindVertexArray(0);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(faces.size() * sizeof(FaceVertex)),
+               faces.data(), GL_STATIC_DRAW);
+  mesh->vertexCount = static_cast<GLsizei>(faces.size());
+  for (auto& kind : mesh->batches)
+    for (Batch& b : kind) makeBatch(*mesh, b);
   return mesh;
 }
 
@@ -164,7 +232,11 @@ void ScenePass::makeBatch(Mesh& mesh, Batch& batch) {
   glBindVertexArray(batch.vao);
   glBindBuffer(GL_ARRAY_BUFFER, mesh.vertices);
   glEnableVertexAttribArray(kPositionAttrib);
-  glVertexAttribPointer(kPositionAttrib, 3, GL_FLOAT, GL_FALSE, sizeof(vec3), nullptr);
+  glVertexAttribPointer(kPositionAttrib, 3, GL_FLOAT, GL_FALSE, sizeof(FaceVertex),
+                        reinterpret_cast<const void*>(offsetof(FaceVertex, position)));
+  glEnableVertexAttribArray(kNormalAttrib);
+  glVertexAttribPointer(kNormalAttrib, 3, GL_FLOAT, GL_FALSE, sizeof(FaceVertex),
+                        reinterpret_cast<const void*>(offsetof(FaceVertex, normal)));
   glGenBuffers(1, &batch.buffer);
   glBindBuffer(GL_ARRAY_BUFFER, batch.buffer);
   for (int column = 0; column < 4; ++column) {
@@ -193,12 +265,19 @@ ScenePass::Mesh& ScenePass::meshFor(Primitive shape, int segments, int capsuleEi
   return mesh;
 }
 
-void ScenePass::begin(const Camera* camera, float aspect) {
-  for (Mesh* m : order_)
-    for (Batch* b : {&m->solid, &m->mirrored, &m->blended}) b->instances.clear();
-  particles_->blended.instances.clear();
+void ScenePass::begin(const Camera* camera, float aspect, const Environment& env) {
+  auto clear = [](Mesh& m) {
+    for (auto& kind : m.batches)
+      for (Batch& b : kind) b.instances.clear();
+  };
+  for (Mesh* m : order_) clear(*m);
+  clear(*particles_);
   camera_ = camera;
+  env_ = &env;
+  readBackgroundQuery();
   if (!camera) return;
+  eye_ = camera->object().position();
+  eyeForward_ = camera->object().forward();
   viewProj_ = camera->projection(aspect) * camera->view();
   // The planes of the clip volume -w <= x, y, z <= w, as rows of viewProj.
   const mat4& m = viewProj_;
@@ -252,10 +331,29 @@ void ScenePass::add(const MeshPart& r) {
 
   Mesh& mesh = meshFor(shape, segments, eighths);
   const bool mirrored = glm::dot(glm::cross(x, y), z) < 0.0f;
-  Batch& batch = r.material.color.a < kOpaqueAlpha ? mesh.blended
-                 : mirrored                        ? mesh.mirrored
-                                                   : mesh.solid;
-  batch.instances.push_back({model, r.material.color});
+  const Kind kind = r.material.color.a < kOpaqueAlpha ? kBlended : mirrored ? kMirrored : kSolid;
+  const float depth = depthOf(vec3(model[3]));
+  mesh.batches[kind][fogPerFragment(depth, radius)].add(model, r.material.color, depth + radius);
+}
+
+float ScenePass::depthOf(vec3 point) const {
+  const vec3 rel = point - eye_;
+  return camera_->orthographic ? glm::dot(rel, eyeForward_) : glm::length(rel);
+}
+
+// Over a face of size s at distance d, the distance taken linearly is off by
+// about s * s / (8 d); a sphere of radius r holds faces up to 2 r.
+bool ScenePass::fogPerFragment(float depth, float radius) const {
+  const float band = std::max(env_->fogEnd - env_->fogStart, 0.001f);
+  if (depth + radius <= env_->fogStart || depth - radius >= env_->fogEnd) return false;
+  if (camera_->orthographic) return false;  // the distance along the view is linear
+  const float nearest = std::max(depth - radius, 1.0f);
+  return 4.0f * radius * radius > 8.0f * nearest * kFogError * band;
+}
+
+void ScenePass::Batch::add(const mat4& model, Color color, float key) {
+  instances.push_back({model, color});
+  keys.push_back(key);
 }
 
 void ScenePass::add(const ParticleBurst& burst) {
@@ -267,69 +365,137 @@ void ScenePass::add(const ParticleBurst& burst) {
     const float size = burst.size * (1.0f - 0.5f * t);
     mat4 model = glm::translate(mat4(1.0f), origin + p.position);
     model = glm::scale(model, vec3(size));
-    particles_->blended.instances.push_back({model, glm::mix(burst.color, burst.endColor, t)});
+    const float depth = depthOf(vec3(model[3]));
+    particles_->batches[kBlended][fogPerFragment(depth, size)].add(
+        model, glm::mix(burst.color, burst.endColor, t), depth);
   }
 }
 
-void ScenePass::drawBatch(const Mesh& mesh, Batch& batch) {
+void ScenePass::drawBatch(const Mesh& mesh, Batch& batch, bool nearestFirst) {
   const size_t count = batch.instances.size();
   if (count == 0) return;
+  const Instance* data = batch.instances.data();
+  if (nearestFirst && count > 1) {
+    sortOrder_.resize(count);
+    for (size_t i = 0; i < count; ++i) sortOrder_[i] = static_cast<uint32_t>(i);
+    std::sort(sortOrder_.begin(), sortOrder_.end(),
+              [&](uint32_t a, uint32_t b) { return batch.keys[a] < batch.keys[b]; });
+    sorted_.clear();
+    for (uint32_t i : sortOrder_) sorted_.push_back(batch.instances[i]);
+    data = sorted_.data();
+  }
   glBindBuffer(GL_ARRAY_BUFFER, batch.buffer);
   if (count > batch.capacity) {
     batch.capacity = std::max<size_t>({count, batch.capacity * 2, 16});
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.capacity * sizeof(Instance)),
                  nullptr, GL_DYNAMIC_DRAW);
   }
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(count * sizeof(Instance)),
-                  batch.instances.data());
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(count * sizeof(Instance)), data);
   glBindVertexArray(batch.vao);
-  glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
-                          static_cast<GLsizei>(count));
+  glDrawArraysInstanced(GL_TRIANGLES, 0, mesh.vertexCount, static_cast<GLsizei>(count));
   lastInstances_ += count;
+  lastTriangles_ += count * static_cast<size_t>(mesh.vertexCount / 3);
+  ++lastDrawCalls_;
 }
 
-void ScenePass::draw(const Environment& env) {
-  lastInstances_ = 0;
-  if (!camera_) return;
-  const Camera& camera = *camera_;
-  const mat4& viewProj = viewProj_;
-  const Object& eye = camera.object();
+void ScenePass::setUniforms(const Program& p, const Environment& env) const {
   vec3 light = env.lightDirection;
   light = glm::dot(light, light) > 1e-12f ? glm::normalize(light) : vec3(0, -1, 0);
+  glUseProgram(p.id);
+  glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, &viewProj_[0][0]);
+  glUniform3fv(p.eye, 1, &eye_[0]);
+  glUniform3fv(p.eyeForward, 1, &eyeForward_[0]);
+  glUniform1i(p.ortho, camera_->orthographic ? 1 : 0);
+  glUniform3fv(p.lightDir, 1, &light[0]);
+  glUniform3fv(p.lightColor, 1, &env.lightColor[0]);
+  glUniform3fv(p.ambient, 1, &env.ambient[0]);
+  glUniform3fv(p.fogColor, 1, &env.fogColor[0]);
+  glUniform2f(p.fogRange, env.fogStart, env.fogEnd);
+  glUniform1i(p.unlit, 0);
+}
 
-  glUseProgram(program_);
-  glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, &viewProj[0][0]);
-  const vec3 eyePos = eye.position(), eyeForward = eye.forward();
-  glUniform3fv(uEye_, 1, &eyePos[0]);
-  glUniform3fv(uEyeForward_, 1, &eyeForward[0]);
-  glUniform1i(uOrtho_, camera.orthographic ? 1 : 0);
-  glUniform3fv(uLightDir_, 1, &light[0]);
-  glUniform3fv(uLightColor_, 1, &env.lightColor[0]);
-  glUniform3fv(uAmbient_, 1, &env.ambient[0]);
-  glUniform3fv(uFogColor_, 1, &env.fogColor[0]);
-  glUniform2f(uFogRange_, env.fogStart, env.fogEnd);
-  glUniform1i(uUnlit_, 0);
+// While the background shows, clearing is cheaper than the quad (a clear
+// fills the buffer without shading); once the solid parts cover the picture
+// the quad costs only failed depth tests and the colour clear is left out.
+// The quad's samples, counted without waiting for them, tell which case
+// holds; while clearing, a quad now and then tells when the cover is whole.
+void ScenePass::drawBackground(Color background) {
+  if (!covered_ && ++framesSinceProbe_ < kProbeFrames) return;
+  framesSinceProbe_ = 0;
+  glUseProgram(backgroundProgram_);
+  glUniform4f(uBackgroundColor_, background.r, background.g, background.b, 1.0f);
+  glBindVertexArray(backgroundVao_);
+  const bool count = !queryPending_;
+  if (count) glBeginQuery(GL_ANY_SAMPLES_PASSED, backgroundQuery_);
+  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  if (count) glEndQuery(GL_ANY_SAMPLES_PASSED);
+  queryPending_ = queryPending_ || count;
+  ++lastDrawCalls_;
+}
 
+void ScenePass::readBackgroundQuery() {
+  if (!queryPending_) return;
+  GLuint available = 0;
+  glGetQueryObjectuiv(backgroundQuery_, GL_QUERY_RESULT_AVAILABLE, &available);
+  if (!available) return;
+  GLuint shown = 0;
+  glGetQueryObjectuiv(backgroundQuery_, GL_QUERY_RESULT, &shown);
+  queryPending_ = false;
+  covered_ = shown == 0;
+}
+
+void ScenePass::draw(Color background) {
+  lastInstances_ = lastTriangles_ = lastDrawCalls_ = 0;
+  if (!camera_) return;
+  for (const Program& p : programs_) setUniforms(p, *env_);
+
+  // Solid parts nearest first, so that the depth test stops hidden fragments
+  // before they are shaded: batches by their nearest instance, and the
+  // instances of each by the far side of their bounding spheres (the ground
+  // comes after what stands on it).
+  items_.clear();
+  for (Mesh* m : order_)
+    for (Kind kind : {kSolid, kMirrored})
+      for (int fog = 0; fog < 2; ++fog) {
+        Batch& b = m->batches[kind][fog];
+        if (b.instances.empty()) continue;
+        const float nearest = *std::min_element(b.keys.begin(), b.keys.end());
+        items_.push_back({m, &b, kind, fog, nearest});
+      }
+  std::sort(items_.begin(), items_.end(),
+            [](const Item& a, const Item& b) { return a.key < b.key; });
+
+  // Of two faces at one depth (a snow cap on its mountain, a field on its
+  // tile) the first drawn, the smaller, stays.
   glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
+  glDepthFunc(GL_LESS);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   // The view is left-handed: faces wound counter-clockwise seen from outside
-  // come out clockwise on the screen.
+  // come out clockwise on the screen; mirrored instances turn that over.
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
-  glFrontFace(GL_CW);
-  for (Mesh* m : order_) drawBatch(*m, m->solid);
+  int program = -1;
+  for (const Item& item : items_) {
+    if (item.fog != program) glUseProgram(programs_[program = item.fog].id);
+    glFrontFace(item.kind == kMirrored ? GL_CCW : GL_CW);
+    drawBatch(*item.mesh, *item.batch, true);
+  }
   glFrontFace(GL_CCW);
-  for (Mesh* m : order_) drawBatch(*m, m->mirrored);
   glDisable(GL_CULL_FACE);
+
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  drawBackground(background);
 
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glDepthMask(GL_FALSE);
-  for (Mesh* m : order_) drawBatch(*m, m->blended);
-  glUniform1i(uUnlit_, 1);
-  drawBatch(*particles_, particles_->blended);
+  for (int fog = 0; fog < 2; ++fog) {
+    glUseProgram(programs_[fog].id);
+    for (Mesh* m : order_) drawBatch(*m, m->batches[kBlended][fog], false);
+    glUniform1i(programs_[fog].unlit, 1);
+    drawBatch(*particles_, particles_->batches[kBlended][fog], false);
+  }
   glDepthMask(GL_TRUE);
   glBindVertexArray(0);
 }

@@ -1,13 +1,15 @@
 // The 3D pass: every mesh renderer and particle burst of the frame, drawn
-// with one instanced draw per mesh (and one more for see-through ones), lit
-// by the scene's environment.
+// with one instanced draw per mesh and kind (solid, mirrored, see-through),
+// lit by the scene's environment.
 //
-// Each frame: begin() with the camera, add() every renderer and burst of the
-// world (those outside the camera's view are dropped there), draw(). The
-// per-mesh instance lists keep their memory from frame to frame, so a steady
-// scene allocates nothing; GPU meshes are built the first time a shape is seen.
-// Solid meshes are drawn with back faces culled; mirrored instances (a
-// negative scale turns their winding over) have a batch of their own.
+// Each frame: begin() with the camera and environment, add() every renderer
+// and burst of the world (those outside the camera's view are dropped
+// there), draw(). The per-mesh instance lists keep their memory from frame to
+// frame, so a steady scene allocates nothing; GPU meshes are built the first
+// time a shape is seen. Solid meshes are drawn nearest first with back faces
+// culled (mirrored instances, whose negative scale turns their winding over,
+// have a batch of their own), then the background fills what they left
+// uncovered, then the see-through parts are blended over, in the order given.
 #pragma once
 
 #include <epoxy/gl.h>
@@ -33,15 +35,21 @@ class ScenePass {
 
   bool init(std::string* error);
   // Starts a frame seen by `camera` (null: nothing is drawn).
-  void begin(const Camera* camera, float aspect);
+  void begin(const Camera* camera, float aspect, const Environment& env);
   void add(const MeshPart& renderer);
   void add(const ParticleBurst& burst);
-  void draw(const Environment& env);
+  // Must the colour buffer be cleared to the background before draw()? Not
+  // while the solid parts have been covering the whole picture.
+  bool needsColourClear() const { return !covered_; }
+  // Draws everything added, with `background` where nothing covers it.
+  void draw(Color background);
   // Debug rays, unlit, over the scene (drawn only when there are any).
   void drawLines(const std::vector<Engine::DebugLine>& lines);
 
-  // Instances drawn in the last frame (the benchmark and tests read it).
+  // What the last frame drew (the profile, the benchmark and tests read it).
   size_t instanceCount() const { return lastInstances_; }
+  size_t triangleCount() const { return lastTriangles_; }
+  size_t drawCallCount() const { return lastDrawCalls_; }
 
  private:
   struct Instance {
@@ -52,27 +60,59 @@ class ScenePass {
     GLuint vao = 0, buffer = 0;
     size_t capacity = 0;  // instances the buffer holds
     std::vector<Instance> instances;
+    std::vector<float> keys;  // per instance: how far its far side is
+    void add(const mat4& model, Color color, float key);
   };
+  enum Kind { kSolid, kMirrored, kBlended, kKinds };
   struct Mesh {
-    GLuint vertices = 0, indices = 0;
-    GLsizei indexCount = 0;
-    Batch solid, mirrored, blended;
+    GLuint vertices = 0;
+    GLsizei vertexCount = 0;
+    Batch batches[kKinds][2];  // by kind, and whether the fog is per fragment
+  };
+  struct Program {
+    GLuint id = 0;
+    GLint viewProj = -1, eye = -1, eyeForward = -1, ortho = -1, lightDir = -1, lightColor = -1,
+          ambient = -1, fogColor = -1, fogRange = -1, unlit = -1;
+    bool build(const char* name, bool fogPerFragment, std::string* error);
+  };
+  struct Item {  // a solid batch in the drawing order
+    Mesh* mesh;
+    Batch* batch;
+    Kind kind;
+    int fog;
+    float key;
   };
   using MeshKey = std::tuple<int, int, int>;  // shape, segments, capsule height in eighths
 
   Mesh& meshFor(Primitive shape, int segments, int capsuleEighths);
   std::unique_ptr<Mesh> makeMesh(const MeshData& data);
   void makeBatch(Mesh& mesh, Batch& batch);
-  void drawBatch(const Mesh& mesh, Batch& batch);
+  void drawBatch(const Mesh& mesh, Batch& batch, bool nearestFirst);
+  void drawBackground(Color background);
+  void readBackgroundQuery();
+  void setUniforms(const Program& p, const Environment& env) const;
+  // Distance from the eye as the fog measures it.
+  float depthOf(vec3 point) const;
+  // Would the fog show that a sphere's faces are not small?
+  bool fogPerFragment(float depth, float radius) const;
   // Is a sphere in the view (inside all six planes, or touching one)?
   bool inView(vec3 centre, float radius) const;
 
-  GLuint program_ = 0;
-  GLint uViewProj_ = -1, uEye_ = -1, uEyeForward_ = -1, uOrtho_ = -1, uLightDir_ = -1,
-        uLightColor_ = -1, uAmbient_ = -1, uFogColor_ = -1, uFogRange_ = -1, uUnlit_ = -1;
+  Program programs_[2];  // fog from the vertices, fog per fragment
+  GLuint backgroundProgram_ = 0, backgroundVao_ = 0, backgroundBuffer_ = 0;
+  GLint uBackgroundColor_ = -1;
+  GLuint backgroundQuery_ = 0;
+  static constexpr int kProbeFrames = 30;
+  bool covered_ = false, queryPending_ = false;
+  int framesSinceProbe_ = 0;
   std::map<MeshKey, std::unique_ptr<Mesh>> meshes_;
-  std::vector<Mesh*> order_;
+  std::vector<Mesh*> order_;  // meshes in the order they were made
+  std::vector<Item> items_;
+  std::vector<uint32_t> sortOrder_;
+  std::vector<Instance> sorted_;
   const Camera* camera_ = nullptr;
+  const Environment* env_ = nullptr;
+  vec3 eye_{0.0f}, eyeForward_{0.0f, 0.0f, 1.0f};
   mat4 viewProj_{1.0f};
   vec4 planes_[6];  // the view's planes, normals inwards and of unit length
   GLuint lineProgram_ = 0, lineVao_ = 0, lineBuffer_ = 0;
@@ -82,9 +122,9 @@ class ScenePass {
     vec3 position;
     Color color;
   };
-  std::vector<LineVertex> lineVertices_;  // meshes in the order they were made
+  std::vector<LineVertex> lineVertices_;
   std::unique_ptr<Mesh> particles_;  // a cube of its own, drawn unlit and see-through
-  size_t lastInstances_ = 0;
+  size_t lastInstances_ = 0, lastTriangles_ = 0, lastDrawCalls_ = 0;
 };
 
 }  // namespace rs
