@@ -1,79 +1,100 @@
-// The window's cost: frames a second and CPU time per frame of the game
-// scene and of an empty scene beside it, at 1280x720 with pacing and vsync
-// off, in a real window when there is a display (Xvfb), else off screen.
+// What drawing costs, from the game's own --profile in windows of its own
+// (under Xvfb when there is no display), paced at 60 as a player sees it:
+// cores per 60 frames of scroller_1 with the autopilot and of demo at three
+// sizes, frame steps and drawn frames a second on two cores, and the
+// window's resident memory above that of an empty window.
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 
-#include "app/bot.h"
 #include "bench.h"
-#include "engine/runtime/engine.h"
-#include "engine/platform/frame_stats.h"
-#include "engine/platform/window.h"
-#include "engine/runtime/frame_driver.h"
 
 namespace {
 
-constexpr long kFrames = 600;
+using Profile = std::map<std::string, double>;
 
-// Runs `frames` frames of the engine's current scene in a window; false if
-// no GL context can be had.
-bool measure(rs::Engine& engine, bool bot, rs::FrameStats* stats) {
-  rs::WindowOptions w;
-  w.width = 1280;
-  w.height = 720;
-  w.vsync = false;
-  w.pace = false;
-  w.offscreen = std::getenv("DISPLAY") == nullptr;
-  rs::FrameDriver driver(engine);
-  rs::DriverSetup setup;
-  setup.frames = kFrames;
-  std::string error;
-  if (!driver.open(setup, &error)) return false;
-  app::Bot pilot;
-  if (bot) driver.setBot([&pilot](rs::Engine& e, rs::InputEvents& in) { pilot.drive(e, in); });
-  const int status = rs::runWindow(driver, w, stats);
-  return status == 0 && stats->frames > 0;
+// Runs the program with --profile and reads its `profile_NAME: value` lines;
+// empty when it failed.
+Profile run(const std::string& prefix, const std::string& args) {
+  const std::string cmd = prefix + " " + programPath() +
+                          " --profile --data-dir /tmp/rs_bench_render " + args + " 2>/dev/null";
+  Profile out;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return out;
+  char buf[512];
+  while (fgets(buf, sizeof buf, p)) {
+    std::istringstream line(buf);
+    std::string name;
+    double value;
+    if (line >> name >> value && name.rfind("profile_", 0) == 0 && name.back() == ':')
+      out[name.substr(8, name.size() - 9)] = value;
+  }
+  if (pclose(p) != 0) out.clear();
+  return out;
 }
 
-void report(const std::string& name, const rs::FrameStats& s) {
-  printFigure("render_" + name + "_fps", s.fps(), "frames/s");
-  printFigure("render_" + name + "_cpu_per_frame", s.cpuMsPerFrame(), "ms");
-  printFigure("render_" + name + "_main_thread_per_frame", s.mainThreadMsPerFrame(), "ms");
-  // The game's own wall time a frame (events, engine, draw calls), as the
-  // browser build's web_*_work_per_frame counts it.
-  if (s.frames > 0)
-    printFigure("render_" + name + "_work_per_frame", 1000.0 * s.workSeconds / static_cast<double>(s.frames), "ms");
+// An assets folder whose one scene is empty: the window's own memory and
+// cost with nothing in it.
+std::string emptyAssets() {
+  const std::string dir = "/tmp/rs_bench_empty_assets";
+  std::error_code ec;
+  std::filesystem::create_directories(dir + "/scenes", ec);
+  std::ofstream(dir + "/scenes.json") << R"({"scenes": ["empty"]})";
+  std::ofstream(dir + "/layers.json") << R"({"layers": ["Default"]})";
+  std::ofstream(dir + "/scenes/empty.json") << R"({"objects": []})";
+  return dir;
 }
 
 }  // namespace
 
 void benchRender() {
-  rs::FrameStats empty;
-  {
-    rs::Engine engine(gameConfig());
-    std::string error;
-    if (!engine.init(&error)) {
-      printFigure("render_failed", 1, "");
-      return;
-    }
-    engine.startScene(rs::Prototype{});
-    if (!measure(engine, false, &empty)) {
-      std::puts("render: skipped, no GL context (no display and no off-screen driver)");
-      return;
-    }
-    std::printf("render: %s, %s\n", std::getenv("DISPLAY") ? "in a window" : "off screen",
-                empty.context.c_str());
-    report("empty", empty);
-  }
-
-  rs::Engine engine(gameConfig());
-  std::string error;
-  if (!engine.init(&error) || !engine.startScene("scroller_1", &error)) {
-    std::printf("render: scroller_1 skipped (%s)\n", error.c_str());
+  if (std::getenv("DISPLAY") == nullptr) {
+    std::puts("render: skipped, no display (make bench runs it under Xvfb)");
     return;
   }
-  rs::FrameStats game;
-  if (!measure(engine, true, &game)) return;
-  report("scroller_1", game);
-  if (game.fps() > 0) printFigure("render_scroller_1_frame_cost_over_empty", empty.fps() / game.fps(), "x");
+  struct Size {
+    const char* name;
+    const char* size;
+    int frames;
+  };
+  const Size sizes[] = {{"720p", "1280x720", 600}, {"360p", "640x360", 300}, {"1080p", "1920x1080", 300}};
+  for (const Size& s : sizes) {
+    const std::string common = std::string("--size ") + s.size + " --frames " + std::to_string(s.frames);
+    const Profile game = run("", "--scene scroller_1 --bot " + common);
+    const Profile demo = run("", "--scene demo " + common);
+    if (game.empty() || demo.empty()) {
+      std::printf("render: %s failed\n", s.size);
+      continue;
+    }
+    const std::string n = std::string("render_") + s.name;
+    const double g = game.at("cores_per_60_frames"), d = demo.at("cores_per_60_frames");
+    printFigure(n + "_scroller_1_cores_per_60_frames", g, "core-s");
+    printFigure(n + "_demo_cores_per_60_frames", d, "core-s");
+    printFigure(n + "_scroller_1_over_demo", d > 0 ? g / d : 0.0, "x");
+    if (s.frames == 600) {
+      for (const char* pass : {"simulation", "collect", "scene", "ui", "present"})
+        printFigure(n + "_scroller_1_" + pass, game.at(std::string(pass) + "_ms"), "ms");
+      printFigure(n + "_scroller_1_draw_calls",
+                  game.at("scene_draw_calls") + game.at("ui_draw_calls"), "calls");
+      printFigure(n + "_scroller_1_triangles", game.at("scene_triangles"), "triangles");
+    }
+  }
+
+  const Profile two = run("LP_NUM_THREADS=2 taskset -c 0,1", "--scene scroller_1 --bot --frames 600");
+  if (!two.empty()) {
+    printFigure("render_two_cores_steps_per_second", two.at("steps_per_second"), "steps/s");
+    printFigure("render_two_cores_drawn_per_second", two.at("drawn_per_second"), "frames/s");
+  }
+
+  const Profile empty = run("", "--assets " + emptyAssets() + " --frames 120");
+  const Profile game = run("", "--scene scroller_1 --bot --frames 600");
+  if (!empty.empty() && !game.empty())
+    printFigure("render_resident_memory_over_empty_window",
+                game.at("resident_memory") - empty.at("resident_memory"), "MB");
 }

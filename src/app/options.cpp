@@ -29,6 +29,7 @@ const char* usage() {
   --fullscreen         start in fullscreen (F11 toggles)
   --no-vsync           do not wait for the display
   --no-pace            do not pace frames at 60 a second (benchmarks)
+  --profile            at exit, each drawing pass's time and counts per frame
   --debug              debug log lines and debug rays
   --version            the name and version
   --help               this text
@@ -68,6 +69,7 @@ bool parseOptions(int argc, char** argv, Options& o, std::string* error) {
     else if (a == "--fullscreen") o.fullscreen = true;
     else if (a == "--no-vsync") o.noVsync = true;
     else if (a == "--no-pace") o.noPace = true;
+    else if (a == "--profile") o.profile = true;
     else if (a == "--help" || a == "-h") o.help = true;
     else if (a == "--version") o.version = true;
     else if (a == "--scene") { if (!next(o.scene)) return false; }

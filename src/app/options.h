@@ -29,6 +29,7 @@ struct Options {
   bool fullscreen = false; // --fullscreen
   bool noVsync = false;    // --no-vsync
   bool noPace = false;     // --no-pace
+  bool profile = false;    // --profile
   bool help = false;       // --help
   bool version = false;    // --version
 };

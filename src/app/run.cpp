@@ -141,6 +141,7 @@ int run(const Options& o) {
     w.fullscreen = o.fullscreen;
     w.vsync = !o.noVsync;
     w.pace = !o.noPace;
+    w.profile = o.profile;
     w.screenshotPath = o.screenshot;
     w.screenshotFrame = o.atFrame;
     w.offscreen = o.headless;

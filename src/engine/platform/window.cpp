@@ -107,6 +107,7 @@ int runWindow(FrameDriver& driver, const WindowOptions& options, FrameStats* sta
       status = loop(run);
       const FrameStats measured = run.stats();
       if (options.printStats) printStats(measured);
+      if (options.profile) run.printProfile();
       if (stats) *stats = measured;
     }
   }

@@ -26,6 +26,7 @@ struct WindowOptions {
   // frame-rate counter reads the step too.
   float fixedStep = 0.0f;
   bool printStats = false;        // frames a second and CPU time per frame at exit
+  bool profile = false;           // each pass's time and counts per frame at exit
   // The desktop's name for the program: its launcher entry is APPID.desktop,
   // and the window says so, so docks show the launcher's icon and name.
   std::string appId;

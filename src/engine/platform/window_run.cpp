@@ -161,6 +161,9 @@ bool WindowRun::turn(double now) {
   const int steps = stepsToTake(now);
   if (steps == 0) return true;
   const long writes = engine_.store().writeCount();
+  // The first drawing builds shaders and meshes: the profile starts after it.
+  FrameProfile* profile = options_.profile && draws_ > 0 ? &profile_ : nullptr;
+  if (profile) profile->beginFrame();
   const FrameTimes times = options_.fixedStep > 0.0f
                                ? FrameTimes{options_.fixedStep, options_.fixedStep}
                                : FrameTimes{FramePacer::stepSeconds(), drawInterval_};
@@ -170,8 +173,9 @@ bool WindowRun::turn(double now) {
   }
   devices_.beginFrame();  // fingers lifted in those steps may be reused from now on
   if (engine_.store().writeCount() != writes && storeWritten_) storeWritten_();
+  if (profile) profile->mark(Pass::Simulation);
 
-  renderer_.draw(engine_.world(), display_.drawableSize());
+  renderer_.draw(engine_.world(), display_.drawableSize(), profile);
   // Off screen, presenting does not wait for the drawing: wait here so
   // that timings count it.
   if (options_.offscreen) glFinish();
@@ -184,6 +188,10 @@ bool WindowRun::turn(double now) {
     return false;
   }
   display_.swap();
+  if (profile) {
+    profile->mark(Pass::Present);
+    profile->endFrame();
+  }
   present(secondsNow());
   return !driver_.over();
 }

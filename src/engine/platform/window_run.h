@@ -26,6 +26,7 @@
 #include "engine/platform/display.h"
 #include "engine/platform/frame_stats.h"
 #include "engine/platform/pacer.h"
+#include "engine/platform/profile.h"
 #include "engine/platform/render/renderer.h"
 #include "engine/platform/window.h"
 
@@ -64,6 +65,8 @@ class WindowRun {
   // Called after every write of the store's file (a browser copies it on
   // to IndexedDB).
   void onStoreWritten(std::function<void()> hook) { storeWritten_ = std::move(hook); }
+  // With WindowOptions::profile: each pass's time and counts, at the end.
+  void printProfile() const { profile_.print(stats()); }
 
   // The steady clock turns are timed with, in seconds.
   static double secondsNow();
@@ -85,6 +88,7 @@ class WindowRun {
   Renderer renderer_;
   Devices devices_;
   FramePacer pacer_;
+  FrameProfile profile_;
   InputEvents events_;      // device events waiting for the next frame step
   const bool interactive_;  // screenshots and counted runs never pause
   bool quit_ = false, paused_ = false;

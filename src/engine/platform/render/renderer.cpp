@@ -25,10 +25,11 @@ void Renderer::collect(World& world, const Camera* camera, float aspect) {
   for (Canvas* c : world.each<Canvas>()) ui_.add(*c);
 }
 
-void Renderer::draw(World& world, vec2 drawableSize) {
+void Renderer::draw(World& world, vec2 drawableSize, FrameProfile* profile) {
   const bool hasArea = drawableSize.x > 0.0f && drawableSize.y > 0.0f;
   const Camera* camera = hasArea ? viewing::mainCamera(world) : nullptr;
   collect(world, camera, camera ? drawableSize.x / drawableSize.y : 1.0f);
+  if (profile) profile->mark(Pass::Collect);
   glViewport(0, 0, static_cast<GLsizei>(drawableSize.x), static_cast<GLsizei>(drawableSize.y));
   glDepthMask(GL_TRUE);
   const Color bg = camera ? camera->background : kNoCameraBackground;
@@ -40,7 +41,15 @@ void Renderer::draw(World& world, vec2 drawableSize) {
   }
   scene_.draw(bg);
   scene_.drawLines(world.engine().debugLines);
+  if (profile) {
+    profile->mark(Pass::Scene);
+    profile->countScene(scene_.drawCallCount(), scene_.triangleCount(), scene_.instanceCount());
+  }
   ui_.draw(drawableSize);
+  if (profile) {
+    profile->mark(Pass::Ui);
+    profile->countUi(ui_.drawCallCount(), ui_.quadCount());
+  }
 }
 
 void Renderer::readPixels(int width, int height, std::vector<uint8_t>& rgba) const {

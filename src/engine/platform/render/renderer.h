@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/profile.h"
 #include "engine/platform/render/scene_pass.h"
 #include "engine/platform/render/ui_pass.h"
 
@@ -19,7 +20,8 @@ class Renderer {
  public:
   // Builds the shaders; false with a message naming the one at fault.
   bool init(std::string* error);
-  void draw(World& world, vec2 drawableSize);
+  // With `profile`, the passes are timed and counted there.
+  void draw(World& world, vec2 drawableSize, FrameProfile* profile = nullptr);
   // The frame just drawn (before the swap), RGBA rows top-down.
   void readPixels(int width, int height, std::vector<uint8_t>& rgba) const;
   size_t instancesDrawn() const { return scene_.instanceCount(); }

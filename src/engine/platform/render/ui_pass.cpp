@@ -107,6 +107,7 @@ bool UiPass::init(std::string* error) {
 
 void UiPass::draw(vec2 screenSize) {
   screen_ = screenSize;
+  lastQuads_ = 0;
   std::sort(canvases_.begin(), canvases_.end(), [](const Entry& a, const Entry& b) {
     return a.canvas->order != b.canvas->order ? a.canvas->order < b.canvas->order : a.seen < b.seen;
   });
@@ -218,6 +219,7 @@ void UiPass::drawQuad(const Quad& q) {
   glUniform1f(uRingWidth_, q.ringWidth);
   if (q.texture) glBindTexture(GL_TEXTURE_2D, q.texture);
   glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  ++lastQuads_;
 }
 
 }  // namespace rs

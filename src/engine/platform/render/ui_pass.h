@@ -28,6 +28,9 @@ class UiPass {
   void begin() { canvases_.clear(); }
   void add(const Canvas& canvas) { canvases_.push_back({&canvas, canvases_.size()}); }
   void draw(vec2 screenSize);
+  // What the last frame drew.
+  size_t quadCount() const { return lastQuads_; }
+  size_t drawCallCount() const { return lastQuads_; }  // one call a quad
 
  private:
   enum Shape { kRect = 0, kCircle = 1, kRing = 2, kTexture = 3 };
@@ -61,6 +64,7 @@ class UiPass {
   };
   std::vector<Entry> canvases_;
   TextCache text_;
+  size_t lastQuads_ = 0;
 };
 
 }  // namespace rs

@@ -1,0 +1,66 @@
+#include "engine/platform/profile.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "engine/platform/frame_stats.h"
+
+namespace rs {
+
+void FrameProfile::beginFrame() { last_ = Clock::now(); }
+
+void FrameProfile::mark(Pass pass) {
+  const Clock::time_point now = Clock::now();
+  seconds_[static_cast<int>(pass)] += std::chrono::duration<double>(now - last_).count();
+  last_ = now;
+}
+
+void FrameProfile::countScene(size_t drawCalls, size_t triangles, size_t instances) {
+  sceneCalls_ += static_cast<double>(drawCalls);
+  triangles_ += static_cast<double>(triangles);
+  instances_ += static_cast<double>(instances);
+}
+
+void FrameProfile::countUi(size_t drawCalls, size_t quads) {
+  uiCalls_ += static_cast<double>(drawCalls);
+  quads_ += static_cast<double>(quads);
+}
+
+double residentMegabytes() {
+  long pages = 0, resident = 0;
+  FILE* f = std::fopen("/proc/self/statm", "r");
+  if (!f) return 0.0;
+  const bool ok = std::fscanf(f, "%ld %ld", &pages, &resident) == 2;
+  std::fclose(f);
+  return ok ? static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1048576.0 : 0.0;
+}
+
+void FrameProfile::print(const FrameStats& s) const {
+  if (frames_ == 0) return;
+  const double n = static_cast<double>(frames_);
+  auto line = [](const char* name, double value, const char* unit) {
+    std::printf("profile_%s: %.4g %s\n", name, value, unit);
+  };
+  static const char* kNames[] = {"simulation", "collect", "scene", "ui", "present"};
+  for (int i = 0; i < static_cast<int>(Pass::Count); ++i) {
+    const std::string name = std::string(kNames[i]) + "_ms";
+    line(name.c_str(), 1000.0 * seconds_[i] / n, "ms");
+  }
+  line("scene_draw_calls", sceneCalls_ / n, "calls");
+  line("scene_triangles", triangles_ / n, "triangles");
+  line("scene_instances", instances_ / n, "instances");
+  line("ui_draw_calls", uiCalls_ / n, "calls");
+  line("ui_quads", quads_ / n, "quads");
+  line("frames", static_cast<double>(s.frames), "frames");
+  line("steps_per_second", s.stepsPerSecond(), "steps/s");
+  line("drawn_per_second", s.fps(), "frames/s");
+  line("cores_per_60_frames", s.frames ? 60.0 * s.cpuSeconds / static_cast<double>(s.frames) : 0.0,
+       "core-s");
+  line("main_thread_per_frame", s.mainThreadMsPerFrame(), "ms");
+  line("resident_memory", residentMegabytes(), "MB");
+  std::fflush(stdout);
+}
+
+}  // namespace rs

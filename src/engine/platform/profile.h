@@ -1,0 +1,37 @@
+// What a window run's frames cost, pass by pass (--profile): the main
+// thread's time in each pass and what the drawing passes drew, as averages
+// per frame, printed at exit as `profile_NAME: value unit` lines.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+
+namespace rs {
+
+struct FrameStats;
+
+enum class Pass { Simulation, Collect, Scene, Ui, Present, Count };
+
+class FrameProfile {
+ public:
+  // Starts the clock of a frame's first pass.
+  void beginFrame();
+  // The time since the last mark (or beginFrame) goes to `pass`.
+  void mark(Pass pass);
+  void countScene(size_t drawCalls, size_t triangles, size_t instances);
+  void countUi(size_t drawCalls, size_t quads);
+  void endFrame() { ++frames_; }
+  void print(const FrameStats& stats) const;
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point last_;
+  double seconds_[static_cast<int>(Pass::Count)] = {};
+  double sceneCalls_ = 0, triangles_ = 0, instances_ = 0, uiCalls_ = 0, quads_ = 0;
+  long frames_ = 0;
+};
+
+// Resident memory of this process now, in MB (0 where it cannot be read).
+double residentMegabytes();
+
+}  // namespace rs
