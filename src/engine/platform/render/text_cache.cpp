@@ -48,8 +48,7 @@ std::string findFontFile() {
 }
 
 TextCache::~TextCache() {
-  for (auto& [owner, e] : entries_)
-    if (e.tex.texture) glDeleteTextures(1, &e.tex.texture);
+  if (atlas_) glDeleteTextures(1, &atlas_);
   for (auto& [size, f] : fonts_) TTF_CloseFont(f);
   if (ready_) TTF_Quit();
 }
@@ -72,6 +71,16 @@ bool TextCache::init() {
     TTF_Quit();
     return false;
   }
+  glGenTextures(1, &atlas_);
+  glBindTexture(GL_TEXTURE_2D, atlas_);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  const std::vector<uint8_t> zeros(static_cast<size_t>(kAtlasSize) * kAtlasSize, 0);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kAtlasSize, kAtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE,
+               zeros.data());
   return true;
 }
 
@@ -83,19 +92,46 @@ TTF_Font* TextCache::font(int pixelSize) {
   return f;
 }
 
-const TextTexture* TextCache::get(const void* owner, const std::string& text, int pixelSize,
-                                  TextAlign align) {
+const TextImage* TextCache::get(const void* owner, const std::string& text, int pixelSize,
+                                TextAlign align) {
   if (!ready_ || text.empty()) return nullptr;
   pixelSize = std::clamp(pixelSize, kMinPixels, kMaxPixels);
   Entry& e = entries_[owner];
   e.lastUsed = frame_;
-  if (e.tex.texture == 0 || e.text != text || e.pixelSize != pixelSize || e.align != align) {
+  if (!e.placed || e.text != text || e.pixelSize != pixelSize || e.align != align) {
     e.text = text;
     e.pixelSize = pixelSize;
     e.align = align;
-    if (!render(e)) return nullptr;
+    if (!render(e)) {
+      e.text.clear();  // tried again next frame
+      return nullptr;
+    }
   }
-  return &e.tex;
+  return &e.image;
+}
+
+// Shelves of rows: a place goes on the first shelf of about its height with
+// room left, else on a new shelf; places given up are taken first.
+bool TextCache::place(int width, int height, Slot* slot) {
+  for (size_t i = 0; i < free_.size(); ++i) {
+    const Slot& f = free_[i];
+    if (width <= f.width && height <= f.height && f.height <= height + height / 4 + 2) {
+      *slot = f;
+      free_.erase(free_.begin() + static_cast<long>(i));
+      return true;
+    }
+  }
+  for (Shelf& s : shelves_)
+    if (height <= s.height && s.height <= height + height / 4 + 2 && s.used + width <= kAtlasSize) {
+      *slot = {s.used, s.y, width, s.height};
+      s.used += width;
+      return true;
+    }
+  if (width > kAtlasSize || nextShelf_ + height > kAtlasSize) return false;
+  shelves_.push_back({nextShelf_, height, width});
+  *slot = {0, nextShelf_, width, height};
+  nextShelf_ += height;
+  return true;
 }
 
 bool TextCache::render(Entry& e) {
@@ -112,37 +148,64 @@ bool TextCache::render(Entry& e) {
     argb = TTF_RenderUTF8_Blended(f, e.text.c_str(), white);
   }
   if (!argb) return false;
-  // GL wants bytes in R, G, B, A order; rows stay top-down (the shader flips).
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(argb, SDL_PIXELFORMAT_RGBA32, 0);
   SDL_FreeSurface(argb);
   if (!rgba) return false;
-  if (!e.tex.texture) glGenTextures(1, &e.tex.texture);
-  glBindTexture(GL_TEXTURE_2D, e.tex.texture);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-               rgba->pixels);
-  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-  e.tex.width = rgba->w;
-  e.tex.height = rgba->h;
+  const int w = rgba->w, h = rgba->h;
+  // A texel of room on two sides keeps filtering from reaching a neighbour.
+  const int needW = w + 1, needH = h + 1;
+  if (needW > kAtlasSize || needH > kAtlasSize) {
+    static bool warned = false;
+    if (!warned) log::warning("a text of " + std::to_string(w) + "x" + std::to_string(h) +
+                              " pixels is larger than the text atlas: not drawn");
+    warned = true;
+    SDL_FreeSurface(rgba);
+    return false;
+  }
+  if (!e.placed || needW > e.slot.width || needH > e.slot.height) {
+    if (e.placed) free_.push_back(e.slot);
+    e.placed = place(needW, needH, &e.slot);
+    if (!e.placed) {
+      full_ = true;
+      SDL_FreeSurface(rgba);
+      return false;
+    }
+  }
+  // The whole place is written, so what an older text left there is gone.
+  coverage_.assign(static_cast<size_t>(e.slot.width) * e.slot.height, 0);
+  for (int y = 0; y < h; ++y) {
+    const uint8_t* row = static_cast<const uint8_t*>(rgba->pixels) + static_cast<ptrdiff_t>(y) * rgba->pitch;
+    for (int x = 0; x < w; ++x) coverage_[static_cast<size_t>(y) * e.slot.width + x] = row[x * 4 + 3];
+  }
   SDL_FreeSurface(rgba);
+  glBindTexture(GL_TEXTURE_2D, atlas_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, e.slot.x, e.slot.y, e.slot.width, e.slot.height, GL_RED,
+                  GL_UNSIGNED_BYTE, coverage_.data());
+  e.image = {e.slot.x, e.slot.y, w, h};
+  ++renders_;
   return true;
+}
+
+void TextCache::empty() {
+  shelves_.clear();
+  free_.clear();
+  nextShelf_ = 0;
+  for (auto& [owner, e] : entries_) e.placed = false;
 }
 
 void TextCache::endFrame() {
   ++frame_;
   for (auto it = entries_.begin(); it != entries_.end();) {
     if (frame_ - it->second.lastUsed > kKeepFrames) {
-      if (it->second.tex.texture) glDeleteTextures(1, &it->second.tex.texture);
+      if (it->second.placed) free_.push_back(it->second.slot);
       it = entries_.erase(it);
     } else {
       ++it;
     }
   }
+  if (full_) empty();
+  full_ = false;
 }
 
 }  // namespace rs

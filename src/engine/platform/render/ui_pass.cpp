@@ -11,54 +11,64 @@ namespace rs {
 namespace {
 
 const char* kVertexShader = R"(
-layout(location = 0) in vec2 a_corner;
-uniform vec4 u_rect;
+layout(location = 0) in vec2 a_pixel;
+layout(location = 1) in vec2 a_local;
+layout(location = 2) in vec2 a_uv;
+layout(location = 3) in vec4 a_color;
+layout(location = 4) in vec4 a_shape;
 uniform vec2 u_screen;
+flat out vec4 v_color;
+flat out vec4 v_shape;
 out vec2 v_local;
+out vec2 v_uv;
 void main() {
-  v_local = a_corner * u_rect.zw;
-  vec2 pixel = u_rect.xy + v_local;
-  gl_Position = vec4(pixel / u_screen * 2.0 - 1.0, 0.0, 1.0);
+  v_color = a_color;
+  v_shape = a_shape;
+  v_local = a_local;
+  v_uv = a_uv;
+  gl_Position = vec4(a_pixel / u_screen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
-// Shapes are cut from the quad here, with a one-pixel soft edge; radial fill
-// runs clockwise from the top.
-const char* kFragmentShader = R"(
+const char* kFlatFragmentShader = R"(
+flat in vec4 v_color;
+out vec4 o_color;
+void main() { o_color = v_color; }
+)";
+
+const char* kTextFragmentShader = R"(
+flat in vec4 v_color;
+in vec2 v_uv;
+uniform sampler2D u_atlas;
+out vec4 o_color;
+void main() { o_color = vec4(v_color.rgb, v_color.a * texture(u_atlas, v_uv).r); }
+)";
+
+// Circles and rings are cut from the quad with a one-pixel soft edge; the
+// radial fill runs clockwise from the top.
+const char* kRoundFragmentShader = R"(
+flat in vec4 v_color;
+flat in vec4 v_shape;
 in vec2 v_local;
-uniform vec4 u_rect;
-uniform vec4 u_color;
-uniform int u_shape;
-uniform int u_fill;
-uniform float u_amount;
-uniform float u_ringWidth;
-uniform sampler2D u_tex;
 out vec4 o_color;
 void main() {
-  vec2 size = max(u_rect.zw, vec2(1.0));
-  vec2 uv = v_local / size;
+  vec2 size = max(v_shape.xy, vec2(1.0));
   vec2 p = v_local - 0.5 * size;
-  vec4 c = u_color;
-  if (u_shape == 3) {
-    c *= texture(u_tex, vec2(uv.x, 1.0 - uv.y));
-  } else if (u_shape != 0) {
-    float radius = 0.5 * min(size.x, size.y);
-    float d = length(p);
-    float a = clamp(radius - d + 0.5, 0.0, 1.0);
-    if (u_shape == 2) a *= clamp(d - radius * (1.0 - u_ringWidth) + 0.5, 0.0, 1.0);
-    c.a *= a;
-  }
-  if (u_fill == 1 && uv.x > u_amount) discard;
-  if (u_fill == 2 && uv.y > u_amount) discard;
-  if (u_fill == 3) {
+  float radius = 0.5 * min(size.x, size.y);
+  float d = length(p);
+  float a = clamp(radius - d + 0.5, 0.0, 1.0);
+  if (v_shape.z >= 0.0) a *= clamp(d - radius * (1.0 - v_shape.z) + 0.5, 0.0, 1.0);
+  if (v_shape.w <= 1.0) {
     float turn = atan(p.x, p.y) / 6.2831853;
     if (turn < 0.0) turn += 1.0;
-    if (turn > u_amount || u_amount <= 0.0) discard;
+    if (turn > v_shape.w || v_shape.w <= 0.0) discard;
   }
-  if (c.a <= 0.0) discard;
-  o_color = c;
+  if (a <= 0.0) discard;
+  o_color = vec4(v_color.rgb, v_color.a * a);
 }
 )";
+
+constexpr float kNoRing = -1.0f, kNoRadialFill = 2.0f;
 
 constexpr float kKnobFraction = 0.4f;   // knob radius over the joystick's radius
 constexpr float kHeldBoost = 1.8f;      // a held control is drawn this much more opaque
@@ -76,30 +86,34 @@ float canvasScale(const UIElement& e, vec2 screen) {
 }  // namespace
 
 UiPass::~UiPass() {
-  if (program_) glDeleteProgram(program_);
+  for (GLuint p : programs_)
+    if (p) glDeleteProgram(p);
   glDeleteVertexArrays(1, &vao_);
-  glDeleteBuffers(1, &corners_);
+  glDeleteBuffers(1, &buffer_);
 }
 
 bool UiPass::init(std::string* error) {
-  program_ = buildProgram("ui", kVertexShader, kFragmentShader, error);
-  if (!program_) return false;
-  uRect_ = glGetUniformLocation(program_, "u_rect");
-  uScreen_ = glGetUniformLocation(program_, "u_screen");
-  uColor_ = glGetUniformLocation(program_, "u_color");
-  uShape_ = glGetUniformLocation(program_, "u_shape");
-  uFill_ = glGetUniformLocation(program_, "u_fill");
-  uAmount_ = glGetUniformLocation(program_, "u_amount");
-  uRingWidth_ = glGetUniformLocation(program_, "u_ringWidth");
-  uTex_ = glGetUniformLocation(program_, "u_tex");
-  const float corners[] = {0, 0, 1, 0, 0, 1, 1, 1};
+  const char* names[kKinds] = {"ui", "ui text", "ui round"};
+  const char* fragments[kKinds] = {kFlatFragmentShader, kTextFragmentShader, kRoundFragmentShader};
+  for (int k = 0; k < kKinds; ++k) {
+    programs_[k] = buildProgram(names[k], kVertexShader, fragments[k], error);
+    if (!programs_[k]) return false;
+    uScreen_[k] = glGetUniformLocation(programs_[k], "u_screen");
+  }
+  uAtlas_ = glGetUniformLocation(programs_[kText], "u_atlas");
   glGenVertexArrays(1, &vao_);
   glBindVertexArray(vao_);
-  glGenBuffers(1, &corners_);
-  glBindBuffer(GL_ARRAY_BUFFER, corners_);
-  glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+  glGenBuffers(1, &buffer_);
+  glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+  auto attribute = [](GLuint loc, int size, size_t offset) {
+    glEnableVertexAttribArray(loc);
+    glVertexAttribPointer(loc, size, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(offset));
+  };
+  attribute(0, 2, offsetof(Vertex, pixel));
+  attribute(1, 2, offsetof(Vertex, local));
+  attribute(2, 2, offsetof(Vertex, uv));
+  attribute(3, 4, offsetof(Vertex, color));
+  attribute(4, 4, offsetof(Vertex, shape));
   glBindVertexArray(0);
   text_.init();
   return true;
@@ -108,22 +122,42 @@ bool UiPass::init(std::string* error) {
 void UiPass::draw(vec2 screenSize) {
   screen_ = screenSize;
   lastQuads_ = 0;
+  vertices_.clear();
+  runs_.clear();
   std::sort(canvases_.begin(), canvases_.end(), [](const Entry& a, const Entry& b) {
     return a.canvas->order != b.canvas->order ? a.canvas->order < b.canvas->order : a.seen < b.seen;
   });
+  for (const Entry& e : canvases_) drawTree(e.canvas->object(), true, screenSize);
+  text_.endFrame();
+  if (vertices_.empty()) return;
+
+  glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+  if (vertices_.size() > capacity_) {
+    capacity_ = std::max<size_t>({vertices_.size(), capacity_ * 2, 256});
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_ * sizeof(Vertex)), nullptr,
+                 GL_DYNAMIC_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
+                  vertices_.data());
   glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glUseProgram(program_);
-  glUniform2f(uScreen_, screenSize.x, screenSize.y);
-  glUniform1i(uTex_, 0);
+  for (int k = 0; k < kKinds; ++k) {
+    glUseProgram(programs_[k]);
+    glUniform2f(uScreen_[k], screenSize.x, screenSize.y);
+  }
+  glUseProgram(programs_[kText]);
+  glUniform1i(uAtlas_, 0);
   glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, text_.atlas());
   glBindVertexArray(vao_);
-  for (const Entry& e : canvases_) drawTree(e.canvas->object(), true, screenSize);
+  for (const Run& r : runs_) {
+    glUseProgram(programs_[r.kind]);
+    glDrawArrays(GL_TRIANGLES, r.first, r.count);
+  }
   glBindVertexArray(0);
   glDepthMask(GL_TRUE);
-  text_.endFrame();
 }
 
 void UiPass::drawTree(const Object& obj, bool isCanvasRoot, vec2 screen) {
@@ -193,7 +227,7 @@ void UiPass::drawText(const void* owner, const std::string& text, float pixelSiz
   const TextAlign how = align == "left"    ? TextAlign::Left
                         : align == "right" ? TextAlign::Right
                                            : TextAlign::Center;
-  const TextTexture* t = text_.get(owner, text, static_cast<int>(std::lround(pixelSize)), how);
+  const TextImage* t = text_.get(owner, text, static_cast<int>(std::lround(pixelSize)), how);
   if (!t) return;
   const vec2 size(static_cast<float>(t->width), static_cast<float>(t->height));
   float x = rect.center().x - size.x * 0.5f;
@@ -204,21 +238,41 @@ void UiPass::drawText(const void* owner, const std::string& text, float pixelSiz
   q.rect = {origin, origin + size};
   q.color = color;
   q.shape = kTexture;
-  q.texture = t->texture;
+  q.text = t;
   drawQuad(q);
 }
 
 void UiPass::drawQuad(const Quad& q) {
   const vec2 size = q.rect.size();
   if (size.x <= 0.0f || size.y <= 0.0f || q.color.a <= 0.0f) return;
-  glUniform4f(uRect_, q.rect.min.x, q.rect.min.y, size.x, size.y);
-  glUniform4fv(uColor_, 1, &q.color[0]);
-  glUniform1i(uShape_, q.shape);
-  glUniform1i(uFill_, q.fill);
-  glUniform1f(uAmount_, q.amount);
-  glUniform1f(uRingWidth_, q.ringWidth);
-  if (q.texture) glBindTexture(GL_TEXTURE_2D, q.texture);
-  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  if (q.fill == kRadial && q.amount <= 0.0f) return;
+  // A straight fill keeps the part of the quad below its amount.
+  Rect drawn = q.rect;
+  const vec2 whole = glm::max(size, vec2(1.0f));
+  if (q.fill == kHorizontal) drawn.max.x = std::min(drawn.max.x, q.rect.min.x + q.amount * whole.x);
+  if (q.fill == kVertical) drawn.max.y = std::min(drawn.max.y, q.rect.min.y + q.amount * whole.y);
+  if (drawn.max.x <= drawn.min.x || drawn.max.y <= drawn.min.y) return;
+
+  const Kind kind = q.shape == kTexture ? kText : q.shape == kRect ? kFlat : kRound;
+  const vec4 shape(size, q.shape == kRing ? q.ringWidth : kNoRing,
+                   q.fill == kRadial ? q.amount : kNoRadialFill);
+  auto vertex = [&](vec2 pixel) {
+    const vec2 local = pixel - q.rect.min;
+    vec2 uv(0.0f);
+    if (q.text) {
+      // Atlas rows run top-down; the quad's y runs up.
+      const float n = static_cast<float>(TextCache::kAtlasSize);
+      uv = vec2((static_cast<float>(q.text->x) + local.x) / n,
+                (static_cast<float>(q.text->y) + size.y - local.y) / n);
+    }
+    return Vertex{pixel, local, uv, q.color, shape};
+  };
+  const Vertex a = vertex(drawn.min), b = vertex({drawn.max.x, drawn.min.y}),
+               c = vertex(drawn.max), d = vertex({drawn.min.x, drawn.max.y});
+  if (runs_.empty() || runs_.back().kind != kind)
+    runs_.push_back({kind, static_cast<GLint>(vertices_.size()), 0});
+  vertices_.insert(vertices_.end(), {a, b, c, a, c, d});
+  runs_.back().count += 6;
   ++lastQuads_;
 }
 

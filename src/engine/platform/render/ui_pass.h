@@ -4,6 +4,12 @@
 // an optional fill (horizontal, vertical or radial: a ring's radial fill is
 // the health ring's arc), texts come from the text cache, and the on-screen
 // joystick and buttons are drawn translucent.
+//
+// The whole UI of a frame is one vertex buffer of small quads drawn in that
+// order; a run of quads of one kind is one draw call. Plain rectangles are
+// flat colour (a horizontal or vertical fill just makes the quad shorter),
+// texts come from the text cache's atlas, and only circles and rings are cut
+// per fragment, by a shader of their own.
 #pragma once
 
 #include <epoxy/gl.h>
@@ -30,7 +36,7 @@ class UiPass {
   void draw(vec2 screenSize);
   // What the last frame drew.
   size_t quadCount() const { return lastQuads_; }
-  size_t drawCallCount() const { return lastQuads_; }  // one call a quad
+  size_t drawCallCount() const { return runs_.size(); }
 
  private:
   enum Shape { kRect = 0, kCircle = 1, kRing = 2, kTexture = 3 };
@@ -42,7 +48,21 @@ class UiPass {
     Fill fill = kNoFill;
     float amount = 1.0f;
     float ringWidth = 0.2f;
-    GLuint texture = 0;
+    const TextImage* text = nullptr;
+  };
+  // The programs, by what a quad's fragments need.
+  enum Kind { kFlat, kText, kRound, kKinds };
+  struct Vertex {
+    vec2 pixel;
+    vec2 local;   // pixels from the quad's whole rectangle's corner
+    vec2 uv;      // in the atlas
+    Color color;
+    vec4 shape;   // size, ring width (-1: a disc), radial fill (2: none)
+  };
+  struct Run {
+    Kind kind;
+    GLint first;
+    GLsizei count;
   };
 
   void drawTree(const Object& obj, bool isCanvasRoot, vec2 screen);
@@ -54,9 +74,11 @@ class UiPass {
                 std::string_view align, Color color);
   void drawQuad(const Quad& q);
 
-  GLuint program_ = 0, vao_ = 0, corners_ = 0;
-  GLint uRect_ = -1, uScreen_ = -1, uColor_ = -1, uShape_ = -1, uFill_ = -1, uAmount_ = -1,
-        uRingWidth_ = -1, uTex_ = -1;
+  GLuint programs_[kKinds] = {}, vao_ = 0, buffer_ = 0;
+  GLint uScreen_[kKinds] = {-1, -1, -1}, uAtlas_ = -1;
+  size_t capacity_ = 0;  // vertices the buffer holds
+  std::vector<Vertex> vertices_;
+  std::vector<Run> runs_;
   vec2 screen_{1.0f};
   struct Entry {
     const Canvas* canvas;
