@@ -21,10 +21,12 @@ namespace {
 // to the world by the cofactors of the model matrix (right under any scale,
 // mirrored too) and is turned towards the camera.
 //
-// Fog: the distance is linear over a face only approximately, so instances
-// large enough to show it across the fog band are drawn by a second program
-// that measures the distance per fragment (FOG_PER_FRAGMENT); the others take
-// the fog from their vertices, unclamped, and clamp it per fragment.
+// Fog, in three programs: an instance wholly before or beyond the fog band has
+// the same fog all over, worked out per vertex into the flat colour
+// (FOG_FLAT); the distance is linear over a face only approximately, so
+// instances large enough to show it across the band have it measured per
+// fragment (FOG_PER_FRAGMENT); the others take the fog from their vertices,
+// unclamped, and clamp it per fragment.
 const char* kVertexShader = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 6) in vec3 a_normal;
@@ -38,11 +40,12 @@ uniform vec3 u_lightDir;
 uniform vec3 u_lightColor;
 uniform vec3 u_ambient;
 uniform vec2 u_fogRange;
+uniform vec3 u_fogColor;
 uniform int u_unlit;
 flat out vec4 v_color;
-#ifdef FOG_PER_FRAGMENT
+#if defined(FOG_PER_FRAGMENT)
 out vec3 v_rel;
-#else
+#elif !defined(FOG_FLAT)
 out float v_fog;
 #endif
 void main() {
@@ -58,13 +61,18 @@ void main() {
     if (dot(n, towards) > 0.0) n = -n;
     rgb *= u_ambient + u_lightColor * max(dot(n, -u_lightDir), 0.0);
   }
-  v_color = vec4(rgb, a_color.a);
-#ifdef FOG_PER_FRAGMENT
+#if defined(FOG_PER_FRAGMENT)
   v_rel = rel;
 #else
   float dist = u_ortho == 1 ? dot(rel, u_eyeForward) : length(rel);
-  v_fog = (dist - u_fogRange.x) / max(u_fogRange.y - u_fogRange.x, 0.001);
+  float fog = (dist - u_fogRange.x) / max(u_fogRange.y - u_fogRange.x, 0.001);
+#if defined(FOG_FLAT)
+  rgb = mix(rgb, u_fogColor, clamp(fog, 0.0, 1.0));
+#else
+  v_fog = fog;
 #endif
+#endif
+  v_color = vec4(rgb, a_color.a);
   gl_Position = u_viewProj * world;
 }
 )";
@@ -72,7 +80,8 @@ void main() {
 const char* kFragmentShader = R"(
 flat in vec4 v_color;
 uniform vec3 u_fogColor;
-#ifdef FOG_PER_FRAGMENT
+#if defined(FOG_FLAT)
+#elif defined(FOG_PER_FRAGMENT)
 in vec3 v_rel;
 uniform vec3 u_eyeForward;
 uniform int u_ortho;
@@ -82,13 +91,17 @@ in float v_fog;
 #endif
 out vec4 o_color;
 void main() {
-#ifdef FOG_PER_FRAGMENT
+#if defined(FOG_FLAT)
+  o_color = v_color;
+#else
+#if defined(FOG_PER_FRAGMENT)
   float dist = u_ortho == 1 ? dot(v_rel, u_eyeForward) : length(v_rel);
   float fog = clamp((dist - u_fogRange.x) / max(u_fogRange.y - u_fogRange.x, 0.001), 0.0, 1.0);
 #else
   float fog = clamp(v_fog, 0.0, 1.0);
 #endif
   o_color = vec4(mix(v_color.rgb, u_fogColor, fog), v_color.a);
+#endif
 }
 )";
 
@@ -161,8 +174,10 @@ ScenePass::~ScenePass() {
   glDeleteQueries(1, &backgroundQuery_);
 }
 
-bool ScenePass::Program::build(const char* name, bool fogPerFragment, std::string* error) {
-  const std::string define = fogPerFragment ? "#define FOG_PER_FRAGMENT\n" : "";
+bool ScenePass::Program::build(const char* name, Fog fog, std::string* error) {
+  const std::string define = fog == kFogFlat          ? "#define FOG_FLAT\n"
+                             : fog == kFogPerFragment ? "#define FOG_PER_FRAGMENT\n"
+                                                      : "";
   id = buildProgram(name, (define + kVertexShader).c_str(), (define + kFragmentShader).c_str(), error);
   if (!id) return false;
   viewProj = glGetUniformLocation(id, "u_viewProj");
@@ -179,8 +194,9 @@ bool ScenePass::Program::build(const char* name, bool fogPerFragment, std::strin
 }
 
 bool ScenePass::init(std::string* error) {
-  if (!programs_[0].build("scene", false, error) ||
-      !programs_[1].build("scene, fog per fragment", true, error))
+  if (!programs_[kFogFlat].build("scene, flat fog", kFogFlat, error) ||
+      !programs_[kFogPerVertex].build("scene", kFogPerVertex, error) ||
+      !programs_[kFogPerFragment].build("scene, fog per fragment", kFogPerFragment, error))
     return false;
   particles_ = makeMesh(buildPrimitive(Primitive::Box, 0));
 
@@ -333,7 +349,7 @@ void ScenePass::add(const MeshPart& r) {
   const bool mirrored = glm::dot(glm::cross(x, y), z) < 0.0f;
   const Kind kind = r.material.color.a < kOpaqueAlpha ? kBlended : mirrored ? kMirrored : kSolid;
   const float depth = depthOf(vec3(model[3]));
-  mesh.batches[kind][fogPerFragment(depth, radius)].add(model, r.material.color, depth + radius);
+  mesh.batches[kind][fogFor(depth, radius)].add(model, r.material.color, depth + radius);
 }
 
 float ScenePass::depthOf(vec3 point) const {
@@ -343,12 +359,12 @@ float ScenePass::depthOf(vec3 point) const {
 
 // Over a face of size s at distance d, the distance taken linearly is off by
 // about s * s / (8 d); a sphere of radius r holds faces up to 2 r.
-bool ScenePass::fogPerFragment(float depth, float radius) const {
+ScenePass::Fog ScenePass::fogFor(float depth, float radius) const {
   const float band = std::max(env_->fogEnd - env_->fogStart, 0.001f);
-  if (depth + radius <= env_->fogStart || depth - radius >= env_->fogEnd) return false;
-  if (camera_->orthographic) return false;  // the distance along the view is linear
+  if (depth + radius <= env_->fogStart || depth - radius >= env_->fogEnd) return kFogFlat;
+  if (camera_->orthographic) return kFogPerVertex;  // the distance along the view is linear
   const float nearest = std::max(depth - radius, 1.0f);
-  return 4.0f * radius * radius > 8.0f * nearest * kFogError * band;
+  return 4.0f * radius * radius > 8.0f * nearest * kFogError * band ? kFogPerFragment : kFogPerVertex;
 }
 
 void ScenePass::Batch::add(const mat4& model, Color color, float key) {
@@ -366,7 +382,7 @@ void ScenePass::add(const ParticleBurst& burst) {
     mat4 model = glm::translate(mat4(1.0f), origin + p.position);
     model = glm::scale(model, vec3(size));
     const float depth = depthOf(vec3(model[3]));
-    particles_->batches[kBlended][fogPerFragment(depth, size)].add(
+    particles_->batches[kBlended][fogFor(depth, size)].add(
         model, glm::mix(burst.color, burst.endColor, t), depth);
   }
 }
@@ -456,7 +472,7 @@ void ScenePass::draw(Color background) {
   items_.clear();
   for (Mesh* m : order_)
     for (Kind kind : {kSolid, kMirrored})
-      for (int fog = 0; fog < 2; ++fog) {
+      for (int fog = 0; fog < kFogs; ++fog) {
         Batch& b = m->batches[kind][fog];
         if (b.instances.empty()) continue;
         const float nearest = *std::min_element(b.keys.begin(), b.keys.end());
@@ -490,7 +506,7 @@ void ScenePass::draw(Color background) {
 
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  for (int fog = 0; fog < 2; ++fog) {
+  for (int fog = 0; fog < kFogs; ++fog) {
     glUseProgram(programs_[fog].id);
     for (Mesh* m : order_) drawBatch(*m, m->batches[kBlended][fog], false);
     glUniform1i(programs_[fog].unlit, 1);

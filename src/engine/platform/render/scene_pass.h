@@ -64,16 +64,18 @@ class ScenePass {
     void add(const mat4& model, Color color, float key);
   };
   enum Kind { kSolid, kMirrored, kBlended, kKinds };
+  // How the fog is worked out: once an instance, per vertex, per fragment.
+  enum Fog { kFogFlat, kFogPerVertex, kFogPerFragment, kFogs };
   struct Mesh {
     GLuint vertices = 0;
     GLsizei vertexCount = 0;
-    Batch batches[kKinds][2];  // by kind, and whether the fog is per fragment
+    Batch batches[kKinds][kFogs];
   };
   struct Program {
     GLuint id = 0;
     GLint viewProj = -1, eye = -1, eyeForward = -1, ortho = -1, lightDir = -1, lightColor = -1,
           ambient = -1, fogColor = -1, fogRange = -1, unlit = -1;
-    bool build(const char* name, bool fogPerFragment, std::string* error);
+    bool build(const char* name, Fog fog, std::string* error);
   };
   struct Item {  // a solid batch in the drawing order
     Mesh* mesh;
@@ -93,12 +95,12 @@ class ScenePass {
   void setUniforms(const Program& p, const Environment& env) const;
   // Distance from the eye as the fog measures it.
   float depthOf(vec3 point) const;
-  // Would the fog show that a sphere's faces are not small?
-  bool fogPerFragment(float depth, float radius) const;
+  // The cheapest fog that looks right on a sphere's faces.
+  Fog fogFor(float depth, float radius) const;
   // Is a sphere in the view (inside all six planes, or touching one)?
   bool inView(vec3 centre, float radius) const;
 
-  Program programs_[2];  // fog from the vertices, fog per fragment
+  Program programs_[kFogs];
   GLuint backgroundProgram_ = 0, backgroundVao_ = 0, backgroundBuffer_ = 0;
   GLint uBackgroundColor_ = -1;
   GLuint backgroundQuery_ = 0;
