@@ -15,6 +15,7 @@
 #include "engine/platform/pacer.h"
 #include "engine/platform/window.h"
 #include "engine/runtime/frame_driver.h"
+#include "engine/platform/render/render_scale.h"
 #include "engine/platform/render/mesh_builder.h"
 #include "engine/platform/render/png.h"
 #include "engine/platform/render/text_cache.h"
@@ -164,6 +165,74 @@ TEST(FramePacer, OffForBenchmarksAndGivesEveryStepOnePeriod) {
   EXPECT_EQ(run.steps, 1000);
   EXPECT_EQ(run.mostStepsPerDraw, 1);
   EXPECT_FLOAT_EQ(FramePacer::stepSeconds(), 1.0f / 60.0f);
+}
+
+// --- render scale ---
+
+// A machine whose frame takes `fixed` seconds plus `perPixels` times the
+// scale squared (drawing goes with the pixel count), paced at 60.
+struct Machine {
+  double fixed, perPixels;
+  double frame(float scale) const {
+    return std::max(FramePacer::kPeriod, fixed + perPixels * static_cast<double>(scale) * scale);
+  }
+};
+
+// Runs `seconds` of frames; returns the mean frame time of the last second.
+double play(rs::RenderScale& scale, const Machine& m, double seconds) {
+  const long frames = static_cast<long>(seconds * 60.0);
+  double last = 0.0;
+  for (long i = 0; i < frames; ++i) {
+    const double t = m.frame(scale.scale());
+    scale.frameDrawn(t, FramePacer::kPeriod);
+    if (i >= frames - 60) last += t / 60.0;
+  }
+  return last;
+}
+
+TEST(RenderScale, GoesAsLowAsNeededToKeepSixtyAndNoLower) {
+  struct Case {
+    const char* what;
+    Machine machine;
+    float lo, hi;  // where the scale settles
+  };
+  const Case cases[] = {
+      {"keeps up at full size", {0.004, 0.008}, 1.0f, 1.0f},
+      // 4 ms + 24 ms at full size: 60 a second from about 0.76 down.
+      {"drawing-bound", {0.004, 0.024}, 0.6f, 0.8f},
+      // 30 ms whatever the size: smaller does not help, so it stays sharp.
+      {"held up by something else", {0.030, 0.002}, 1.0f, 1.0f},
+      {"drawing-bound beyond the floor", {0.002, 0.2}, rs::RenderScale::kMin, rs::RenderScale::kMin},
+  };
+  for (const Case& c : cases) {
+    rs::RenderScale scale;
+    const double mean = play(scale, c.machine, 60.0);
+    EXPECT_GE(scale.scale(), c.lo - 1e-4f) << c.what;
+    EXPECT_LE(scale.scale(), c.hi + 1e-4f) << c.what;
+    if (c.lo > rs::RenderScale::kMin && c.machine.fixed < FramePacer::kPeriod) {
+      EXPECT_LT(mean, 1.1 * FramePacer::kPeriod) << c.what;
+    }
+  }
+}
+
+TEST(RenderScale, ComesBackWhenTheLoadGoesAndAFixedScaleStays) {
+  rs::RenderScale scale;
+  play(scale, {0.004, 0.024}, 30.0);
+  EXPECT_LT(scale.scale(), 1.0f);
+  play(scale, {0.002, 0.004}, 60.0);
+  EXPECT_FLOAT_EQ(scale.scale(), 1.0f);
+
+  rs::RenderScale fixed(0.6f);
+  EXPECT_FALSE(fixed.automatic());
+  play(fixed, {0.004, 0.024}, 10.0);
+  play(fixed, {0.001, 0.001}, 10.0);
+  EXPECT_FLOAT_EQ(fixed.scale(), 0.6f);
+
+  // A hitch (a scene loading) is not a slow machine.
+  rs::RenderScale hitch;
+  for (int i = 0; i < 10; ++i) hitch.frameDrawn(0.5, FramePacer::kPeriod);
+  play(hitch, {0.002, 0.004}, 1.0);
+  EXPECT_FLOAT_EQ(hitch.scale(), 1.0f);
 }
 
 // --- primitive meshes ---

@@ -30,6 +30,8 @@ const char* usage() {
   --no-vsync           do not wait for the display
   --no-pace            do not pace frames at 60 a second (benchmarks)
   --profile            at exit, each drawing pass's time and counts per frame
+  --render-scale S     draw the 3D scene at S (0.25 to 1) of the window's size,
+                       or "auto" (default): lower while frames come too slowly
   --debug              debug log lines and debug rays
   --version            the name and version
   --help               this text
@@ -97,6 +99,15 @@ bool parseOptions(int argc, char** argv, Options& o, std::string* error) {
         return false;
       }
       o.seed = s;
+    } else if (a == "--render-scale") {
+      if (!next(v)) return false;
+      char* end = nullptr;
+      const double f = v == "auto" ? 0.0 : std::strtod(v.c_str(), &end);
+      if (v != "auto" && (v.empty() || *end || !(f >= 0.25 && f <= 1.0))) {
+        *error = "option --render-scale: expected a share from 0.25 to 1 or \"auto\", got '" + v + "'";
+        return false;
+      }
+      o.renderScale = static_cast<float>(f);
     } else if (a == "--fps") {
       if (!next(v)) return false;
       char* end = nullptr;

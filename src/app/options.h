@@ -30,6 +30,7 @@ struct Options {
   bool noVsync = false;    // --no-vsync
   bool noPace = false;     // --no-pace
   bool profile = false;    // --profile
+  float renderScale = 0;   // --render-scale S|auto (0: auto)
   bool help = false;       // --help
   bool version = false;    // --version
 };

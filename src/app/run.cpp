@@ -142,6 +142,7 @@ int run(const Options& o) {
     w.vsync = !o.noVsync;
     w.pace = !o.noPace;
     w.profile = o.profile;
+    w.renderScale = o.renderScale;
     w.screenshotPath = o.screenshot;
     w.screenshotFrame = o.atFrame;
     w.offscreen = o.headless;

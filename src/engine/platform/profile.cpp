@@ -9,7 +9,10 @@
 
 namespace rs {
 
-void FrameProfile::beginFrame() { last_ = Clock::now(); }
+void FrameProfile::beginFrame(float sceneScale) {
+  last_ = Clock::now();
+  scale_ += sceneScale;
+}
 
 void FrameProfile::mark(Pass pass) {
   const Clock::time_point now = Clock::now();
@@ -48,6 +51,7 @@ void FrameProfile::print(const FrameStats& s) const {
     const std::string name = std::string(kNames[i]) + "_ms";
     line(name.c_str(), 1000.0 * seconds_[i] / n, "ms");
   }
+  line("scene_scale", scale_ / n, "of the window");
   line("scene_draw_calls", sceneCalls_ / n, "calls");
   line("scene_triangles", triangles_ / n, "triangles");
   line("scene_instances", instances_ / n, "instances");

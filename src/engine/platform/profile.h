@@ -14,8 +14,8 @@ enum class Pass { Simulation, Collect, Scene, Ui, Present, Count };
 
 class FrameProfile {
  public:
-  // Starts the clock of a frame's first pass.
-  void beginFrame();
+  // Starts the clock of a frame's first pass; the scene is drawn at `scale`.
+  void beginFrame(float sceneScale = 1.0f);
   // The time since the last mark (or beginFrame) goes to `pass`.
   void mark(Pass pass);
   void countScene(size_t drawCalls, size_t triangles, size_t instances);
@@ -27,7 +27,7 @@ class FrameProfile {
   using Clock = std::chrono::steady_clock;
   Clock::time_point last_;
   double seconds_[static_cast<int>(Pass::Count)] = {};
-  double sceneCalls_ = 0, triangles_ = 0, instances_ = 0, uiCalls_ = 0, quads_ = 0;
+  double scale_ = 0, sceneCalls_ = 0, triangles_ = 0, instances_ = 0, uiCalls_ = 0, quads_ = 0;
   long frames_ = 0;
 };
 

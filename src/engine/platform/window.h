@@ -27,6 +27,8 @@ struct WindowOptions {
   float fixedStep = 0.0f;
   bool printStats = false;        // frames a second and CPU time per frame at exit
   bool profile = false;           // each pass's time and counts per frame at exit
+  float renderScale = 0.0f;       // the 3D scene's share of the window's size; 0: chosen
+                                  // from the frame rate (1 for screenshots)
   // The desktop's name for the program: its launcher entry is APPID.desktop,
   // and the window says so, so docks show the launcher's icon and name.
   std::string appId;

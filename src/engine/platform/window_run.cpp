@@ -32,13 +32,21 @@ double WindowRun::secondsNow() {
 #ifdef __EMSCRIPTEN__
 // The browser's loop runs on animation frames and cannot wait.
 constexpr double kStepEarly = FramePacer::kEarlyOnDisplayFrames;
+// A browser's canvas is multisampled, and the stretched scene cannot be
+// drawn into it: the scene is drawn whole.
+constexpr float kAutoScale = 1.0f;
 #else
 constexpr double kStepEarly = FramePacer::kEarly;
+constexpr float kAutoScale = 0.0f;  // chosen from the measured frame time
 #endif
 
 WindowRun::WindowRun(FrameDriver& driver, const WindowOptions& options)
     : driver_(driver), engine_(driver.engine()), options_(options),
       pacer_(options.pace && options.fixedStep <= 0.0f, kStepEarly),
+      renderScale_(options.renderScale > 0.0f ? options.renderScale
+                   // Pictures that must not depend on the machine are drawn whole.
+                   : options.fixedStep > 0.0f || !options.screenshotPath.empty() ? 1.0f
+                                                                                 : kAutoScale),
       interactive_(options.screenshotPath.empty() && driver.framesLeft() < 0) {}
 
 WindowRun::~WindowRun() { SDL_DelEventWatch(&WindowRun::appEventWatch, this); }
@@ -163,7 +171,7 @@ bool WindowRun::turn(double now) {
   const long writes = engine_.store().writeCount();
   // The first drawing builds shaders and meshes: the profile starts after it.
   FrameProfile* profile = options_.profile && draws_ > 0 ? &profile_ : nullptr;
-  if (profile) profile->beginFrame();
+  if (profile) profile->beginFrame(renderScale_.scale());
   const FrameTimes times = options_.fixedStep > 0.0f
                                ? FrameTimes{options_.fixedStep, options_.fixedStep}
                                : FrameTimes{FramePacer::stepSeconds(), drawInterval_};
@@ -175,6 +183,7 @@ bool WindowRun::turn(double now) {
   if (engine_.store().writeCount() != writes && storeWritten_) storeWritten_();
   if (profile) profile->mark(Pass::Simulation);
 
+  renderer_.setSceneScale(renderScale_.scale());
   renderer_.draw(engine_.world(), display_.drawableSize(), profile);
   // Off screen, presenting does not wait for the drawing: wait here so
   // that timings count it.
@@ -197,7 +206,10 @@ bool WindowRun::turn(double now) {
 }
 
 void WindowRun::present(double now) {
-  if (lastPresent_ >= 0.0) drawInterval_ = static_cast<float>(now - lastPresent_);
+  if (lastPresent_ >= 0.0) {
+    drawInterval_ = static_cast<float>(now - lastPresent_);
+    renderScale_.frameDrawn(now - lastPresent_, FramePacer::kPeriod);
+  }
   lastPresent_ = now;
   if (draws_++ == 0) {
     wall0_ = now;

@@ -14,6 +14,7 @@
 //
 // The frame-rate counter's input is measured here: the wall-clock time
 // between the last two presentations, handed to every step of the next turn.
+// The same times choose the 3D scene's render scale.
 #pragma once
 
 #include <SDL.h>
@@ -27,6 +28,7 @@
 #include "engine/platform/frame_stats.h"
 #include "engine/platform/pacer.h"
 #include "engine/platform/profile.h"
+#include "engine/platform/render/render_scale.h"
 #include "engine/platform/render/renderer.h"
 #include "engine/platform/window.h"
 
@@ -89,6 +91,7 @@ class WindowRun {
   Devices devices_;
   FramePacer pacer_;
   FrameProfile profile_;
+  RenderScale renderScale_;
   InputEvents events_;      // device events waiting for the next frame step
   const bool interactive_;  // screenshots and counted runs never pause
   bool quit_ = false, paused_ = false;

@@ -1,5 +1,7 @@
 #include "engine/platform/render/renderer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/objects/world.h"
@@ -25,12 +27,31 @@ void Renderer::collect(World& world, const Camera* camera, float aspect) {
   for (Canvas* c : world.each<Canvas>()) ui_.add(*c);
 }
 
-void Renderer::draw(World& world, vec2 drawableSize, FrameProfile* profile) {
-  const bool hasArea = drawableSize.x > 0.0f && drawableSize.y > 0.0f;
-  const Camera* camera = hasArea ? viewing::mainCamera(world) : nullptr;
-  collect(world, camera, camera ? drawableSize.x / drawableSize.y : 1.0f);
-  if (profile) profile->mark(Pass::Collect);
-  glViewport(0, 0, static_cast<GLsizei>(drawableSize.x), static_cast<GLsizei>(drawableSize.y));
+Renderer::~Renderer() {
+  if (target_) glDeleteFramebuffers(1, &target_);
+  if (targetColor_) glDeleteRenderbuffers(1, &targetColor_);
+  if (targetDepth_) glDeleteRenderbuffers(1, &targetDepth_);
+}
+
+void Renderer::useSceneTarget(int width, int height) {
+  if (!target_) {
+    glGenFramebuffers(1, &target_);
+    glGenRenderbuffers(1, &targetColor_);
+    glGenRenderbuffers(1, &targetDepth_);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, target_);
+  if (width == targetWidth_ && height == targetHeight_) return;
+  targetWidth_ = width;
+  targetHeight_ = height;
+  glBindRenderbuffer(GL_RENDERBUFFER, targetColor_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+  glBindRenderbuffer(GL_RENDERBUFFER, targetDepth_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, targetColor_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, targetDepth_);
+}
+
+void Renderer::drawScene(World& world, const Camera* camera) {
   glDepthMask(GL_TRUE);
   const Color bg = camera ? camera->background : kNoCameraBackground;
   if (!camera || scene_.needsColourClear()) {
@@ -41,6 +62,29 @@ void Renderer::draw(World& world, vec2 drawableSize, FrameProfile* profile) {
   }
   scene_.draw(bg);
   scene_.drawLines(world.engine().debugLines);
+}
+
+void Renderer::draw(World& world, vec2 drawableSize, FrameProfile* profile) {
+  const bool hasArea = drawableSize.x > 0.0f && drawableSize.y > 0.0f;
+  const Camera* camera = hasArea ? viewing::mainCamera(world) : nullptr;
+  collect(world, camera, camera ? drawableSize.x / drawableSize.y : 1.0f);
+  if (profile) profile->mark(Pass::Collect);
+  const int width = static_cast<int>(drawableSize.x), height = static_cast<int>(drawableSize.y);
+  const int sceneWidth = std::max(1, static_cast<int>(std::lround(drawableSize.x * sceneScale_)));
+  const int sceneHeight = std::max(1, static_cast<int>(std::lround(drawableSize.y * sceneScale_)));
+  const bool scaled = hasArea && sceneScale_ < 1.0f && (sceneWidth < width || sceneHeight < height);
+  if (scaled) {
+    useSceneTarget(sceneWidth, sceneHeight);
+    glViewport(0, 0, sceneWidth, sceneHeight);
+    drawScene(world, camera);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, target_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                      GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+  glViewport(0, 0, width, height);
+  if (!scaled) drawScene(world, camera);
   if (profile) {
     profile->mark(Pass::Scene);
     profile->countScene(scene_.drawCallCount(), scene_.triangleCount(), scene_.instanceCount());

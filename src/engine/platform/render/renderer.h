@@ -22,16 +22,31 @@ class Renderer {
   bool init(std::string* error);
   // With `profile`, the passes are timed and counted there.
   void draw(World& world, vec2 drawableSize, FrameProfile* profile = nullptr);
+  // The 3D scene is drawn at this share of the window's size, then stretched
+  // to it (1: straight into the window); the UI stays at full size.
+  void setSceneScale(float scale) { sceneScale_ = scale; }
   // The frame just drawn (before the swap), RGBA rows top-down.
   void readPixels(int width, int height, std::vector<uint8_t>& rgba) const;
   size_t instancesDrawn() const { return scene_.instanceCount(); }
 
  private:
   void collect(World& world, const Camera* camera, float aspect);
+  void drawScene(World& world, const Camera* camera);
+  // The off-screen target of a scaled scene, made or resized to `size`.
+  void useSceneTarget(int width, int height);
 
   ScenePass scene_;
   UiPass ui_;
   Environment defaultEnvironment_;
+  float sceneScale_ = 1.0f;
+  GLuint target_ = 0, targetColor_ = 0, targetDepth_ = 0;
+  int targetWidth_ = 0, targetHeight_ = 0;
+
+ public:
+  Renderer() = default;
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+  ~Renderer();
 };
 
 }  // namespace rs
