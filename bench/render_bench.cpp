@@ -94,7 +94,10 @@ void benchRender() {
 
   const Profile empty = run("", "--assets " + emptyAssets() + " --frames 120");
   const Profile game = run("", "--scene scroller_1 --bot --frames 600");
-  if (!empty.empty() && !game.empty())
+  if (!empty.empty() && !game.empty()) {
     printFigure("render_resident_memory_over_empty_window",
                 game.at("resident_memory") - empty.at("resident_memory"), "MB");
+    printFigure("render_anonymous_memory_over_empty_window",
+                game.at("resident_anonymous_memory") - empty.at("resident_anonymous_memory"), "MB");
+  }
 }

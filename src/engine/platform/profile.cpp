@@ -40,6 +40,17 @@ double residentMegabytes() {
   return ok ? static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1048576.0 : 0.0;
 }
 
+double residentAnonymousMegabytes() {
+  FILE* f = std::fopen("/proc/self/status", "r");
+  if (!f) return 0.0;
+  char line[256];
+  long kb = 0;
+  while (std::fgets(line, sizeof line, f))
+    if (std::sscanf(line, "RssAnon: %ld kB", &kb) == 1) break;
+  std::fclose(f);
+  return static_cast<double>(kb) / 1024.0;
+}
+
 void FrameProfile::print(const FrameStats& s) const {
   if (frames_ == 0) return;
   const double n = static_cast<double>(frames_);
@@ -64,6 +75,7 @@ void FrameProfile::print(const FrameStats& s) const {
        "core-s");
   line("main_thread_per_frame", s.mainThreadMsPerFrame(), "ms");
   line("resident_memory", residentMegabytes(), "MB");
+  line("resident_anonymous_memory", residentAnonymousMegabytes(), "MB");
   std::fflush(stdout);
 }
 

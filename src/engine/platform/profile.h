@@ -31,7 +31,10 @@ class FrameProfile {
   long frames_ = 0;
 };
 
-// Resident memory of this process now, in MB (0 where it cannot be read).
+// Resident memory of this process now, in MB (0 where it cannot be read):
+// all of it, and only the anonymous part (the heap, the driver's buffers),
+// which leaves out the pages of the libraries' files.
 double residentMegabytes();
+double residentAnonymousMegabytes();
 
 }  // namespace rs

@@ -44,6 +44,10 @@ void RenderScale::look(double mean, double period) {
     }
   }
   if (mean > kSlack * period) {
+    // A first slow look may be shaders being built: it takes two in a row,
+    // unless a step up is being judged.
+    if (!trying_ && ++slowLooks_ < 2) return;
+    slowLooks_ = 0;
     if (trying_) tryAfter_ = std::min(tryAfter_ * 2, kLongestWait);
     trying_ = false;
     keptUp_ = 0;
@@ -57,6 +61,7 @@ void RenderScale::look(double mean, double period) {
     }
     return;
   }
+  slowLooks_ = 0;
   if (trying_) tryAfter_ = kFirstTryFrames;  // a step up that keeps up stays; the next comes soon
   trying_ = false;
   keptUp_ += kWindow;

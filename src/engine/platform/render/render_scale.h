@@ -2,9 +2,9 @@
 // is drawn at before being stretched to the window (the UI is always drawn
 // at full size). Fixed, or chosen from the drawn frames' pace:
 //   - every kWindow drawn frames the mean time between them is looked at;
-//   - slower than 60 a second (with a little slack) and the scale goes down
-//     at once, by the square root of the shortfall, since the cost of drawing
-//     goes with the pixel count;
+//   - slower than 60 a second (with a little slack) twice in a row and the
+//     scale goes down, by the square root of the shortfall, since the cost of
+//     drawing goes with the pixel count;
 //   - a step down that does not make the frames come faster (where drawing
 //     pixels is not what holds them up) is taken back, and the scale goes
 //     no lower than that for a long while;
@@ -44,6 +44,7 @@ class RenderScale {
   int keptUp_ = 0;  // frames kept up since the last change
   int tryAfter_ = kFirstTryFrames;
   bool trying_ = false;  // the last change was a step up
+  int slowLooks_ = 0;     // slow looks in a row
   // After a step down: the scale and mean before it, to judge it by.
   bool judging_ = false;
   float before_ = 1.0f;

@@ -27,10 +27,14 @@ void Renderer::collect(World& world, const Camera* camera, float aspect) {
   for (Canvas* c : world.each<Canvas>()) ui_.add(*c);
 }
 
-Renderer::~Renderer() {
+Renderer::~Renderer() { freeSceneTarget(); }
+
+void Renderer::freeSceneTarget() {
   if (target_) glDeleteFramebuffers(1, &target_);
   if (targetColor_) glDeleteRenderbuffers(1, &targetColor_);
   if (targetDepth_) glDeleteRenderbuffers(1, &targetDepth_);
+  target_ = targetColor_ = targetDepth_ = 0;
+  targetWidth_ = targetHeight_ = 0;
 }
 
 void Renderer::useSceneTarget(int width, int height) {
@@ -84,7 +88,11 @@ void Renderer::draw(World& world, vec2 drawableSize, FrameProfile* profile) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
   glViewport(0, 0, width, height);
-  if (!scaled) drawScene(world, camera);
+  if (!scaled) {
+    // Back at full size: the off-screen buffers' memory goes back too.
+    if (target_) freeSceneTarget();
+    drawScene(world, camera);
+  }
   if (profile) {
     profile->mark(Pass::Scene);
     profile->countScene(scene_.drawCallCount(), scene_.triangleCount(), scene_.instanceCount());

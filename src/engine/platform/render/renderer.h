@@ -34,6 +34,7 @@ class Renderer {
   void drawScene(World& world, const Camera* camera);
   // The off-screen target of a scaled scene, made or resized to `size`.
   void useSceneTarget(int width, int height);
+  void freeSceneTarget();
 
   ScenePass scene_;
   UiPass ui_;
