@@ -2,6 +2,9 @@
 
 #include <epoxy/gl.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "engine/base/log.h"
 
 namespace rs {
@@ -55,9 +58,12 @@ void Display::setIcon(const WindowOptions& options) {
 }
 
 bool Display::open(const WindowOptions& options, std::string* error) {
-  std::string esError;
-  if (!tryContext(options, true, &esError) && !tryContext(options, false, error)) {
-    *error = esError + "; " + *error;
+  // RS_GL=desktop tries desktop GL first: it counts fragments for --profile.
+  const char* wanted = std::getenv("RS_GL");
+  const bool esFirst = !(wanted && std::string(wanted) == "desktop");
+  std::string firstError;
+  if (!tryContext(options, esFirst, &firstError) && !tryContext(options, !esFirst, error)) {
+    *error = firstError + "; " + *error;
     return false;
   }
   SDL_GL_MakeCurrent(sdlWindow_, context_);

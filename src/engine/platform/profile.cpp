@@ -1,5 +1,6 @@
 #include "engine/platform/profile.h"
 
+#include <epoxy/gl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -29,6 +30,32 @@ void FrameProfile::countScene(size_t drawCalls, size_t triangles, size_t instanc
 void FrameProfile::countUi(size_t drawCalls, size_t quads) {
   uiCalls_ += static_cast<double>(drawCalls);
   quads_ += static_cast<double>(quads);
+}
+
+void FrameProfile::beginFragments(Fragments what) {
+  if (!queriesChecked_) {
+    queriesChecked_ = true;
+    queries_ = epoxy_is_desktop_gl();
+    if (queries_) glGenQueries(kCounted, query_);
+  }
+  const int p = static_cast<int>(what);
+  if (!queries_ || pending_[p]) return;
+  glBeginQuery(GL_SAMPLES_PASSED, query_[p]);
+  pending_[p] = true;
+}
+
+void FrameProfile::endFragments() {
+  if (queries_) glEndQuery(GL_SAMPLES_PASSED);
+}
+
+void FrameProfile::readFragments() {
+  for (int p = 0; p < kCounted; ++p) {
+    if (!pending_[p]) continue;
+    GLuint samples = 0;
+    glGetQueryObjectuiv(query_[p], GL_QUERY_RESULT, &samples);
+    fragments_[p] += samples;
+    pending_[p] = false;
+  }
 }
 
 double residentMegabytes() {
@@ -66,8 +93,14 @@ void FrameProfile::print(const FrameStats& s) const {
   line("scene_draw_calls", sceneCalls_ / n, "calls");
   line("scene_triangles", triangles_ / n, "triangles");
   line("scene_instances", instances_ / n, "instances");
+  auto fragments = [&](Fragments what) {
+    return queries_ ? fragments_[static_cast<int>(what)] / n : -1.0;
+  };
+  line("scene_solid_fragments", fragments(Fragments::Solid), "fragments");
+  line("scene_see_through_fragments", fragments(Fragments::SeeThrough), "fragments");
   line("ui_draw_calls", uiCalls_ / n, "calls");
   line("ui_quads", quads_ / n, "quads");
+  line("ui_fragments", fragments(Fragments::Ui), "fragments");
   line("frames", static_cast<double>(s.frames), "frames");
   line("steps_per_second", s.stepsPerSecond(), "steps/s");
   line("drawn_per_second", s.fps(), "frames/s");

@@ -55,7 +55,7 @@ void Renderer::useSceneTarget(int width, int height) {
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, targetDepth_);
 }
 
-void Renderer::drawScene(World& world, const Camera* camera) {
+void Renderer::drawScene(World& world, const Camera* camera, FrameProfile* profile) {
   glDepthMask(GL_TRUE);
   const Color bg = camera ? camera->background : kNoCameraBackground;
   if (!camera || scene_.needsColourClear()) {
@@ -64,7 +64,7 @@ void Renderer::drawScene(World& world, const Camera* camera) {
   } else {
     glClear(GL_DEPTH_BUFFER_BIT);
   }
-  scene_.draw(bg);
+  scene_.draw(bg, profile);
   scene_.drawLines(world.engine().debugLines);
 }
 
@@ -72,7 +72,10 @@ void Renderer::draw(World& world, vec2 drawableSize, FrameProfile* profile) {
   const bool hasArea = drawableSize.x > 0.0f && drawableSize.y > 0.0f;
   const Camera* camera = hasArea ? viewing::mainCamera(world) : nullptr;
   collect(world, camera, camera ? drawableSize.x / drawableSize.y : 1.0f);
-  if (profile) profile->mark(Pass::Collect);
+  if (profile) {
+    profile->readFragments();
+    profile->mark(Pass::Collect);
+  }
   const int width = static_cast<int>(drawableSize.x), height = static_cast<int>(drawableSize.y);
   const int sceneWidth = std::max(1, static_cast<int>(std::lround(drawableSize.x * sceneScale_)));
   const int sceneHeight = std::max(1, static_cast<int>(std::lround(drawableSize.y * sceneScale_)));
@@ -80,7 +83,7 @@ void Renderer::draw(World& world, vec2 drawableSize, FrameProfile* profile) {
   if (scaled) {
     useSceneTarget(sceneWidth, sceneHeight);
     glViewport(0, 0, sceneWidth, sceneHeight);
-    drawScene(world, camera);
+    drawScene(world, camera, profile);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, target_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
@@ -91,14 +94,16 @@ void Renderer::draw(World& world, vec2 drawableSize, FrameProfile* profile) {
   if (!scaled) {
     // Back at full size: the off-screen buffers' memory goes back too.
     if (target_) freeSceneTarget();
-    drawScene(world, camera);
+    drawScene(world, camera, profile);
   }
   if (profile) {
     profile->mark(Pass::Scene);
     profile->countScene(scene_.drawCallCount(), scene_.triangleCount(), scene_.instanceCount());
   }
+  if (profile) profile->beginFragments(Fragments::Ui);
   ui_.draw(drawableSize);
   if (profile) {
+    profile->endFragments();
     profile->mark(Pass::Ui);
     profile->countUi(ui_.drawCallCount(), ui_.quadCount());
   }

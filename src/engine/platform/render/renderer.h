@@ -31,7 +31,7 @@ class Renderer {
 
  private:
   void collect(World& world, const Camera* camera, float aspect);
-  void drawScene(World& world, const Camera* camera);
+  void drawScene(World& world, const Camera* camera, FrameProfile* profile);
   // The off-screen target of a scaled scene, made or resized to `size`.
   void useSceneTarget(int width, int height);
   void freeSceneTarget();

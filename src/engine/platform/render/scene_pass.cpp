@@ -460,7 +460,7 @@ void ScenePass::readBackgroundQuery() {
   covered_ = shown == 0;
 }
 
-void ScenePass::draw(Color background) {
+void ScenePass::draw(Color background, FrameProfile* profile) {
   lastInstances_ = lastTriangles_ = lastDrawCalls_ = 0;
   if (!camera_) return;
   for (const Program& p : programs_) setUniforms(p, *env_);
@@ -491,6 +491,7 @@ void ScenePass::draw(Color background) {
   // come out clockwise on the screen; mirrored instances turn that over.
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
+  if (profile) profile->beginFragments(Fragments::Solid);
   int program = -1;
   for (const Item& item : items_) {
     if (item.fog != program) glUseProgram(programs_[program = item.fog].id);
@@ -499,6 +500,7 @@ void ScenePass::draw(Color background) {
   }
   glFrontFace(GL_CCW);
   glDisable(GL_CULL_FACE);
+  if (profile) profile->endFragments();
 
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
@@ -506,12 +508,14 @@ void ScenePass::draw(Color background) {
 
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  if (profile) profile->beginFragments(Fragments::SeeThrough);
   for (int fog = 0; fog < kFogs; ++fog) {
     glUseProgram(programs_[fog].id);
     for (Mesh* m : order_) drawBatch(*m, m->batches[kBlended][fog], false);
     glUniform1i(programs_[fog].unlit, 1);
     drawBatch(*particles_, particles_->batches[kBlended][fog], false);
   }
+  if (profile) profile->endFragments();
   glDepthMask(GL_TRUE);
   glBindVertexArray(0);
 }

@@ -22,6 +22,7 @@
 
 #include "engine/runtime/engine.h"
 #include "engine/render/render.h"
+#include "engine/platform/profile.h"
 #include "engine/platform/render/mesh_builder.h"
 
 namespace rs {
@@ -41,8 +42,9 @@ class ScenePass {
   // Must the colour buffer be cleared to the background before draw()? Not
   // while the solid parts have been covering the whole picture.
   bool needsColourClear() const { return !covered_; }
-  // Draws everything added, with `background` where nothing covers it.
-  void draw(Color background);
+  // Draws everything added, with `background` where nothing covers it;
+  // `profile`, if given, counts the fragments.
+  void draw(Color background, FrameProfile* profile = nullptr);
   // Debug rays, unlit, over the scene (drawn only when there are any).
   void drawLines(const std::vector<Engine::DebugLine>& lines);
 
