@@ -90,6 +90,7 @@ void benchRender() {
   if (!two.empty()) {
     printFigure("render_two_cores_steps_per_second", two.at("steps_per_second"), "steps/s");
     printFigure("render_two_cores_drawn_per_second", two.at("drawn_per_second"), "frames/s");
+    printFigure("render_two_cores_scene_scale", two.at("scene_scale"), "of the window");
   }
 
   const Profile empty = run("", "--assets " + emptyAssets() + " --frames 120");
