@@ -309,6 +309,19 @@ TEST(PrimitiveMesh, SolidsAreClosedWoundOutwardsAndFillTheirUnitExtents) {
       if (segments >= 12) {
         EXPECT_GT(volume, c.volume * 0.85);
       }
+      // Drawn flat: every triangle's own vertices carry its normal, which
+      // points out of the solid (away from its centre, for these convex shapes).
+      const std::vector<rs::FaceVertex> faces = rs::flatFaces(m);
+      ASSERT_EQ(faces.size(), m.indices.size());
+      for (size_t i = 0; i < faces.size(); i += 3) {
+        const vec3 n = faces[i].normal;
+        EXPECT_EQ(faces[i].position, m.positions[m.indices[i]]);
+        EXPECT_TRUE(n == faces[i + 1].normal && n == faces[i + 2].normal);
+        if (n == vec3(0.0f)) continue;  // a degenerate sliver at a pole
+        EXPECT_NEAR(glm::length(n), 1.0f, 1e-5f);
+        const vec3 centre = (faces[i].position + faces[i + 1].position + faces[i + 2].position) / 3.0f;
+        EXPECT_GT(glm::dot(n, centre), 0.0f);
+      }
       const Bounds b = boundsOf(m);
       const float halfY = c.shape == Primitive::Capsule ? c.height / 2 : 0.5f;
       EXPECT_NEAR(b.lo.y, -halfY, 1e-5f);
