@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/api.h"
+#include "engine/base/files.h"
 #include "engine/scene/loader.h"
 #include "fixture.h"
 
@@ -137,8 +138,8 @@ TEST(Loader, FuzzRegressions) {
   test::Headless h;
   const std::string dir = std::string(RS_TEST_FIXTURES) + "/fuzz/fuzz_loader/";
   for (const char* name : {"number-overflow"}) {
-    std::string text, error;
-    ASSERT_TRUE(readFile(dir + name, text)) << name;
+    std::string text, error, why;
+    ASSERT_EQ(readRegularFile(dir + name, LoadLimits::kFileBytes, text, why), ReadStatus::Ok) << name;
     EXPECT_FALSE(compile(h, text, &error)) << name;
     EXPECT_NE(error.find("not valid JSON"), std::string::npos) << error;
   }

@@ -4,9 +4,9 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
 #include <sstream>
+
+#include "engine/base/files.h"
 
 namespace rs {
 
@@ -106,14 +106,14 @@ struct ArgReader {
     return false;
   }
   bool number(size_t i, float& out) {
-    return toFloat(args[i], out) || fail("bad number \"" + args[i] + "\"");
+    return toFloat(args[i], out) || fail("bad number \"" + printable(args[i]) + "\"");
   }
   bool integer(size_t i, int& out) {
-    return toInt(args[i], out) || fail("bad whole number \"" + args[i] + "\"");
+    return toInt(args[i], out) || fail("bad whole number \"" + printable(args[i]) + "\"");
   }
   bool downUp(size_t i) {
     if (args[i] != "down" && args[i] != "up")
-      return fail("expected down or up, got \"" + args[i] + "\"");
+      return fail("expected down or up, got \"" + printable(args[i]) + "\"");
     e.down = args[i] == "down";
     return true;
   }
@@ -127,7 +127,7 @@ struct ArgReader {
         return number(1, e.value);
       case InputEvent::Key:
         e.name = args[0];
-        if (!knownKey(e.name)) return fail("unknown key \"" + e.name + "\"");
+        if (!knownKey(e.name)) return fail("unknown key \"" + printable(e.name) + "\"");
         return downUp(1);
       case InputEvent::VButton:
         e.name = args[0];
@@ -135,14 +135,14 @@ struct ArgReader {
       case InputEvent::Mouse:
         if (!integer(0, e.number)) return false;
         if (e.number < 0 || e.number > 2)
-          return fail("mouse button " + args[0] + " is not 0, 1 or 2");
+          return fail("mouse button " + printable(args[0]) + " is not 0, 1 or 2");
         return downUp(1) && position(2);
       case InputEvent::Pointer:
         return position(0);
       case InputEvent::Touch:
         if (!integer(0, e.number)) return false;
         if (!toPhase(args[1], e.phase))
-          return fail("bad touch phase \"" + args[1] +
+          return fail("bad touch phase \"" + printable(args[1]) +
                       "\" (began, moved, stationary, ended or cancelled)");
         return position(2);
       case InputEvent::Quit:
@@ -158,15 +158,15 @@ struct ArgReader {
 // One non-empty line; `lastFrame` is the frame of the previous event.
 bool parseLine(const Words& w, long lastFrame, InputEvent& e, std::string& why) {
   if (!toLong(w[0], e.frame)) {
-    why = "bad frame number \"" + w[0] + "\"";
+    why = "bad frame number \"" + printable(w[0]) + "\"";
     return false;
   }
   if (e.frame < 0) {
-    why = "negative frame " + w[0];
+    why = "negative frame " + printable(w[0]);
     return false;
   }
   if (e.frame < lastFrame) {
-    why = "frame " + w[0] + " goes back (the event before is at frame " +
+    why = "frame " + printable(w[0]) + " goes back (the event before is at frame " +
           std::to_string(lastFrame) + ")";
     return false;
   }
@@ -176,7 +176,7 @@ bool parseLine(const Words& w, long lastFrame, InputEvent& e, std::string& why) 
   }
   const VerbInfo* verb = findVerb(w[1]);
   if (!verb) {
-    why = "unknown verb \"" + w[1] + "\"";
+    why = "unknown verb \"" + printable(w[1]) + "\"";
     return false;
   }
   const Words args(w.begin() + 2, w.end());
@@ -216,18 +216,14 @@ bool InputScript::parse(const std::string& text, const std::string& fileName,
 }
 
 bool InputScript::load(const std::string& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = path + ": cannot read input script: " + std::strerror(errno);
-    return false;
+  std::string text, why;
+  switch (readRegularFile(path, kMaxFileBytes, text, why)) {
+    case ReadStatus::Ok: return parse(text, path, error);
+    case ReadStatus::Missing: why = "no such file"; break;
+    case ReadStatus::Failed: break;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) {
-    if (error) *error = path + ": cannot read input script";
-    return false;
-  }
-  return parse(text.str(), path, error);
+  if (error) *error = path + ": cannot read input script: " + why;
+  return false;
 }
 
 void InputScript::take(long frame, InputEvents& out) {

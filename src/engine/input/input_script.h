@@ -23,7 +23,9 @@ class InputScript {
   // Parses a script; on a bad line returns false with "FILE:LINE: what" in
   // *error. Events must come in frame order.
   bool parse(const std::string& text, const std::string& fileName, std::string* error);
+  // Reads a regular file of at most kMaxFileBytes (a directory or FIFO is refused).
   bool load(const std::string& path, std::string* error);
+  static constexpr size_t kMaxFileBytes = 16u << 20;
   // Adds the events of `frame` (and of any frame before it not yet taken:
   // late, not lost) to `out`.
   void take(long frame, InputEvents& out);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "engine/base/files.h"
 #include "engine/base/log.h"
 #include "engine/ui/ui.h"
 
@@ -68,7 +69,7 @@ int Engine::sceneIndex() const { return assets_.sceneIndex(sceneName_); }
 
 bool Engine::requestScene(const std::string& name) {
   if (!validAssetName(name)) {
-    log::error("cannot load scene '" + name + "': scene names are plain identifiers");
+    log::error("cannot load scene '" + printable(name) + "': scene names are plain identifiers");
     return false;
   }
   pendingScene_ = name;
@@ -81,7 +82,7 @@ std::shared_ptr<SceneLoad> Engine::loadInBackground(const std::string& name) {
   auto load = std::make_shared<SceneLoad>();
   load->name_ = name;
   if (!validAssetName(name)) {
-    load->error_ = "cannot load scene '" + name + "': scene names are plain identifiers";
+    load->error_ = "cannot load scene '" + printable(name) + "': scene names are plain identifiers";
     load->finished_ = true;
     log::error(load->error_);
     return load;

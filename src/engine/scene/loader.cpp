@@ -1,26 +1,75 @@
 #include "engine/scene/loader.h"
 
 #include <cmath>
-#include <fstream>
 #include <limits>
-#include <sstream>
+#include <unordered_map>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/audio/audio.h"
+#include "engine/base/files.h"
 #include "engine/objects/registry.h"
 
 namespace rs {
 
 using nlohmann::json;
 
-bool readFile(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  if (in.bad()) return false;
-  out = s.str();
+namespace {
+
+std::string linePlace(const std::string& text, size_t at) {
+  size_t line = 1, col = 1;
+  for (size_t i = 0; i < at && i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      col = 1;
+    } else {
+      ++col;
+    }
+  }
+  return "line " + std::to_string(line) + ", column " + std::to_string(col);
+}
+
+// A JSON value in a message: at most a line.
+std::string shown(const json& v) { return printable(v.dump()); }
+
+}  // namespace
+
+bool checkJsonShape(const std::string& text, std::string* error) {
+  size_t items[LoadLimits::kDepth];  // commas seen in each open list or object
+  int depth = 0;
+  auto fail = [&](size_t at, const std::string& what) {
+    *error = linePlace(text, at) + ": " + what;
+    return false;
+  };
+  for (size_t i = 0; i < text.size(); ++i) {
+    switch (text[i]) {
+      case '"': {
+        const size_t start = i++;
+        for (; i < text.size() && text[i] != '"'; ++i)
+          if (text[i] == '\\') ++i;
+        if (i - start - 1 > LoadLimits::kStringBytes)
+          return fail(start, "a text longer than " + std::to_string(LoadLimits::kStringBytes) +
+                                 " bytes");
+        break;
+      }
+      case '[':
+      case '{':
+        if (depth == LoadLimits::kDepth)
+          return fail(i, "nested deeper than " + std::to_string(LoadLimits::kDepth) + " levels");
+        items[depth++] = 0;
+        break;
+      case ']':
+      case '}':
+        if (depth > 0) --depth;
+        break;
+      case ',':
+        if (depth > 0 && ++items[depth - 1] >= LoadLimits::kListLength)
+          return fail(i, "a list or object of more than " +
+                             std::to_string(LoadLimits::kListLength) + " items");
+        break;
+      default: break;
+    }
+  }
   return true;
 }
 
@@ -68,8 +117,8 @@ class Compiler {
 
   [[noreturn]] void fail(const Place& at, const std::string& what) const {
     std::string m = file_;
-    if (!at.path.empty()) m += ": object '" + at.path + "'";
-    if (!at.field.empty()) m += ": field '" + at.field + "'";
+    if (!at.path.empty()) m += ": object '" + printable(at.path, 200) + "'";
+    if (!at.field.empty()) m += ": field '" + printable(at.field, 100) + "'";
     throw LoadError{m + ": " + what};
   }
 
@@ -78,7 +127,7 @@ class Compiler {
     for (auto it = j.begin(); it != j.end(); ++it) {
       bool ok = false;
       for (const char* a : allowed) ok = ok || it.key() == a;
-      if (!ok) fail({path, ""}, "unknown key '" + it.key() + "'");
+      if (!ok) fail({path, ""}, "unknown key '" + printable(it.key()) + "'");
     }
   }
 
@@ -86,17 +135,30 @@ class Compiler {
     return parent.empty() ? name : parent + "/" + name;
   }
 
+  // The object's name for messages, whatever the file put there.
+  static std::string nameOf(const json& j, const std::string& fallback) {
+    const auto it = j.find("name");
+    return it != j.end() && it->is_string() ? it->get<std::string>() : fallback;
+  }
+
+  // Objects so far plus `more` must stay within the limit.
+  void reserveObjects(size_t more, const Place& at) const {
+    if (out_.objects.size() + more > LoadLimits::kObjects)
+      fail(at, "more than " + std::to_string(LoadLimits::kObjects) +
+                   " objects in one file (templates counted with their objects)");
+  }
+
   float number(const json& v, const Place& at) const {
-    if (!v.is_number()) fail(at, "expected a number, got " + v.dump());
+    if (!v.is_number()) fail(at, "expected a number, got " + shown(v));
     const double d = v.get<double>();
-    if (!std::isfinite(d) || std::abs(d) > 3.4e38) fail(at, "number out of range: " + v.dump());
+    if (!std::isfinite(d) || std::abs(d) > 3.4e38) fail(at, "number out of range: " + shown(v));
     return static_cast<float>(d);
   }
 
   template <int N>
   glm::vec<N, float> vector(const json& v, const Place& at) const {
     if (!v.is_array() || v.size() != N)
-      fail(at, "expected a list of " + std::to_string(N) + " numbers, got " + v.dump());
+      fail(at, "expected a list of " + std::to_string(N) + " numbers, got " + shown(v));
     glm::vec<N, float> r;
     for (int i = 0; i < N; ++i) r[i] = number(v[i], at);
     return r;
@@ -110,7 +172,7 @@ class Compiler {
       if (glm::length(r) < 1e-6f) fail(at, "a zero quaternion is no rotation");
       return glm::normalize(r);
     }
-    fail(at, "expected Euler angles [x, y, z] or a quaternion [x, y, z, w], got " + v.dump());
+    fail(at, "expected Euler angles [x, y, z] or a quaternion [x, y, z, w], got " + shown(v));
   }
 
   int layer(const json& v, const Place& at) const {
@@ -121,10 +183,10 @@ class Compiler {
     }
     if (v.is_string()) {
       const int l = assets_.layers().find(v.get<std::string>());
-      if (l < 0) fail(at, "unknown layer '" + v.get<std::string>() + "'");
+      if (l < 0) fail(at, "unknown layer '" + printable(v.get<std::string>()) + "'");
       return l;
     }
-    fail(at, "expected a layer name, got " + v.dump());
+    fail(at, "expected a layer name, got " + shown(v));
   }
 
   // Name, tag, layer, activity and placement: shared by plain objects and
@@ -152,14 +214,15 @@ class Compiler {
   }
 
   void addObject(const json& j, int parent, const std::string& parentPath) {
-    if (!j.is_object()) fail({parentPath, ""}, "expected an object, got " + j.dump());
+    if (!j.is_object()) fail({parentPath, ""}, "expected an object, got " + shown(j));
     if (j.contains("template")) {
       addInstance(j, parent, parentPath);
       return;
     }
     checkKeys(j, {"name", "tag", "layer", "on", "position", "rotation", "scale", "components",
                   "children", "comment"},
-              join(parentPath, j.value("name", std::string("?"))));
+              join(parentPath, nameOf(j, "?")));
+    reserveObjects(1, {join(parentPath, nameOf(j, "?")), ""});
     const int index = static_cast<int>(out_.objects.size());
     out_.objects.emplace_back();
     ObjectDesc d;
@@ -168,7 +231,6 @@ class Compiler {
       fail({join(parentPath, "?"), "name"}, "every object needs a name");
     const std::string path = join(parentPath, j["name"].get<std::string>());
     applyCommon(j, d, path);
-    paths_.push_back(path);
     if (j.contains("components")) {
       const json& comps = j["components"];
       if (!comps.is_array()) fail({path, "components"}, "expected a list");
@@ -177,7 +239,7 @@ class Compiler {
           fail({path, "components"}, "each component needs a \"type\"");
         const std::string type = c["type"].get<std::string>();
         const ClassInfo* cls = registry().find(type);
-        if (!cls || !cls->create) fail({path, ""}, "unknown component '" + type + "'");
+        if (!cls || !cls->create) fail({path, ""}, "unknown component '" + printable(type) + "'");
         ComponentDesc cd;
         cd.cls = cls;
         pending_.push_back({index, static_cast<int>(d.components.size()), &c, path});
@@ -197,12 +259,13 @@ class Compiler {
   void addInstance(const json& j, int parent, const std::string& parentPath) {
     checkKeys(j, {"template", "name", "tag", "layer", "on", "position", "rotation", "scale",
                   "set", "children", "comment"},
-              join(parentPath, j.value("name", std::string("?"))));
+              join(parentPath, nameOf(j, "?")));
     if (!j["template"].is_string()) fail({parentPath, "template"}, "expected a template name");
     const std::string tname = j["template"].get<std::string>();
     std::string err;
     const Template* t = assets_.findTemplate(tname, &err);
-    if (!t) fail({join(parentPath, j.value("name", tname)), "template"}, err);
+    if (!t) fail({join(parentPath, nameOf(j, tname)), "template"}, err);
+    reserveObjects(t->objects.size(), {join(parentPath, nameOf(j, tname)), "template"});
     const int base = static_cast<int>(out_.objects.size());
     // Copy the template's objects, moving their indexes by `base`.
     for (size_t i = 0; i < t->objects.size(); ++i) {
@@ -214,17 +277,8 @@ class Compiler {
       out_.objects.push_back(std::move(d));
     }
     ObjectDesc& root = out_.objects[base];
-    const std::string path = join(parentPath, j.contains("name") && j["name"].is_string()
-                                                  ? j["name"].get<std::string>()
-                                                  : root.name);
+    const std::string path = join(parentPath, nameOf(j, root.name));
     applyCommon(j, root, path);
-    // Paths of the copied objects, for messages and references.
-    std::vector<std::string> inner(t->objects.size());
-    for (size_t i = 0; i < t->objects.size(); ++i) {
-      const ObjectDesc& d = out_.objects[base + i];
-      inner[i] = i == 0 ? path : join(inner[d.parent - base], d.name);
-      paths_.push_back(inner[i]);
-    }
     if (j.contains("set")) {
       const json& set = j["set"];
       if (!set.is_object()) fail({path, "set"}, "expected {\"Class\": {fields}}");
@@ -232,7 +286,8 @@ class Compiler {
         int found = -1;
         for (size_t k = 0; k < root.components.size(); ++k)
           if (it.key() == root.components[k].cls->name) found = static_cast<int>(k);
-        if (found < 0) fail({path, "set"}, "the template has no component '" + it.key() + "'");
+        if (found < 0)
+          fail({path, "set"}, "the template has no component '" + printable(it.key()) + "'");
         if (!it.value().is_object()) fail({path, "set"}, "expected {fields} for " + it.key());
         pending_.push_back({base, found, &it.value(), path});
       }
@@ -240,29 +295,32 @@ class Compiler {
     addChildren(j, base, path);
   }
 
+  static std::string childKey(int parent, std::string_view name) {
+    return std::to_string(parent) + ':' + std::string(name);
+  }
+
+  // The first object of each name under each parent, made once all objects
+  // exist, so that resolving references stays linear in the file's size.
+  void indexChildren() {
+    children_.reserve(out_.objects.size());
+    for (size_t i = 0; i < out_.objects.size(); ++i)
+      children_.try_emplace(childKey(out_.objects[i].parent, out_.objects[i].name),
+                            static_cast<int>(i));
+  }
+
   int resolvePath(const std::string& ref, const Place& at) const {
     if (isTemplate_ && ref == ".") return 0;
-    // Scenes: from the roots; templates: from the root's children.
-    std::vector<int> level;
-    const int top = isTemplate_ ? 0 : -1;
-    for (size_t i = 0; i < out_.objects.size(); ++i)
-      if (out_.objects[i].parent == top && (!isTemplate_ || i != 0)) level.push_back(static_cast<int>(i));
-    int found = -1;
+    // Scenes: from the roots; templates: from the root's children (the root
+    // is the only object whose parent is -1, so 0 finds none but them).
+    int found = isTemplate_ ? 0 : -1;
     size_t start = 0;
     while (start <= ref.size()) {
       const size_t slash = ref.find('/', start);
-      const std::string part = ref.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-      found = -1;
-      for (int i : level)
-        if (out_.objects[i].name == part) {
-          found = i;
-          break;
-        }
-      if (found < 0) fail(at, "no object '" + ref + "' in this file");
+      const size_t end = slash == std::string::npos ? ref.size() : slash;
+      const auto it = children_.find(childKey(found, std::string_view(ref).substr(start, end - start)));
+      if (it == children_.end()) fail(at, "no object '" + printable(ref) + "' in this file");
+      found = it->second;
       if (slash == std::string::npos) break;
-      level.clear();
-      for (size_t i = 0; i < out_.objects.size(); ++i)
-        if (out_.objects[i].parent == found) level.push_back(static_cast<int>(i));
       start = slash + 1;
     }
     return found;
@@ -271,18 +329,18 @@ class Compiler {
   Value convert(const Field& f, const json& v, const Place& at) {
     switch (f.type) {
       case FieldType::Bool:
-        if (!v.is_boolean()) fail(at, "expected true or false, got " + v.dump());
+        if (!v.is_boolean()) fail(at, "expected true or false, got " + shown(v));
         return v.get<bool>();
       case FieldType::Int: {
-        if (!v.is_number_integer()) fail(at, "expected a whole number, got " + v.dump());
+        if (!v.is_number_integer()) fail(at, "expected a whole number, got " + shown(v));
         const long long n = v.get<long long>();
         if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
-          fail(at, "number out of range: " + v.dump());
+          fail(at, "number out of range: " + shown(v));
         return static_cast<int>(n);
       }
       case FieldType::Float: return number(v, at);
       case FieldType::String:
-        if (!v.is_string()) fail(at, "expected a text, got " + v.dump());
+        if (!v.is_string()) fail(at, "expected a text, got " + shown(v));
         return v.get<std::string>();
       case FieldType::Vec2: return vector<2>(v, at);
       case FieldType::Vec3: return vector<3>(v, at);
@@ -292,22 +350,22 @@ class Compiler {
       }
       case FieldType::Rotation: return rotation(v, at);
       case FieldType::Mask: {
-        if (!v.is_array()) fail(at, "expected a list of layer names, got " + v.dump());
+        if (!v.is_array()) fail(at, "expected a list of layer names, got " + shown(v));
         LayerMask m;
         for (const json& n : v) m.bits |= 1u << layer(n, at);
         return m;
       }
       case FieldType::Object: {
         if (v.is_null()) return ObjIndex{};
-        if (!v.is_string()) fail(at, "expected an object path, got " + v.dump());
+        if (!v.is_string()) fail(at, "expected an object path, got " + shown(v));
         const int i = resolvePath(v.get<std::string>(), at);
         if (f.component && !carries(i, f.component))
-          fail(at, "object '" + v.get<std::string>() + "' has no " + f.component);
+          fail(at, "object '" + printable(v.get<std::string>()) + "' has no " + f.component);
         return ObjIndex{i};
       }
       case FieldType::Template: {
         if (v.is_null()) return static_cast<const Template*>(nullptr);
-        if (!v.is_string()) fail(at, "expected a template name, got " + v.dump());
+        if (!v.is_string()) fail(at, "expected a template name, got " + shown(v));
         std::string err;
         const Template* t = assets_.findTemplate(v.get<std::string>(), &err);
         if (!t) fail(at, err);
@@ -315,9 +373,9 @@ class Compiler {
       }
       case FieldType::Sound: {
         if (v.is_null()) return Sound{};
-        if (!v.is_string()) fail(at, "expected a sound name, got " + v.dump());
+        if (!v.is_string()) fail(at, "expected a sound name, got " + shown(v));
         const int id = soundId(v.get<std::string>());
-        if (id < 0) fail(at, "unknown sound '" + v.get<std::string>() + "'");
+        if (id < 0) fail(at, "unknown sound '" + printable(v.get<std::string>()) + "'");
         return Sound{id, v.get<std::string>()};
       }
     }
@@ -332,6 +390,7 @@ class Compiler {
   }
 
   void resolveFields() {
+    indexChildren();
     for (const Pending& p : pending_) {
       ComponentDesc& cd = out_.objects[p.object].components[p.component];
       for (auto it = p.fields->begin(); it != p.fields->end(); ++it) {
@@ -361,32 +420,27 @@ class Compiler {
   Prototype& out_;
   bool isTemplate_ = false;
   std::vector<Pending> pending_;
-  std::vector<std::string> paths_;
+  std::unordered_map<std::string, int> children_;  // childKey -> object index
 };
-
-// nlohmann's byte is the 1-based index of the last character read.
-std::string jsonErrorPlace(const std::string& text, size_t byte) {
-  size_t line = 1, col = 1;
-  for (size_t i = 0; i + 1 < byte && i < text.size(); ++i) {
-    if (text[i] == '\n') {
-      ++line;
-      col = 1;
-    } else {
-      ++col;
-    }
-  }
-  return "line " + std::to_string(line) + ", column " + std::to_string(col);
-}
 
 }  // namespace
 
 bool Loader::load(const std::string& text, const std::string& file, bool isTemplate, Prototype& out,
                   std::string* error) {
+  std::string why;
+  if (text.size() > LoadLimits::kFileBytes) {
+    *error = file + ": larger than " + std::to_string(LoadLimits::kFileBytes) + " bytes";
+    return false;
+  }
+  if (!checkJsonShape(text, &why)) {
+    *error = file + ": " + why;
+    return false;
+  }
   json root;
   try {
     root = json::parse(text);
   } catch (const json::parse_error& e) {
-    *error = file + ": " + jsonErrorPlace(text, e.byte) + ": not valid JSON";
+    *error = file + ": " + linePlace(text, e.byte > 0 ? e.byte - 1 : 0) + ": not valid JSON";
     return false;
   } catch (const json::exception& e) {
     // Numbers too large for a double, and the like.

@@ -22,6 +22,11 @@
 // files may not set, a wrong type, a dangling path, a missing template or a
 // template cycle is an error naming the file, the object path and the field.
 // A bad file yields no prototype at all.
+//
+// Hostile files are bounded before any work grows with them: the nesting
+// depth, string and list lengths are checked on the raw text before parsing,
+// the number of objects (templates expanded) while compiling, and how deep
+// templates may use templates. Names echoed in messages are cut and escaped.
 #pragma once
 
 #include <memory>
@@ -30,6 +35,19 @@
 #include "engine/scene/assets.h"
 
 namespace rs {
+
+struct LoadLimits {
+  static constexpr size_t kFileBytes = 16u << 20;
+  static constexpr int kDepth = 64;              // lists and objects inside each other
+  static constexpr size_t kStringBytes = 65536;  // one text, as written in the file
+  static constexpr size_t kListLength = 65536;   // items of one list or keys of one object
+  static constexpr size_t kObjects = 20000;      // objects of one file, templates expanded
+  static constexpr size_t kTemplateDepth = 16;   // templates using templates
+};
+
+// Checks the shape limits on raw JSON text in one pass, without recursion;
+// on failure names the line and column and the limit.
+bool checkJsonShape(const std::string& text, std::string* error);
 
 class Loader {
  public:
@@ -42,7 +60,5 @@ class Loader {
  private:
   Assets& assets_;
 };
-
-bool readFile(const std::string& path, std::string& out);
 
 }  // namespace rs
