@@ -160,3 +160,85 @@ TEST(Loader, TheTitleOutlivesABadSceneRequest) {
   h.step(30);
   EXPECT_NE(h.findAny("Canvas"), nullptr);
 }
+
+namespace {
+
+std::string repeat(const std::string& s, size_t n) {
+  std::string out;
+  out.reserve(s.size() * n);
+  for (size_t i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+// Children `depth` levels deep, written without recursion.
+std::string deepChildren(size_t depth) {
+  return "{\"objects\": [" + repeat("{\"name\": \"a\", \"children\": [", depth) +
+         repeat("]}", depth) + "]}";
+}
+
+}  // namespace
+
+// Files built to exhaust the stack, the memory or the time are refused
+// before the work grows, with the file, the place and the limit named.
+TEST(Loader, HostileFilesStayWithinLimits) {
+  test::Headless h;
+  // Templates of ten instances of the one below, eight levels: 10^8 objects.
+  std::string error;
+  ASSERT_NE(h.engine().assets().addTemplate("t0", R"({"object": {"name": "leaf"}})", &error), nullptr);
+  for (int level = 1; level <= 5; ++level) {
+    std::string name = "t", below = "t";
+    name += std::to_string(level);
+    below += std::to_string(level - 1);
+    const std::string text = "{\"object\": {\"name\": \"n\", \"children\": [" +
+                             repeat("{\"template\": \"" + below + "\"},", 9) + "{\"template\": \"" +
+                             below + "\"}]}}";
+    const Template* t = h.engine().assets().addTemplate(name, text, &error);
+    EXPECT_EQ(t != nullptr, level < 5) << level;
+  }
+  EXPECT_NE(error.find("t5.json: object 'n/t4': field 'template': more than 20000 objects"), std::string::npos)
+      << error;
+  const std::pair<std::string, std::string> cases[] = {
+      {deepChildren(20000), "f.json: line 1, column 851: nested deeper than 64 levels"},
+      {deepChildren(10000), "nested deeper than 64 levels"},
+      {R"({"objects": [{"name": "a", "components": [{"type": "UIText", "text": )" +
+           repeat("[", 100000) + repeat("]", 100000) + "}]}]}",
+       "nested deeper than 64 levels"},
+      {R"({"objects": [{"name": ")" + std::string(70000, 'x') + "\"}]}", "a text longer than 65536 bytes"},
+      {R"({"objects": [{"name": "a", "position": [)" + repeat("0,", 70000) + "0]}]}",
+       "a list or object of more than 65536 items"},
+      {R"({"objects": [)" + repeat(R"({"template": "t4"},)", 3) + R"({"template": "t4"}]})",
+       "field 'template': more than 20000 objects in one file"},
+      // Wrong types give our message, not the JSON library's.
+      {R"({"objects": [{"name": 5, "bogus": 1}]})", "f.json: object '?': unknown key 'bogus'"},
+      {R"({"objects": [{"template": "box", "name": [1]}]})", "object 'box': field 'name': expected a text"},
+      // Names echoed in messages are escaped and cut to a line.
+      {R"({"objects": [{"name": "a\u0000b\nc", "bogus": 1}]})", "object 'a\\x00b\\x0ac': unknown key"},
+      {R"({"objects": [{"name": "a", ")" + std::string(5000, 'k') + R"(": 1}]})",
+       "unknown key '" + std::string(60, 'k') + "...'"},
+  };
+  for (const auto& [json, expected] : cases) {
+    EXPECT_FALSE(compile(h, json, &error)) << json.substr(0, 80);
+    EXPECT_NE(error.find(expected), std::string::npos) << "got: " << error << "\nwanted: " << expected;
+    EXPECT_LT(error.size(), 400u) << error;
+    EXPECT_EQ(error.find('\0'), std::string::npos);
+    EXPECT_EQ(error.find('\n'), std::string::npos);
+  }
+}
+
+// Reference resolution is linear: a file of many objects, each pointing at
+// the one before, loads (this took minutes when every lookup scanned the file).
+TEST(Loader, ManyReferencesLoad) {
+  test::Headless h;
+  std::string objects;
+  const int n = 15000;
+  for (int i = 0; i < n; ++i)
+    objects += std::string(i ? "," : "") + "{\"name\": \"o" + std::to_string(i) +
+               "\", \"components\": [{\"type\": \"Spin\", \"target\": \"o" +
+               std::to_string(i ? i - 1 : 0) + "\"}]}";
+  Prototype p;
+  std::string error;
+  ASSERT_TRUE(Loader(h.engine().assets()).load("{\"objects\": [" + objects + "]}", "f.json", false, p, &error))
+      << error;
+  ASSERT_EQ(p.objects.size(), static_cast<size_t>(n));
+  EXPECT_EQ(std::get<ObjIndex>(p.objects[n - 1].components[0].values[0].value).index, n - 2);
+}

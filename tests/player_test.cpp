@@ -156,9 +156,10 @@ TEST(PlayerHeli, BestScoreIsWrittenOnlyWhenBeaten) {
     int best, score, stored;
   };
   // The store is changed behind the helicopter's back after its start-up
-  // (to 123): only a write puts the run's score there, and the comparison is
-  // with the best read at start-up.
-  const Case cases[] = {{500, 500, 123}, {500, 501, 501}, {0, 0, 123}, {0, 40, 40}};
+  // (to 123, as another copy of the game would): only a write puts the run's
+  // score there, the comparison is with the best read at start-up, and a
+  // write never lowers what is stored.
+  const Case cases[] = {{500, 500, 123}, {500, 501, 501}, {0, 0, 123}, {0, 40, 123}, {0, 124, 124}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "best " << c.best << ", score " << c.score);
     HeliRun r(c.best);

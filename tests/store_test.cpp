@@ -83,9 +83,10 @@ TEST_F(StoreTest, ValuesSurviveReopenAndCleanStoresDoNotWrite) {
   EXPECT_EQ(again.getInt("missing", -5), -5);
   EXPECT_FALSE(again.dirty());
   EXPECT_EQ(rs::log::errorCount(), errors);
-  // No temporary files are left behind.
+  // No temporary files are left behind (the lock file stays).
   for (const auto& entry : fs::directory_iterator(file.parent_path()))
-    EXPECT_EQ(entry.path().filename(), "store.txt");
+    EXPECT_TRUE(entry.path().filename() == "store.txt" || entry.path().filename() == "store.txt.lock")
+        << entry.path();
 }
 
 // An earlier version kept the store one folder deeper (the game's name
@@ -144,9 +145,11 @@ TEST_F(StoreTest, BadFileIsReportedOnceKeptAsideAndReadEmpty) {
       "rotorstorm-store 1\nhighscore 99999999999\nend\n",
   };
   const fs::path file = dir_ / "store.txt";
-  const fs::path aside = dir_ / "store.txt.corrupt";
-  writeText(aside, "an older corrupt file");
+  writeText(dir_ / "store.txt.corrupt", "an older corrupt file");
+  int number = 1;
   for (const std::string& text : cases) {
+    // Each bad file gets a name of its own; none overwrites an earlier one.
+    const fs::path aside = dir_ / ("store.txt.corrupt." + std::to_string(++number));
     SCOPED_TRACE(testing::PrintToString(text));
     writeText(file, text);
     const int errors = rs::log::errorCount();
@@ -166,6 +169,7 @@ TEST_F(StoreTest, BadFileIsReportedOnceKeptAsideAndReadEmpty) {
     EXPECT_EQ(again.getInt("highscore", 0), 42);
     EXPECT_EQ(rs::log::errorCount(), errors + 1);
   }
+  EXPECT_EQ(readText(dir_ / "store.txt.corrupt"), "an older corrupt file");
 }
 
 TEST_F(StoreTest, UnwritableDirectoryIsReportedOnceAndValuesStayInMemory) {
@@ -322,3 +326,108 @@ TEST(StoreFormat, FormatRoundTripsAndBadKeysAreRefused) {
 }
 
 }  // namespace
+
+// Two copies of the game on one data folder: each writes what it changed on
+// top of what the other wrote, and a raised key keeps the higher value.
+TEST_F(StoreTest, TwoCopiesNeverLowerABestScore) {
+  const std::string file = (dir_ / "store.txt").string();
+  Store seed;
+  seed.open(file);
+  seed.setInt("highscore", 1000);
+  ASSERT_TRUE(seed.flush());
+
+  Store a, b;
+  a.open(file);  // both read 1000
+  b.open(file);
+  b.raiseInt("highscore", 2600);
+  b.setInt("volume", 7);
+  ASSERT_TRUE(b.flush());
+  a.raiseInt("highscore", 1200);  // higher than what it read, lower than b's
+  a.setInt("lastLevel", 3);
+  ASSERT_TRUE(a.flush());
+  EXPECT_EQ(a.getInt("highscore", 0), 2600) << "the file's better score is read back";
+
+  Store check;
+  check.open(file);
+  EXPECT_EQ(check.getInt("highscore", 0), 2600);
+  EXPECT_EQ(check.getInt("volume", 0), 7) << "the other copy's keys are kept";
+  EXPECT_EQ(check.getInt("lastLevel", 0), 3);
+
+  // A raise to a value not above the one in memory changes nothing.
+  check.raiseInt("highscore", 5);
+  EXPECT_FALSE(check.dirty());
+  // Plain keys: the last writer wins.
+  a.setInt("volume", 2);
+  ASSERT_TRUE(a.flush());
+  check.open(file);
+  EXPECT_EQ(check.getInt("volume", 0), 2);
+}
+
+// While one copy writes, the other waits for the lock and then merges.
+TEST_F(StoreTest, WritersTakeTurnsUnderTheLock) {
+  const std::string file = (dir_ / "store.txt").string();
+  constexpr int kRounds = 40;
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    Store s;
+    s.open(file);
+    for (int i = 1; i <= kRounds; ++i) {
+      s.raiseInt("best", 2 * i);  // even scores
+      s.flush();
+    }
+    ::_exit(0);
+  }
+  Store s;
+  s.open(file);
+  for (int i = 1; i <= kRounds; ++i) {
+    s.raiseInt("best", 2 * i - 1);  // odd scores, always a little lower
+    s.flush();
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  Store check;
+  check.open(file);
+  EXPECT_EQ(check.getInt("best", 0), 2 * kRounds);
+}
+
+// A writer killed between making its temporary file and renaming it leaves
+// the file behind; the next start removes it. Things that are not regular
+// files where the store belongs are refused, and a FIFO does not block.
+TEST_F(StoreTest, StaleTemporariesGoAndOnlyRegularFilesAreRead) {
+  const fs::path file = dir_ / "store.txt";
+  writeText(dir_ / "store.txt.tmp.99999", "half a store");
+  writeText(dir_ / "other.txt.tmp.1", "not ours");
+  Store s;
+  s.open(file.string());
+  EXPECT_FALSE(fs::exists(dir_ / "store.txt.tmp.99999"));
+  EXPECT_TRUE(fs::exists(dir_ / "other.txt.tmp.1"));
+
+  struct Case {
+    const char* what;
+    void (*make)(const fs::path&);
+  };
+  const Case cases[] = {
+      {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+      {"a directory", [](const fs::path& p) { fs::create_directories(p); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(file);
+    for (const auto& entry : fs::directory_iterator(dir_))
+      if (entry.path().filename().string().find(".corrupt") != std::string::npos)
+        fs::remove_all(entry.path());
+    c.make(file);
+    const int errors = rs::log::errorCount();
+    Store t;
+    t.open(file.string());  // returns: the FIFO is not opened for reading
+    EXPECT_EQ(rs::log::errorCount(), errors + 1);
+    EXPECT_TRUE(t.values().empty());
+    EXPECT_TRUE(fs::exists(dir_ / "store.txt.corrupt")) << "kept aside";
+    t.setInt("highscore", 3);
+    EXPECT_TRUE(t.flush());
+    Store again;
+    again.open(file.string());
+    EXPECT_EQ(again.getInt("highscore", 0), 3);
+  }
+}

@@ -74,6 +74,7 @@ bool screenRay(vec2 screenPoint, Ray* ray) {
 
 int32_t storeGetInt(const std::string& key, int32_t fallback) { return E().store().getInt(key, fallback); }
 void storeSetInt(const std::string& key, int32_t value) { E().store().setInt(key, value); }
+void storeRaiseInt(const std::string& key, int32_t value) { E().store().raiseInt(key, value); }
 
 void loadScene(const std::string& name) { E().requestScene(name); }
 void reloadScene() { E().requestReload(); }

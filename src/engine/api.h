@@ -8,7 +8,7 @@
 //   random      randomRange (integers [a, b), floats [a, b])
 //   input       input()
 //   physics     raycast, screenRay
-//   store       storeGetInt, storeSetInt
+//   store       storeGetInt, storeSetInt, storeRaiseInt
 //   scenes      loadScene, reloadScene, loadSceneInBackground, quit
 //   text        intText, floatText
 //   debug       RS_DEBUG(line), debugRay
@@ -68,6 +68,9 @@ bool screenRay(vec2 screenPoint, Ray* ray);
 // --- store ---
 int32_t storeGetInt(const std::string& key, int32_t fallback);
 void storeSetInt(const std::string& key, int32_t value);
+// Keeps the higher of `value` and the stored one, also against another copy
+// of the game writing the same file (best scores).
+void storeRaiseInt(const std::string& key, int32_t value);
 
 // --- scenes ---
 void loadScene(const std::string& name);

@@ -1,14 +1,18 @@
 #include "engine/store/store.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <thread>
 
+#include "engine/base/files.h"
 #include "engine/base/log.h"
 
 // File format, one item a line, each ending in '\n':
@@ -26,6 +30,10 @@ const char* const kHeader = "rotorstorm-store 1";
 const char* const kEnd = "end";
 // Far beyond any real store; a bigger file is not ours.
 constexpr size_t kMaxFileBytes = 1 << 20;
+// A write takes milliseconds; a lock held longer belongs to a stuck copy.
+constexpr auto kLockWait = std::chrono::seconds(2);
+// Corrupt files kept aside, at most: ".corrupt", ".corrupt.2", ...
+constexpr int kMaxAside = 1000;
 
 bool isKeyChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
@@ -121,36 +129,57 @@ bool parseText(const std::string& text, std::map<std::string, int32_t>& out, std
 
 std::string errnoText(int err) { return std::strerror(err); }
 
-enum class ReadResult { Ok, Missing, Failed };
+// The advisory lock on "<store>.lock" for one scope. Only writers that hold
+// it make temporary files, so one found while holding it is stale. Without
+// the lock (no folder yet, or a copy stuck holding it) the caller goes on:
+// the write still merges with the file, and a failed write reports itself.
+class FileLock {
+ public:
+  explicit FileLock(const std::string& storePath) {
+    const std::string path = storePath + ".lock";
+    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd_ < 0) return;
+    const auto until = std::chrono::steady_clock::now() + kLockWait;
+    while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+      if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() > until) {
+        log::warning("store " + storePath + ": cannot lock " + path + " (" + errnoText(errno) +
+                     "); going on without the lock");
+        ::close(fd_);
+        fd_ = -1;
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+  ~FileLock() {
+    if (fd_ >= 0) ::close(fd_);  // closing lets go of the lock
+  }
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+  bool held() const { return fd_ >= 0; }
 
-ReadResult readFile(const std::string& path, std::string& text, std::string& why) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    // Nothing there to read; if the directory cannot be made, flush() says so.
-    if (errno == ENOENT || errno == ENOTDIR) return ReadResult::Missing;
-    why = "cannot open: " + errnoText(errno);
-    return ReadResult::Failed;
+ private:
+  int fd_ = -1;
+};
+
+std::string tempPrefix(const std::filesystem::path& store) {
+  return store.filename().string() + ".tmp.";
+}
+
+// Temporary files of writers killed before their rename.
+void removeStaleTemps(const std::string& path) {
+  namespace fs = std::filesystem;
+  const fs::path store(path);
+  const std::string prefix = tempPrefix(store);
+  std::error_code ec;
+  for (fs::directory_iterator it(store.has_parent_path() ? store.parent_path() : ".", ec), end;
+       !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.compare(0, prefix.size(), prefix) != 0) continue;
+    std::error_code removeError;
+    if (fs::remove(it->path(), removeError))
+      log::warning("store " + path + ": removed " + name + ", left by a writer that was stopped");
   }
-  char buf[4096];
-  ReadResult result = ReadResult::Ok;
-  for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      why = "cannot read: " + errnoText(errno);
-      result = ReadResult::Failed;
-      break;
-    }
-    if (n == 0) break;
-    text.append(buf, static_cast<size_t>(n));
-    if (text.size() > kMaxFileBytes) {
-      why = "larger than " + std::to_string(kMaxFileBytes) + " bytes";
-      result = ReadResult::Failed;
-      break;
-    }
-  }
-  ::close(fd);
-  return result;
 }
 
 bool writeAll(int fd, const std::string& text) {
@@ -176,7 +205,7 @@ bool replaceFile(const std::string& path, const std::string& text, std::string& 
     why = "cannot create directory " + dir.string() + ": " + ec.message();
     return false;
   }
-  const std::string tmp = path + ".tmp." + std::to_string(::getpid());
+  const std::string tmp = (dir / tempPrefix(target)).string() + std::to_string(::getpid());
   const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) {
     why = "cannot create " + tmp + ": " + errnoText(errno);
@@ -219,31 +248,48 @@ void Store::open(const std::string& path, const std::string& oldPath) {
   path_ = path;
   oldPath_.clear();
   values_.clear();
+  changed_.clear();
+  raised_.clear();
   dirty_ = false;
   writeFailedReported_ = false;
   if (path_.empty()) return;
-  if (read(path_) || oldPath.empty()) return;
-  if (read(oldPath)) {
+
+  const FileLock lock(path_);
+  if (lock.held()) removeStaleTemps(path_);
+  if (read(path_, values_) || oldPath.empty()) return;
+  if (read(oldPath, values_)) {
     oldPath_ = oldPath;
     RS_DEBUG("store: reading " + oldPath + " until the first write moves it to " + path_);
   }
 }
 
-// False when `file` does not exist; a corrupt or unreadable one is reported,
-// kept aside and read as empty.
-bool Store::read(const std::string& file) {
+bool Store::read(const std::string& file, std::map<std::string, int32_t>& out) {
+  out.clear();
   std::string text, why;
-  const ReadResult result = readFile(file, text, why);
-  if (result == ReadResult::Missing) return false;
-  if (result == ReadResult::Ok && parseText(text, values_, why)) return true;
-
-  values_.clear();
-  const std::string aside = file + ".corrupt";
-  std::string fate = "kept aside as " + aside;
-  if (::rename(file.c_str(), aside.c_str()) != 0)
-    fate = "could not keep it aside as " + aside + ": " + errnoText(errno);
-  log::error("store " + file + ": " + why + "; " + fate + "; starting empty");
+  switch (readRegularFile(file, kMaxFileBytes, text, why)) {
+    case ReadStatus::Missing: return false;
+    case ReadStatus::Failed: break;
+    case ReadStatus::Ok:
+      if (parseText(text, out, why)) return true;
+      out.clear();
+      break;
+  }
+  keepAside(file, why);
   return true;
+}
+
+void Store::keepAside(const std::string& file, const std::string& why) {
+  std::string fate = "could not keep it aside: " + std::to_string(kMaxAside) + " kept already";
+  for (int n = 1; n <= kMaxAside; ++n) {
+    const std::string aside = file + ".corrupt" + (n > 1 ? "." + std::to_string(n) : "");
+    struct stat st {};
+    if (::lstat(aside.c_str(), &st) == 0) continue;  // an earlier one: never overwritten
+    fate = ::rename(file.c_str(), aside.c_str()) == 0
+               ? "kept aside as " + aside
+               : "could not keep it aside as " + aside + ": " + errnoText(errno);
+    break;
+  }
+  log::error("store " + file + ": " + why + "; " + fate + "; starting empty");
 }
 
 // After the first write to the new place: the old copy would only mislead.
@@ -270,7 +316,14 @@ void Store::setInt(const std::string& key, int32_t value) {
   const auto [it, added] = values_.emplace(key, value);
   if (!added && it->second == value) return;
   it->second = value;
+  changed_.insert(key);
   dirty_ = true;
+}
+
+void Store::raiseInt(const std::string& key, int32_t value) {
+  if (has(key) && getInt(key, value) >= value) return;
+  setInt(key, value);
+  if (has(key)) raised_.insert(key);
 }
 
 bool Store::flush() {
@@ -279,8 +332,21 @@ bool Store::flush() {
     dirty_ = false;
     return true;
   }
+  std::error_code ec;  // the folder for the lock; a failure shows in the write
+  const std::filesystem::path target(path_);
+  if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
+  // Under the lock: this copy's values, with what another copy may have
+  // written meanwhile for every key this one did not set (and the higher
+  // value of a raised key).
+  const FileLock lock(path_);
+  std::map<std::string, int32_t> onDisk, merged = values_;
+  read(path_, onDisk);
+  for (const auto& [key, theirs] : onDisk) {
+    int32_t& mine = merged[key];
+    if (!changed_.count(key) || (raised_.count(key) && theirs > mine)) mine = theirs;
+  }
   std::string why;
-  if (!replaceFile(path_, format(values_), why)) {
+  if (!replaceFile(path_, format(merged), why)) {
     // Once per failing streak: a game flushing every frame must not flood
     // the log; the values stay in memory and a later flush retries.
     if (!writeFailedReported_)
@@ -288,6 +354,7 @@ bool Store::flush() {
     writeFailedReported_ = true;
     return false;
   }
+  values_.swap(merged);
   dirty_ = false;
   writeFailedReported_ = false;
   ++writes_;

@@ -3,13 +3,22 @@
 // Writes go to memory; flush() writes the file by atomic replace (a temporary
 // file in the same directory, fsync, rename), so a crash or a kill during a
 // write leaves the old or the new contents, never garbage. A corrupt or
-// unreadable file is reported once, kept aside as "<file>.corrupt", and read
-// as empty; an unwritable directory is reported once and the game goes on
-// with the values in memory.
+// unreadable file (or anything but a regular file) is reported once, kept
+// aside as "<file>.corrupt" (then ".corrupt.2", ".corrupt.3", ...: an earlier
+// one is never overwritten), and read as empty; an unwritable directory is
+// reported once and the game goes on with the values in memory.
+//
+// Two copies of the game may share the file. Reads and writes hold an
+// advisory lock on "<file>.lock"; a write first reads the file again and
+// changes only the keys this copy set, and a key set with raiseInt() keeps
+// the higher of the two values, so a better score written by the other copy
+// is never lowered. Temporary files left by a killed writer are removed
+// when the store is opened.
 #pragma once
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 
 namespace rs {
@@ -25,6 +34,9 @@ class Store {
 
   int32_t getInt(const std::string& key, int32_t fallback) const;
   void setInt(const std::string& key, int32_t value);
+  // Sets `key` to `value` if that is higher, here and in the file when other
+  // copies have written it meanwhile (best scores).
+  void raiseInt(const std::string& key, int32_t value);
   bool has(const std::string& key) const { return values_.count(key) != 0; }
   const std::map<std::string, int32_t>& values() const { return values_; }
 
@@ -33,6 +45,9 @@ class Store {
   bool flush();
   // How many times the file was written (a copy elsewhere may follow it).
   long writeCount() const { return writes_; }
+  // Values were changed that no file holds: the last write failed, or the
+  // store is in memory only.
+  bool unsaved() const { return dirty_ || (path_.empty() && changed_.size() > 0); }
 
   // The file format, for tests and the fuzzer: parse() fails on anything but
   // a well-formed store.
@@ -40,12 +55,17 @@ class Store {
   static std::string format(const std::map<std::string, int32_t>& values);
 
  private:
-  bool read(const std::string& file);
+  // False when `file` does not exist; a corrupt or unreadable one is
+  // reported, kept aside and read as empty.
+  bool read(const std::string& file, std::map<std::string, int32_t>& out);
+  void keepAside(const std::string& file, const std::string& why);
   void removeOld();
 
   std::string path_;
   std::string oldPath_;  // read from, to be removed after the first write; "" when none
   std::map<std::string, int32_t> values_;
+  std::set<std::string> changed_;  // keys set by this copy since the store was opened
+  std::set<std::string> raised_;   // keys set by raiseInt: the higher value wins
   bool dirty_ = false;
   bool writeFailedReported_ = false;
   long writes_ = 0;

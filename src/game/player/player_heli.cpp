@@ -53,7 +53,7 @@ void player_heli::gameOver() {
   if (rs::Object* panel = UI_gameover.get()) panel->setOn(true);
   if (rs::Object* pause = UI_pause.get()) pause->setOn(false);
   if (rs::Object* effect = object().child(0)) effect->setOn(true);
-  if (score_in_memory < Global::highscore) rs::storeSetInt(kBestKey, Global::highscore);
+  if (score_in_memory < Global::highscore) rs::storeRaiseInt(kBestKey, Global::highscore);
   schedule("Dead", kDeadDelay);
 }
 
