@@ -1,5 +1,6 @@
 // The program from outside: options, exit codes, traces.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -224,4 +225,54 @@ TEST(Cli, UntilGameOverEndsTheRunThereAndStatsTimeIt) {
   EXPECT_GT(number("first_game_over"), 5) << out;
   EXPECT_DOUBLE_EQ(number("first_game_over"), number("game_time")) << "it ended in that frame";
   EXPECT_LT(number("frames"), 36000) << out;
+}
+
+// Writes that fail and files that are not what they should be: one line,
+// exit 2, never a hang or a silent success.
+TEST(Cli, FailedWritesAndOddFilesEndWithExit2) {
+  const std::string dir = tempDir();
+  ::mkdir((dir + "/adir").c_str(), 0700);
+  ::mkfifo((dir + "/fifo").c_str(), 0600);
+  const std::string empty = dir + "/emptylist";
+  ::mkdir(empty.c_str(), 0700);
+  std::ofstream(empty + "/scenes.json") << R"({"scenes": []})";
+  const std::pair<std::string, std::string> cases[] = {
+      {"--headless --frames 30 --trace /dev/full", "cannot write the trace file '/dev/full': No space left"},
+      {"--headless --frames 3 --input " + dir + "/adir", "adir: cannot read input script: is a directory"},
+      {"--headless --frames 3 --input " + dir + "/fifo", "fifo: cannot read input script: not a regular file"},
+      {"--headless --frames 3 --assets " + empty, "scenes.json: the scene list is empty"},
+      {"--headless --frames 3 --assets " + dir + "/fifo", "scenes.json: no such file"},
+  };
+  for (const auto& [args, message] : cases) {
+    const Result r = run(args + (args.find("--assets") == std::string::npos ? kAssets + "--scene first" : ""),
+                         "timeout 60");
+    EXPECT_EQ(r.status, 2) << args;
+    EXPECT_NE(r.err.find(message), std::string::npos) << args << "\n" << r.err;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+  }
+}
+
+// A FIFO where the store belongs does not block start-up: it is refused,
+// kept aside, and the run goes on with an empty store.
+TEST(Cli, AStoreThatIsNoFileIsSetAside) {
+  const std::string data = tempDir();
+  ::mkfifo((data + "/store.txt").c_str(), 0600);
+  const Result r = run("--headless --frames 3 --scene first" + kAssets + "--data-dir " + data, "timeout 60");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("store.txt: not a regular file; kept aside as"), std::string::npos) << r.err;
+  struct stat st {};
+  EXPECT_EQ(::stat((data + "/store.txt.corrupt").c_str(), &st), 0);
+}
+
+// With no HOME there is no data folder: said once at start, and the run goes on.
+TEST(Cli, NoDataFolderIsSaidAtStart) {
+  const std::string dir = tempDir();
+  const std::string cmd = "env -u HOME -u XDG_DATA_HOME " + std::string(RS_BINARY) +
+                          " --headless --frames 3 --scene first" + kAssets + "2>" + dir + "/err";
+  const int raw = std::system(cmd.c_str());
+  EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 0);
+  const std::string err = slurp(dir + "/err");
+  EXPECT_NE(err.find("no data folder"), std::string::npos) << err;
+  EXPECT_NE(err.find("--data-dir"), std::string::npos) << err;
+  EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
 }

@@ -543,9 +543,28 @@ TEST(Screenshot, ARunEndingBeforeTheFrameFails) {
   options.offscreen = std::getenv("DISPLAY") == nullptr;
   rs::FrameStats stats;
   const int status = runWindowUnchecked(h.engine(), options, &stats, 2);
-  if (status == 2) GTEST_SKIP() << "no GL context on this machine (no display, no off-screen driver)";
-  EXPECT_EQ(status, 1);
+  if (stats.context.empty()) GTEST_SKIP() << "no GL context on this machine (no display, no off-screen driver)";
+  EXPECT_EQ(status, 2);
   EXPECT_EQ(stats.frames, 1) << "frames after the first are counted";
+}
+
+// A screenshot that cannot be written (a full disk) fails the run.
+TEST(Screenshot, AFailedWriteFails) {
+  rs::test::Headless h;
+  h.scene(kPictureScene);
+  rs::WindowOptions options;
+  options.width = 64;
+  options.height = 64;
+  options.pace = false;
+  options.screenshotPath = "/dev/full";
+  options.screenshotFrame = 2;
+  options.offscreen = std::getenv("DISPLAY") == nullptr;
+  rs::FrameStats stats;
+  const int errors = rs::log::errorCount();
+  const int status = runWindowUnchecked(h.engine(), options, &stats);
+  if (stats.context.empty()) GTEST_SKIP() << "no GL context on this machine (no display, no off-screen driver)";
+  EXPECT_EQ(status, 2);
+  EXPECT_EQ(rs::log::errorCount(), errors + 1);
 }
 
 }  // namespace

@@ -101,6 +101,9 @@ int run(const Options& o) {
   } else {
     config.storeFile = o.dataDir + "/store.txt";
   }
+  if (config.storeFile.empty())
+    rs::log::warning("no data folder (HOME is not set?): the best score will not be kept; "
+                     "give one with --data-dir DIR");
   config.seed = o.seed;
   config.screenSize = rs::vec2(o.width, o.height);
   config.deterministicLoads = o.headless;
@@ -160,9 +163,21 @@ int run(const Options& o) {
   }
   const double wall =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  engine.store().flush();
+  // Every failed write ends the run with status 2 and one line, after what
+  // can still be kept is written.
+  if (!engine.store().flush() || engine.store().unsaved()) {
+    std::fprintf(stderr, "rotorstorm: %s\n",
+                 engine.store().path().empty()
+                     ? "the best score was not kept: no data folder (give one with --data-dir DIR)"
+                     : ("the best score could not be saved in " + engine.store().path()).c_str());
+    status = 2;
+  }
   overs.check();
   if (o.stats) printStats(engine, overs, wall);
+  if (!driver.finish(&error)) {
+    fail(error);
+    status = 2;
+  }
   return status;
 }
 

@@ -49,9 +49,9 @@ constexpr int kRunsOnInBrowser = -1;
 // quits, the window is closed, the driver's frame count is reached, or the
 // screenshot is taken). The driver runs every frame step: its input script,
 // bot and trace work here as headless. `stats`, if given, gets what the
-// frames cost. Returns the exit status: 0; 1 when the screenshot could not
-// be taken; 2 with one clear line on standard error when no display (or GL
-// context) can be had; kRunsOnInBrowser in a browser.
+// frames cost. Returns the exit status: 0; 2 with one clear line on
+// standard error when the screenshot could not be taken or written, or when
+// no display (or GL context) can be had; kRunsOnInBrowser in a browser.
 int runWindow(FrameDriver& driver, const WindowOptions& options, FrameStats* stats = nullptr);
 
 }  // namespace rs

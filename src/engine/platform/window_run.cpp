@@ -258,7 +258,7 @@ int WindowRun::finish() {
     if (!screenshotFailed_)
       log::error("screenshot: the run ended at frame " + std::to_string(driver_.frames()) +
                  ", before frame " + std::to_string(options_.screenshotFrame));
-    status = 1;
+    status = 2;
   }
   engine_.audio().setPaused(false);
   flushStore();

@@ -53,7 +53,7 @@ class WindowRun {
   // Away (focus lost, minimised, background): turns only look at events.
   bool paused() const { return paused_; }
   // Ends the run: sound resumed, the store written. The exit status: 0, or
-  // 1 when a screenshot was asked for and not written.
+  // 2 when a screenshot was asked for and not written.
   int finish();
   // What the drawn frames cost, from the second one on.
   FrameStats stats() const;

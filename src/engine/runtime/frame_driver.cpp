@@ -34,11 +34,17 @@ bool FrameDriver::frame(const FrameTimes& times, InputEvents& events) {
   const bool quit = events_.applyTo(input);
   events_.clear();
   engine_.frame(times.step, times.draw);
-  trace_.write(engine_);
+  const bool traced = trace_.write(engine_);
 
   ++frames_;
-  over_ = quit || engine_.quitRequested() || (maxFrames_ >= 0 && frames_ >= maxFrames_);
+  over_ = quit || engine_.quitRequested() || (maxFrames_ >= 0 && frames_ >= maxFrames_) || !traced;
   return !over_;
+}
+
+bool FrameDriver::finish(std::string* error) {
+  if (trace_.close()) return true;
+  *error = trace_.error();
+  return false;
 }
 
 }  // namespace rs

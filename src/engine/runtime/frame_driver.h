@@ -9,7 +9,7 @@
 //   2. the observer sees the frame's number, times and events;
 //   3. Input::beginFrame, then the events into Input;
 //   4. Engine::frame;
-//   5. the trace line;
+//   5. the trace line (a failed write ends the run);
 //   6. the end checks: a quit among the events or from the game, the frame
 //      count reached.
 //
@@ -69,6 +69,9 @@ class FrameDriver {
   bool frame(const FrameTimes& times);
 
   bool over() const { return over_; }
+  // Closes the trace; false with the reason if a write to it failed (a
+  // failed write also ends the run at that frame).
+  bool finish(std::string* error);
   // Frames run so far, which is the number of the next one.
   long frames() const { return frames_; }
   // Frames left before the frame count is reached (-1: no count).

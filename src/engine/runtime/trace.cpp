@@ -2,9 +2,11 @@
 
 #include <fnmatch.h>
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 
 #include "engine/runtime/engine.h"
@@ -197,24 +199,43 @@ Trace::~Trace() { close(); }
 bool Trace::open(const std::string& path, long every, const std::string& filter, std::string* error) {
   file_ = std::fopen(path.c_str(), "w");
   if (!file_) {
-    *error = "cannot write the trace file '" + path + "'";
+    *error = "cannot write the trace file '" + path + "': " + std::strerror(errno);
     return false;
   }
+  path_ = path;
+  error_.clear();
   every_ = every > 0 ? every : 1;
   filter_ = filter;
   return true;
 }
 
-void Trace::write(Engine& e) {
-  if (!file_ || e.clock().frame % every_ != 0) return;
-  const std::string line = frameJson(e, filter_);
-  std::fwrite(line.data(), 1, line.size(), file_);
-  std::fputc('\n', file_);
-}
-
-void Trace::close() {
+bool Trace::fail(const std::string& what) {
+  if (error_.empty()) error_ = "cannot write the trace file '" + path_ + "': " + what;
   if (file_) std::fclose(file_);
   file_ = nullptr;
+  return false;
+}
+
+bool Trace::write(Engine& e) {
+  if (!error_.empty()) return false;
+  if (!file_ || e.clock().frame % every_ != 0) return true;
+  std::string line = frameJson(e, filter_);
+  line += '\n';
+  // Buffered writes fail late: a full disk shows at a later write or at the flush.
+  if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() || std::ferror(file_))
+    return fail(std::strerror(errno));
+  return true;
+}
+
+bool Trace::close() {
+  if (!file_) return error_.empty();
+  const bool flushed = std::fflush(file_) == 0 && !std::ferror(file_);
+  const int flushErrno = errno;
+  const bool closed = std::fclose(file_) == 0;
+  file_ = nullptr;
+  if (!flushed) return fail(std::strerror(flushErrno));
+  if (!closed) return fail(std::strerror(errno));
+  return error_.empty();
 }
 
 }  // namespace rs

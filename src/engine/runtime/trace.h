@@ -25,8 +25,12 @@ class Trace {
   // matches `filter` (a glob; "" for all).
   bool open(const std::string& path, long every, const std::string& filter, std::string* error);
   bool isOpen() const { return file_ != nullptr; }
-  void write(Engine& engine);
-  void close();
+  // Appends this frame; false once a write failed (a full disk), with the
+  // reason in error() and no further writes.
+  bool write(Engine& engine);
+  // Flushes and closes; false with the reason if any write failed.
+  bool close();
+  const std::string& error() const { return error_; }
 
   // One frame as text (tests use it without a file).
   static std::string frameJson(Engine& engine, const std::string& filter);
@@ -34,7 +38,11 @@ class Trace {
   static std::string componentJson(Component& c);
 
  private:
+  bool fail(const std::string& what);
+
   std::FILE* file_ = nullptr;
+  std::string path_;
+  std::string error_;
   long every_ = 1;
   std::string filter_;
 };

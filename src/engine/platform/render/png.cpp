@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "engine/base/files.h"
+
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
@@ -16,11 +18,19 @@ bool writePng(const std::string& path, int width, int height, const std::vector<
     *error = path + ": no picture to write";
     return false;
   }
-  if (!stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4)) {
-    *error = path + ": cannot write the PNG file";
+  // Encoded in memory and written by us: the encoder's own file writing
+  // ignores write errors, and a full disk would leave an empty "written" file.
+  int size = 0;
+  unsigned char* png = stbi_write_png_to_mem(rgba.data(), width * 4, width, height, 4, &size);
+  if (!png) {
+    *error = path + ": cannot encode the PNG picture";
     return false;
   }
-  return true;
+  std::string why;
+  const bool ok = writeWholeFile(path, std::string_view(reinterpret_cast<char*>(png), size), why);
+  STBIW_FREE(png);
+  if (!ok) *error = path + ": cannot write the PNG file: " + why;
+  return ok;
 }
 
 bool readPng(const std::string& path, int* width, int* height, std::vector<uint8_t>* rgba,
