@@ -172,6 +172,7 @@ int run(const Options& o) {
                      : ("the best score could not be saved in " + engine.store().path()).c_str());
     status = 2;
   }
+  rs::log::printRepeats();
   overs.check();
   if (o.stats) printStats(engine, overs, wall);
   if (!driver.finish(&error)) {

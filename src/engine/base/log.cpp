@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <map>
 #include <mutex>
 
 namespace rs::log {
@@ -16,9 +17,29 @@ void setQuiet(bool quiet) { g_quiet = quiet; }
 int errorCount() { return g_errors; }
 int warningCount() { return g_warnings; }
 
+// Lines shown so far and how many times each came; bounded, so that a
+// stream of distinct lines cannot grow it without end.
+constexpr size_t kTrackedLines = 512;
+static std::map<std::string, long> g_seen;
+
 static void write(const char* prefix, const std::string& line) {
   std::lock_guard<std::mutex> lock(g_mutex);
-  std::fprintf(stderr, "rotorstorm: %s%s\n", prefix, line.c_str());
+  std::string text = std::string(prefix) + line;
+  if (const auto it = g_seen.find(text); it != g_seen.end()) {
+    ++it->second;
+    return;
+  }
+  if (g_seen.size() < kTrackedLines) g_seen.emplace(text, 1);
+  std::fprintf(stderr, "rotorstorm: %s\n", text.c_str());
+}
+
+void printRepeats() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  for (auto& [text, times] : g_seen)
+    if (times > 1) {
+      std::fprintf(stderr, "rotorstorm: %s (repeated %ld more times)\n", text.c_str(), times - 1);
+      times = 1;
+    }
 }
 
 void error(const std::string& line) {
@@ -33,7 +54,9 @@ void info(const std::string& line) {
   if (!g_quiet) write("", line);
 }
 void debug(const std::string& line) {
-  if (g_debug) write("debug: ", line);
+  if (!g_debug) return;
+  std::lock_guard<std::mutex> lock(g_mutex);  // debug lines repeat by nature: all shown
+  std::fprintf(stderr, "rotorstorm: debug: %s\n", line.c_str());
 }
 
 }  // namespace rs::log

@@ -19,9 +19,15 @@ void warning(const std::string& line);
 void info(const std::string& line);
 void debug(const std::string& line);
 
-// Counts of error and warning lines so far (tests read them).
+// Counts of error and warning lines so far (tests read them), repeats included.
 int errorCount();
 int warningCount();
+
+// A line logged again (a missing template on every shot) is shown only the
+// first time and counted; this prints each such line once more with its
+// count (at exit). Distinct lines are tracked up to a bound; beyond it they
+// are all shown.
+void printRepeats();
 
 }  // namespace rs::log
 

@@ -8,6 +8,11 @@
 
 namespace rs {
 
+// What files may give: sizes are never negative, shapes and kinds are the
+// ones the systems know, counts stay within what a frame can afford.
+constexpr double kBig = 1e300;
+constexpr Field atLeast0(Field f) { return inRange(f, 0, kBig); }
+
 static const Field kComponentFields[] = {RS_FIELD(Component, enabled, Scene)};
 
 const ClassInfo& Component::staticInfo() {
@@ -22,7 +27,7 @@ const ClassInfo& Behaviour::staticInfo() {
 
 // --- physics ---
 static const Field kRigidBodyFields[] = {
-    RS_FIELD(RigidBody, mass, Scene),
+    atLeast0(RS_FIELD(RigidBody, mass, Scene)),
     RS_FIELD(RigidBody, kinematic, Scene),
     RS_FIELD(RigidBody, useGravity, Scene),
     RS_FIELD(RigidBody, freezeRotationX, Scene),
@@ -35,24 +40,31 @@ static const Field kRigidBodyFields[] = {
 RS_REGISTER(RigidBody, Component, kRigidBodyFields, kNoMethods)
 
 static const Field kColliderFields[] = {
-    RS_FIELD(Collider, shape, Scene),   RS_FIELD(Collider, size, Scene),
-    RS_FIELD(Collider, center, Scene),  RS_FIELD(Collider, radius, Scene),
-    RS_FIELD(Collider, height, Scene),  RS_FIELD(Collider, trigger, Scene),
+    oneOf(RS_FIELD(Collider, shape, Scene), "box|sphere|capsule"),
+    atLeast0(RS_FIELD(Collider, size, Scene)),
+    RS_FIELD(Collider, center, Scene),
+    atLeast0(RS_FIELD(Collider, radius, Scene)),
+    atLeast0(RS_FIELD(Collider, height, Scene)),
+    RS_FIELD(Collider, trigger, Scene),
 };
 RS_REGISTER(Collider, Component, kColliderFields, kNoMethods)
 
 // --- rendering ---
 static const Field kCameraFields[] = {
     RS_FIELD(Camera, main, Scene),          RS_FIELD(Camera, orthographic, Scene),
-    RS_FIELD(Camera, fieldOfView, Scene),   RS_FIELD(Camera, orthographicSize, Scene),
-    RS_FIELD(Camera, nearClip, Scene),      RS_FIELD(Camera, farClip, Scene),
+    between(RS_FIELD(Camera, fieldOfView, Scene), 0, 180),
+    above(RS_FIELD(Camera, orthographicSize, Scene), 0),
+    below(above(RS_FIELD(Camera, nearClip, Scene), 0), "farClip"),
+    above(RS_FIELD(Camera, farClip, Scene), 0),
     RS_FIELD(Camera, background, Scene),
 };
 RS_REGISTER(Camera, Component, kCameraFields, kNoMethods)
 
 static const Field kMeshPartFields[] = {
-    RS_FIELD(MeshPart, mesh, Scene),     RS_FIELD(MeshPart, size, Scene),
-    RS_FIELD(MeshPart, offset, Scene),   RS_FIELD(MeshPart, segments, Scene),
+    oneOf(RS_FIELD(MeshPart, mesh, Scene), "box|cylinder|cone|sphere|capsule|plane"),
+    atLeast0(RS_FIELD(MeshPart, size, Scene)),
+    RS_FIELD(MeshPart, offset, Scene),
+    inRange(RS_FIELD(MeshPart, segments, Scene), 3, 64),
     // The material's main colour: set by files, changed by hit flashes.
     Field{"color", FieldType::Color, Scene,
           [](Component* self) -> void* { return &static_cast<MeshPart*>(self)->material.color; }},
@@ -67,8 +79,10 @@ static const Field kEnvironmentFields[] = {
 RS_REGISTER(Environment, Component, kEnvironmentFields, kNoMethods)
 
 static const Field kParticleBurstFields[] = {
-    RS_FIELD(ParticleBurst, count, Scene),    RS_FIELD(ParticleBurst, speed, Scene),
-    RS_FIELD(ParticleBurst, lifetime, Scene), RS_FIELD(ParticleBurst, size, Scene),
+    inRange(RS_FIELD(ParticleBurst, count, Scene), 0, 10000),
+    RS_FIELD(ParticleBurst, speed, Scene),
+    atLeast0(RS_FIELD(ParticleBurst, lifetime, Scene)),
+    atLeast0(RS_FIELD(ParticleBurst, size, Scene)),
     RS_FIELD(ParticleBurst, color, Scene),    RS_FIELD(ParticleBurst, endColor, Scene),
     RS_FIELD(ParticleBurst, gravity, Scene),  RS_FIELD(ParticleBurst, loop, Scene),
 };
@@ -76,7 +90,7 @@ RS_REGISTER(ParticleBurst, Behaviour, kParticleBurstFields, kNoMethods)
 
 // --- UI ---
 static const Field kCanvasFields[] = {
-    RS_FIELD(Canvas, referenceSize, Scene),
+    above(RS_FIELD(Canvas, referenceSize, Scene), 0),
     RS_FIELD(Canvas, order, Scene),
 };
 RS_REGISTER(Canvas, Component, kCanvasFields, kNoMethods)
@@ -90,14 +104,16 @@ static const Field kUIElementFields[] = {
 RS_REGISTER(UIElement, Component, kUIElementFields, kNoMethods)
 
 static const Field kUITextFields[] = {
-    RS_FIELD(UIText, text, Scene),  RS_FIELD(UIText, fontSize, Scene),
-    RS_FIELD(UIText, color, Scene), RS_FIELD(UIText, align, Scene),
+    RS_FIELD(UIText, text, Scene),  atLeast0(RS_FIELD(UIText, fontSize, Scene)),
+    RS_FIELD(UIText, color, Scene), oneOf(RS_FIELD(UIText, align, Scene), "left|center|right"),
 };
 RS_REGISTER(UIText, UIElement, kUITextFields, kNoMethods)
 
 static const Field kUIImageFields[] = {
-    RS_FIELD(UIImage, color, Scene),      RS_FIELD(UIImage, shape, Scene),
-    RS_FIELD(UIImage, fillDirection, Scene), RS_FIELD(UIImage, fill, Scene),
+    RS_FIELD(UIImage, color, Scene),
+    oneOf(RS_FIELD(UIImage, shape, Scene), "rect|circle|ring"),
+    oneOf(RS_FIELD(UIImage, fillDirection, Scene), "none|horizontal|vertical|radial"),
+    RS_FIELD(UIImage, fill, Scene),
     RS_FIELD(UIImage, ringWidth, Scene),
 };
 RS_REGISTER(UIImage, UIElement, kUIImageFields, kNoMethods)

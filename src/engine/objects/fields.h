@@ -12,6 +12,12 @@
 //       RS_FIELD(player_heli, laser1, rs::Scene),
 //   };
 //   const rs::Method player_heli_methods[] = {RS_METHOD(player_heli, Dead)};
+//
+// What files may give can be bounded, and the loader refuses the rest:
+//   rs::inRange(RS_FIELD(ParticleBurst, count, rs::Scene), 0, 10000)
+//   rs::above(RS_FIELD(Canvas, referenceSize, rs::Scene), 0)    (each part > 0)
+//   rs::oneOf(RS_FIELD(Collider, shape, rs::Scene), "box|sphere|capsule")
+//   rs::below(RS_FIELD(Camera, nearClip, rs::Scene), "farClip")  (than that field)
 //   RS_REGISTER(player_heli, rs::Behaviour, player_heli_fields, player_heli_methods)
 #pragma once
 
@@ -61,7 +67,33 @@ struct Field {
   bool scene;                   // may a scene or template file set it
   void* (*ptr)(Component* self);  // address of the member (statics ignore self)
   const char* component = nullptr;  // Object fields: the class the object must carry
+  // Numbers (each part of a vector or colour): files give min..max, or
+  // strictly between them when `open`.
+  double min = -1e300, max = 1e300;
+  bool open = false;
+  const char* choices = nullptr;  // texts: the values files may give, "a|b|c"
+  const char* lessThan = nullptr;  // a number field of the same class it must stay below
 };
+
+constexpr Field inRange(Field f, double min, double max) {
+  f.min = min;
+  f.max = max;
+  return f;
+}
+constexpr Field between(Field f, double min, double max) {
+  f = inRange(f, min, max);
+  f.open = true;
+  return f;
+}
+constexpr Field above(Field f, double min) { return between(f, min, 1e300); }
+constexpr Field oneOf(Field f, const char* choices) {
+  f.choices = choices;
+  return f;
+}
+constexpr Field below(Field f, const char* other) {
+  f.lessThan = other;
+  return f;
+}
 
 struct Method {
   const char* name;

@@ -327,6 +327,78 @@ class Compiler {
   }
 
   Value convert(const Field& f, const json& v, const Place& at) {
+    Value value = convertValue(f, v, at);
+    checkBounds(f, value, at);
+    return value;
+  }
+
+  static std::string numberText(double d) {
+    std::string t = std::to_string(d);
+    t.erase(t.find_last_not_of('0') + 1);
+    if (t.back() == '.') t.pop_back();
+    return t;
+  }
+
+  void checkNumber(const Field& f, double d, const Place& at) const {
+    const bool ok = f.open ? d > f.min && d < f.max : d >= f.min && d <= f.max;
+    if (ok) return;
+    constexpr double kNone = 1e299;
+    std::string want;
+    if (f.max > kNone)
+      want = (f.open ? "above " : "at least ") + numberText(f.min);
+    else if (f.min < -kNone)
+      want = (f.open ? "below " : "at most ") + numberText(f.max);
+    else
+      want = (f.open ? "between " : "from ") + numberText(f.min) + (f.open ? " and " : " to ") +
+             numberText(f.max);
+    fail(at, "must be " + want + ", got " + numberText(d));
+  }
+
+  // The field table's bounds on what files may give.
+  void checkBounds(const Field& f, const Value& v, const Place& at) const {
+    if (const auto* i = std::get_if<int>(&v)) checkNumber(f, *i, at);
+    if (const auto* x = std::get_if<float>(&v)) checkNumber(f, *x, at);
+    if (const auto* x = std::get_if<vec2>(&v)) for (int k = 0; k < 2; ++k) checkNumber(f, (*x)[k], at);
+    if (const auto* x = std::get_if<vec3>(&v)) for (int k = 0; k < 3; ++k) checkNumber(f, (*x)[k], at);
+    if (const auto* x = std::get_if<vec4>(&v)) for (int k = 0; k < 4; ++k) checkNumber(f, (*x)[k], at);
+    if (const auto* t = std::get_if<std::string>(&v); t && f.choices) {
+      const std::string_view choices = f.choices;
+      for (size_t start = 0; start <= choices.size();) {
+        const size_t bar = std::min(choices.find('|', start), choices.size());
+        if (choices.substr(start, bar - start) == *t) return;
+        start = bar + 1;
+      }
+      fail(at, "unknown value '" + printable(*t) + "' (one of " + std::string(f.choices) + ")");
+    }
+  }
+
+  // A field that must stay below another of its class (a camera's near and
+  // far planes), each as the file set it or as the class has it.
+  void checkOrder(const ComponentDesc& cd, const std::string& path) const {
+    std::unique_ptr<Component> defaults;
+    auto valueOf = [&](const Field& f) {
+      for (const FieldValue& fv : cd.values)
+        if (fv.field == &f) return static_cast<double>(std::get<float>(fv.value));
+      if (!defaults) defaults = cd.cls->create();
+      return static_cast<double>(*static_cast<float*>(f.ptr(defaults.get())));
+    };
+    for (const ClassInfo* c = cd.cls; c; c = c->base)
+      for (const Field& f : c->fields) {
+        if (!f.lessThan || f.type != FieldType::Float) continue;
+        const Field* other = cd.cls->findField(f.lessThan);
+        if (!other || other->type != FieldType::Float) continue;
+        bool set = false;
+        for (const FieldValue& fv : cd.values) set = set || fv.field == &f || fv.field == other;
+        if (!set) continue;
+        const double mine = valueOf(f), theirs = valueOf(*other);
+        if (!(mine < theirs))
+          fail({path, std::string(cd.cls->name) + "." + f.name},
+               "must be below " + std::string(f.lessThan) + " (" + numberText(mine) +
+                   " is not below " + numberText(theirs) + ")");
+      }
+  }
+
+  Value convertValue(const Field& f, const json& v, const Place& at) {
     switch (f.type) {
       case FieldType::Bool:
         if (!v.is_boolean()) fail(at, "expected true or false, got " + shown(v));
@@ -412,6 +484,7 @@ class Compiler {
           }
         if (!replaced) cd.values.push_back({f, std::move(v)});
       }
+      checkOrder(cd, p.path);
     }
   }
 

@@ -281,7 +281,8 @@ bool Store::read(const std::string& file, std::map<std::string, int32_t>& out) {
 void Store::keepAside(const std::string& file, const std::string& why) {
   std::string fate = "could not keep it aside: " + std::to_string(kMaxAside) + " kept already";
   for (int n = 1; n <= kMaxAside; ++n) {
-    const std::string aside = file + ".corrupt" + (n > 1 ? "." + std::to_string(n) : "");
+    std::string aside = file + ".corrupt";
+    if (n > 1) aside += '.' + std::to_string(n);
     struct stat st {};
     if (::lstat(aside.c_str(), &st) == 0) continue;  // an earlier one: never overwritten
     fate = ::rename(file.c_str(), aside.c_str()) == 0

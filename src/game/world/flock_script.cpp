@@ -17,7 +17,8 @@ void flock_script::Foo() {
 static const rs::Field kFields[] = {
     RS_FIELD(flock_script, spawn_object, rs::Scene),
     RS_FIELD(flock_script, counter, rs::Scene),
-    RS_FIELD(flock_script, repeat_time, rs::Scene),
+    // At most a hundred spawns a second: a tinier period would spawn without end.
+    rs::inRange(RS_FIELD(flock_script, repeat_time, rs::Scene), 0.01, 1e6),
 };
 static const rs::Method kMethods[] = {RS_METHOD(flock_script, Foo)};
 RS_REGISTER(flock_script, rs::Behaviour, kFields, kMethods)
