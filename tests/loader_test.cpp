@@ -1,6 +1,9 @@
 // Scene and template files: what loads, and the errors that name the fault.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "engine/api.h"
 #include "engine/base/files.h"
 #include "engine/scene/loader.h"
@@ -241,4 +244,75 @@ TEST(Loader, ManyReferencesLoad) {
       << error;
   ASSERT_EQ(p.objects.size(), static_cast<size_t>(n));
   EXPECT_EQ(std::get<ObjIndex>(p.objects[n - 1].components[0].values[0].value).index, n - 2);
+}
+
+// Values the systems cannot take are refused with file, object and field
+// named, not loaded to misbehave later.
+TEST(Loader, ValuesOutsideTheirBoundsAreRefused) {
+  test::Headless h;
+  const auto one = [](const std::string& component) {
+    return R"({"objects": [{"name": "a", "components": [)" + component + "]}]}";
+  };
+  const std::pair<std::string, std::string> cases[] = {
+      {one(R"({"type": "Collider", "shape": "cube"})"),
+       "f.json: object 'a': field 'Collider.shape': unknown value 'cube' (one of box|sphere|capsule)"},
+      {one(R"({"type": "MeshPart", "mesh": "teapot"})"), "field 'MeshPart.mesh': unknown value 'teapot'"},
+      {one(R"({"type": "Collider", "size": [1, -1, 1]})"), "field 'Collider.size': must be at least 0, got -1"},
+      {one(R"({"type": "Collider", "radius": -0.5})"), "field 'Collider.radius': must be at least 0, got -0.5"},
+      {one(R"({"type": "MeshPart", "size": [-2, 1, 1]})"), "field 'MeshPart.size': must be at least 0"},
+      {one(R"({"type": "Camera", "fieldOfView": 0})"), "field 'Camera.fieldOfView': must be between 0 and 180, got 0"},
+      {one(R"({"type": "Camera", "fieldOfView": 180})"), "must be between 0 and 180, got 180"},
+      {one(R"({"type": "Camera", "nearClip": 10, "farClip": 10})"),
+       "field 'Camera.nearClip': must be below farClip (10 is not below 10)"},
+      {one(R"({"type": "Camera", "nearClip": 5000})"), "must be below farClip (5000 is not below"},
+      {one(R"({"type": "Camera", "nearClip": 0})"), "field 'Camera.nearClip': must be above 0, got 0"},
+      {one(R"({"type": "Canvas", "referenceSize": [0, 720]})"), "field 'Canvas.referenceSize': must be above 0, got 0"},
+      {one(R"({"type": "ParticleBurst", "count": 2147483647})"),
+       "field 'ParticleBurst.count': must be from 0 to 10000, got 2147483647"},
+      {one(R"({"type": "UIImage", "shape": "star"})"), "field 'UIImage.shape': unknown value 'star'"},
+      {one(R"({"type": "UIText", "align": "justify"})"), "field 'UIText.align': unknown value 'justify'"},
+      {one(R"({"type": "flock_script", "repeat_time": 1e-30})"),
+       "field 'flock_script.repeat_time': must be from 0.01 to 1000000, got 1e-30"},
+  };
+  for (const auto& [json, expected] : cases) {
+    std::string error;
+    EXPECT_FALSE(compile(h, json, &error)) << json;
+    EXPECT_NE(error.find(expected), std::string::npos) << "got: " << error << "\nwanted: " << expected;
+  }
+  // The edges that are allowed.
+  std::string error;
+  EXPECT_TRUE(compile(h, one(R"({"type": "Camera", "fieldOfView": 179.5, "nearClip": 0.01, "farClip": 0.02},
+                               {"type": "ParticleBurst", "count": 10000}, {"type": "Collider", "size": [0, 0, 0]})"),
+                      &error))
+      << error;
+}
+
+// The assets folder's own lists: the scene list and the layer names.
+TEST(Assets, BadSceneListsAndLayerFilesAreRefused) {
+  const std::string dir = testing::TempDir() + "rs_assets_lists";
+  std::filesystem::create_directories(dir);
+  const std::string goodList = R"({"scenes": ["first"]})";
+  struct Case {
+    std::string layers, list, expected;
+  };
+  const Case cases[] = {
+      {"", R"({"scenes": []})", "scenes.json: the scene list is empty"},
+      {"", R"({"scenes": ["a/b"]})", "scenes.json: bad scene name \"a/b\""},
+      {"", "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[",
+       "scenes.json: line 1, column 65: nested deeper than 64 levels"},
+      {R"({"layers": ["Default", ""]})", goodList, "layers.json: layer 1 has an empty name"},
+      {R"({"layers": ["Default", "Sky", "Sky"]})", goodList, "layers.json: layer 'Sky' is named twice"},
+      {R"({"layers": ["Default"], "meet": {}})", goodList, "layers.json: unknown key 'meet'"},
+      {R"({"layers": ["Default"], "meets": {"Default": ["Sky"]}})", goodList,
+       "layers.json: \"meets\".Default: unknown layer \"Sky\""},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(dir + "/layers.json");
+    if (!c.layers.empty()) std::ofstream(dir + "/layers.json") << c.layers;
+    std::ofstream(dir + "/scenes.json") << c.list;
+    Assets assets(dir);
+    std::string error;
+    EXPECT_FALSE(assets.init(&error)) << c.layers << c.list;
+    EXPECT_NE(error.find(c.expected), std::string::npos) << "got: " << error << "\nwanted: " << c.expected;
+  }
 }

@@ -1,6 +1,7 @@
 #include "engine/scene/loader.h"
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <unordered_map>
 
@@ -332,11 +333,11 @@ class Compiler {
     return value;
   }
 
+  // Whole numbers in full, others as a float shows them.
   static std::string numberText(double d) {
-    std::string t = std::to_string(d);
-    t.erase(t.find_last_not_of('0') + 1);
-    if (t.back() == '.') t.pop_back();
-    return t;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, d == std::floor(d) && std::abs(d) < 1e15 ? "%.0f" : "%.7g", d);
+    return buf;
   }
 
   void checkNumber(const Field& f, double d, const Place& at) const {
