@@ -327,6 +327,65 @@ TEST_F(Flock, CopiesAppearWhereTheMemberIsAtEachRun) {
   EXPECT_EQ(copies(), 2);
 }
 
+// Flocks that data could turn into runaways: each spawns within bounds,
+// says so once, and play goes on.
+TEST(FlockRunaways, SelfCopiesAndTinyPeriodsAreBounded) {
+  struct Case {
+    const char* what;
+    const char* scene;
+    float repeatFromCode;  // > 0: set by code after loading, past the loader's bound
+    long maxSpawns;
+  };
+  const Case cases[] = {
+      {"copies itself",
+       R"({"objects": [{"name": "flock", "components": [{"type": "flock_script", "spawn_object": "flock", "counter": 0}]}]})",
+       0, 0},
+      {"copies what holds it",
+       R"({"objects": [{"name": "group", "children": [{"name": "flock",
+           "components": [{"type": "flock_script", "spawn_object": "group", "counter": 0}]}]}]})",
+       0, 0},
+      {"repeats every 1e-30 s",
+       R"({"objects": [{"name": "flock", "components": [{"type": "flock_script", "spawn_object": "flock/m", "counter": 0}],
+           "children": [{"name": "m"}]}]})",
+       1e-30f, 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::Headless h;
+    h.scene(c.scene);
+    if (c.repeatFromCode > 0) h.findAny("flock")->get<flock_script>()->repeat_time = c.repeatFromCode;
+    const int warnings = log::warningCount();
+    h.step(1);
+    EXPECT_EQ(log::warningCount(), warnings + 1);
+    EXPECT_LE(spawnedTotal(h), c.maxSpawns);
+    h.step(60);
+    EXPECT_LE(h.world().aliveCount(), static_cast<size_t>(2 + 61 * c.maxSpawns));
+  }
+}
+
+// The world has a ceiling on live objects: spawns over it make nothing, with
+// one warning line, and what lives goes on.
+TEST(WorldCeiling, SpawnsOverTheCeilingFailAndPlayGoesOn) {
+  test::Headless h;
+  std::string children;
+  for (int i = 0; i < 999; ++i) children += std::string(i ? "," : "") + "{\"name\": \"c\"}";
+  const Template* big = h.addTemplate("big", "{\"object\": {\"name\": \"big\", \"children\": [" + children + "]}}");
+  ASSERT_NE(big, nullptr);
+  ASSERT_EQ(big->objects.size(), 1000u);
+  const int warnings = log::warningCount();
+  int made = 0;
+  for (int i = 0; i < 60; ++i) made += spawn(big, vec3(0), kIdentity) != nullptr;
+  EXPECT_EQ(made, static_cast<int>(World::kMaxLiveObjects / 1000));
+  EXPECT_LE(h.world().aliveCount(), World::kMaxLiveObjects);
+  EXPECT_EQ(log::warningCount(), warnings + 10);
+  EXPECT_EQ(spawnCopy(h.world().find("big"), vec3(0), kIdentity), nullptr);
+  h.step(2);
+  // Room again once objects are gone.
+  destroy(h.world().find("big"));
+  h.step(1);
+  EXPECT_NE(spawn(big, vec3(0), kIdentity), nullptr);
+}
+
 TEST(HeliCarrier, DriftsRetreatsAndLeavesBehindTheCamera) {
   test::Headless h;
   h.scene(R"({"objects": [{"name": "carrier", "position": [0, 10, 60],

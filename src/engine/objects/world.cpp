@@ -126,8 +126,16 @@ void World::finishMade(const std::vector<Object*>& made) {
     if (o->inPlay_) loadBehaviours(*o);
 }
 
+bool World::roomFor(size_t count, const std::string& what) const {
+  if (alive_ + count <= kMaxLiveObjects) return true;
+  // The same line each time: the log shows it once and counts the rest.
+  log::warning("too many objects alive (" + std::to_string(kMaxLiveObjects) +
+               " at most): copies of '" + what + "' are not made");
+  return false;
+}
+
 Object* World::spawn(const Template& t, vec3 position, quat rotation) {
-  if (t.objects.empty()) return nullptr;
+  if (t.objects.empty() || !roomFor(t.objects.size(), t.name)) return nullptr;
   std::vector<Object*> made = instantiate(t);
   Object* root = made[0];
   root->localPos_ = position;
@@ -168,6 +176,7 @@ Object* World::clone(Object& original, vec3 position, quat rotation) {
   p.name = original.templateName_.empty() ? original.name_ : original.templateName_;
   std::vector<Object*> order;
   snapshot(original, -1, p, order);
+  if (!roomFor(p.objects.size(), p.name)) return nullptr;
   // References into the copied tree point at the copies.
   for (ObjectDesc& d : p.objects)
     for (ComponentDesc& cd : d.components)

@@ -93,6 +93,9 @@ class World {
   T* add(Object& obj) {
     return static_cast<T*>(addComponent(obj, std::make_unique<T>()));
   }
+  // Live objects at most: a spawn or copy that would pass it makes nothing
+  // (null, with a warning) and play goes on.
+  static constexpr size_t kMaxLiveObjects = 50000;
   // A copy of a template at a world position and rotation, with no parent.
   Object* spawn(const Template& t, vec3 position, quat rotation);
   // A copy of a live object and its children at a world position and
@@ -163,6 +166,8 @@ class World {
 
   Object* newObject();
   void snapshot(Object& o, int parent, Prototype& p, std::vector<Object*>& order);
+  // False, with a warning, when `count` more objects would pass the ceiling.
+  bool roomFor(size_t count, const std::string& what) const;
   std::vector<Object*> instantiate(const Prototype& p);
   void finishMade(const std::vector<Object*>& made);
   void markDestroyed(Object* obj);

@@ -37,7 +37,9 @@ constexpr float kMinSpeedFraction = 0.4f;
 }  // namespace
 
 void ParticleBurst::fire() {
-  particles.resize(static_cast<size_t>(std::max(count, 0)));
+  // Files may give at most 10000; code that sets more gets that many.
+  constexpr int kMaxParticles = 10000;
+  particles.resize(static_cast<size_t>(std::clamp(count, 0, kMaxParticles)));
   for (Particle& p : particles) {
     const float fraction = kMinSpeedFraction + (1.0f - kMinSpeedFraction) * nextUnit();
     p.position = vec3(0.0f);

@@ -31,6 +31,13 @@ void Timers::schedule(Behaviour& b, std::string_view method, double due, double 
     log::error(nameOf(b) + ": '" + std::string(method) + "' scheduled for no time (not a number)");
     return;
   }
+  // A repeat shorter than this would run without end inside one frame.
+  constexpr double kMinRepeat = 0.001;
+  if (rate > 0 && rate < kMinRepeat) {
+    log::warning(nameOf(b) + ": '" + std::string(method) + "' repeats every " +
+                 std::to_string(rate) + " s; every 0.001 s instead");
+    rate = kMinRepeat;
+  }
   // Sharing one entry gives the same calls, without a list that grows every
   // frame while time stands still.
   if (rate < 0) {

@@ -4,6 +4,14 @@ static constexpr float kLifetime = 40.0f;  // seconds of game time
 
 void flock_script::start() {
   rs::destroy(&object(), kLifetime);
+  // A flock that copies itself (or what holds it) would make flocks that
+  // copy themselves without end.
+  for (rs::Object* o = &object(); o; o = o->parent())
+    if (o == spawn_object.get()) {
+      rs::log::warning("flock_script on '" + object().name() + "': spawn_object '" + o->name() +
+                       "' holds the flock itself; it spawns nothing");
+      return;
+    }
   scheduleRepeating("Foo", 0.0f, repeat_time);
 }
 
