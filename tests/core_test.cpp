@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/api.h"
+#include "engine/base/files.h"
 #include "engine/objects/registry.h"
 #include "fixture.h"
 
@@ -424,4 +425,31 @@ TEST(Text, NumberFormats) {
   };
   for (auto [v, text] : cases) EXPECT_EQ(floatText(v), text) << v;
   EXPECT_EQ(intText(-1200), "-1200");
+}
+
+// A line that would be logged every frame is shown once, then once more at
+// exit with its count; different lines are all shown.
+TEST(Log, RepeatedLinesAreShownOnceWithACount) {
+  log::setQuiet(false);
+  testing::internal::CaptureStderr();
+  for (int i = 0; i < 1000; ++i) log::error("spawn: no template given (log test)");
+  log::warning("another line (log test)");
+  log::printRepeats();
+  const std::string err = testing::internal::GetCapturedStderr();
+  log::setQuiet(true);
+  EXPECT_EQ(err,
+            "rotorstorm: error: spawn: no template given (log test)\n"
+            "rotorstorm: warning: another line (log test)\n"
+            "rotorstorm: error: spawn: no template given (log test) (repeated 999 more times)\n");
+}
+
+// Text echoed in messages: control and other odd bytes escaped, cut to a line.
+TEST(Text, PrintableEscapesAndCuts) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"plain", "plain"},
+      {std::string("a\0b\n\x1b[2J", 8), "a\\x00b\\x0a\\x1b[2J"},
+      {"caf\xc3\xa9", "caf\\xc3\\xa9"},
+      {std::string(100, 'x'), std::string(60, 'x') + "..."},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(printable(in), out);
 }

@@ -139,6 +139,26 @@ TEST(InputTouch, RealMouseButtonWinsOverTouches) {
   EXPECT_FALSE(in.mouseButtonUp(0));
 }
 
+// A flood of touches in one frame (300,000 fingers beginning, ending twice)
+// costs bounded work: the first kMaxTouches are followed, the rest ignored.
+TEST(InputTouch, AFloodOfTouchesIsBounded) {
+  Input in;
+  in.beginFrame();
+  for (int id = 0; id < 300000; ++id) in.touchEvent(id, TouchPhase::Began, vec2(id, 0));
+  for (int id = 0; id < 300000; ++id)
+    for (int twice = 0; twice < 2; ++twice) in.touchEvent(id, TouchPhase::Ended, vec2(id, 1));
+  EXPECT_EQ(in.touchCount(), static_cast<int>(Input::kMaxTouches));
+  EXPECT_EQ(in.touch(0).fingerId, 0);
+  in.applyTouchToMouse();
+  in.beginFrame();
+  EXPECT_EQ(in.touchCount(), static_cast<int>(Input::kMaxTouches)) << "ends held back a frame, once each";
+  for (int i = 0; i < in.touchCount(); ++i) EXPECT_EQ(in.touch(i).phase, TouchPhase::Ended);
+  in.beginFrame();
+  EXPECT_EQ(in.touchCount(), 0);
+  in.touchEvent(7, TouchPhase::Began, vec2(0));
+  EXPECT_EQ(in.touchCount(), 1) << "room for fingers again";
+}
+
 TEST(InputAxes, KeysSticksAndScriptsAddUpAndClamp) {
   struct Case {
     const char* axis;

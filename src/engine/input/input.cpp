@@ -154,6 +154,7 @@ void Input::setMouseButton(int button, bool down) {
 void Input::touchEvent(int fingerId, TouchPhase phase, vec2 position) {
   const int i = liveTouch(touches_, fingerId);
   if (phase == TouchPhase::Began && i < 0) {
+    if (touches_.size() >= kMaxTouches) return;  // more fingers than any screen has
     touches_.push_back(Touch{fingerId, TouchPhase::Began, position, vec2(0.0f)});
     touchOverUI_.push_back(false);
     return;
@@ -161,6 +162,8 @@ void Input::touchEvent(int fingerId, TouchPhase phase, vec2 position) {
   if (i < 0) return;  // news of a finger we never saw begin
   Touch& t = touches_[i];
   if (finished(phase) && t.phase == TouchPhase::Began) {
+    for (const Touch& e : pendingEnds_)
+      if (e.fingerId == fingerId) return;  // it ends once
     pendingEnds_.push_back(Touch{fingerId, phase, position, vec2(0.0f)});
     return;
   }

@@ -54,7 +54,10 @@ class Input {
   void setStickAxis(std::string_view name, float value);    // gamepad
   void setMouseButton(int button, bool down);
   void setPointer(vec2 p) { pointer_ = p; }
+  // At most kMaxTouches fingers at once: further ones are ignored, so a
+  // flood of touch events costs bounded work a frame.
   void touchEvent(int fingerId, TouchPhase phase, vec2 position);
+  static constexpr size_t kMaxTouches = 32;
   // A script's (or a test's) virtual axes and buttons...
   void setVirtualAxis(std::string_view name, float value);
   void setVirtualButton(std::string_view name, bool down);
