@@ -276,3 +276,30 @@ TEST(Cli, NoDataFolderIsSaidAtStart) {
   EXPECT_NE(err.find("--data-dir"), std::string::npos) << err;
   EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
 }
+
+// The display going away under a running window: our own line, exit 2, and
+// the statistics still printed. Needs Xvfb to have a display to lose.
+TEST(Cli, ALostDisplayEndsWithOurMessage) {
+  if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "no Xvfb here";
+  const std::string dir = tempDir();
+  std::string display = ":";  // appended: g++ 12 warns falsely (-Wrestrict) on ":" + to_string
+  display += std::to_string(200 + ::getpid() % 500);
+  // Waits longer each time in case the window was not open yet when the
+  // server went (a slow, sanitized build).
+  std::string err, out;
+  int status = -1;
+  for (const char* wait : {"0.7", "2", "5"}) {
+    const std::string script =
+        "Xvfb " + display + " -nolisten tcp -screen 0 320x240x24 >/dev/null 2>&1 & x=$!; sleep 0.3; "
+        "DISPLAY=" + display + " " + RS_BINARY + " --data-dir " + dir + " --stats --no-pace --scene first" +
+        kAssets + " >" + dir + "/out 2>" + dir + "/err & g=$!; sleep " + wait + "; kill $x; wait $g";
+    const int raw = std::system(("sh -c '" + script + "'").c_str());
+    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    err = slurp(dir + "/err");
+    out = slurp(dir + "/out");
+    if (err.find("no display available") == std::string::npos) break;
+  }
+  EXPECT_EQ(status, 2) << err;
+  EXPECT_NE(err.find("rotorstorm: the display was lost"), std::string::npos) << err;
+  EXPECT_NE(out.find("\"frames\":"), std::string::npos) << "statistics: " << out;
+}

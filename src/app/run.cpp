@@ -11,6 +11,7 @@
 #include "engine/runtime/engine.h"
 #include "engine/base/log.h"
 #include "engine/platform/data_dir.h"
+#include "engine/platform/display_lost.h"
 #include "engine/runtime/frame_driver.h"
 #include "engine/platform/window.h"
 #include "game/game.h"
@@ -84,6 +85,10 @@ struct Session {
   Bot bot;
 };
 
+static double secondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 int run(const Options& o) {
   rs::log::setDebug(o.debug);
   registerGameClasses();
@@ -138,6 +143,11 @@ int run(const Options& o) {
     while (driver.frame(times))
       if (overs.check() && o.untilGameOver) break;
   } else {
+    rs::onDisplayLost([&] {
+      engine.store().flush();
+      overs.check();
+      if (o.stats) printStats(engine, overs, secondsSince(started));
+    });
     rs::WindowOptions w;
     w.width = o.width;
     w.height = o.height;
@@ -161,8 +171,7 @@ int run(const Options& o) {
       return 0;
     }
   }
-  const double wall =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  const double wall = secondsSince(started);
   // Every failed write ends the run with status 2 and one line, after what
   // can still be kept is written.
   if (!engine.store().flush() || engine.store().unsaved()) {
