@@ -186,6 +186,7 @@ TEST_F(StoreTest, UnwritableDirectoryIsReportedOnceAndValuesStayInMemory) {
   for (int frame = 0; frame < 100; ++frame) EXPECT_FALSE(s.flush());
   EXPECT_EQ(rs::log::errorCount(), errors + 1);
   EXPECT_TRUE(s.dirty());
+  EXPECT_TRUE(s.unsaved()) << "the program fails its exit on this";
   EXPECT_EQ(s.getInt("highscore", 0), 900);
   EXPECT_EQ(s.writeCount(), 0) << "failed writes are no writes";
 
@@ -193,6 +194,7 @@ TEST_F(StoreTest, UnwritableDirectoryIsReportedOnceAndValuesStayInMemory) {
   fs::remove(blocker);
   EXPECT_TRUE(s.flush());
   EXPECT_EQ(s.writeCount(), 1);
+  EXPECT_FALSE(s.unsaved());
   Store again;
   again.open(file.string());
   EXPECT_EQ(again.getInt("highscore", 0), 900);
@@ -430,4 +432,15 @@ TEST_F(StoreTest, StaleTemporariesGoAndOnlyRegularFilesAreRead) {
     again.open(file.string());
     EXPECT_EQ(again.getInt("highscore", 0), 3);
   }
+}
+
+// A store with no file keeps values in memory only: they count as unsaved.
+TEST(StoreInMemory, ChangesAreUnsaved) {
+  Store s;
+  s.open("");
+  EXPECT_FALSE(s.unsaved());
+  s.raiseInt("highscore", 10);
+  EXPECT_TRUE(s.flush());
+  EXPECT_TRUE(s.unsaved());
+  EXPECT_EQ(s.getInt("highscore", 0), 10);
 }
