@@ -140,11 +140,17 @@ TEST(Loader, SceneSwitchesReloadsAndBackgroundLoads) {
 TEST(Loader, FuzzRegressions) {
   test::Headless h;
   const std::string dir = std::string(RS_TEST_FIXTURES) + "/fuzz/fuzz_loader/";
-  for (const char* name : {"number-overflow"}) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"number-overflow", "not valid JSON"},
+      {"deep-value", "f.json: line 1, column 101: nested deeper than 64 levels"},
+      {"deep-children", "nested deeper than 64 levels"},
+      {"name-of-wrong-type", "f.json: object '?': unknown key 'oops'"},
+  };
+  for (const auto& [name, expected] : cases) {
     std::string text, error, why;
     ASSERT_EQ(readRegularFile(dir + name, LoadLimits::kFileBytes, text, why), ReadStatus::Ok) << name;
     EXPECT_FALSE(compile(h, text, &error)) << name;
-    EXPECT_NE(error.find("not valid JSON"), std::string::npos) << error;
+    EXPECT_NE(error.find(expected), std::string::npos) << name << ": " << error;
   }
 }
 
