@@ -6,6 +6,7 @@
 
 #include "engine/api.h"
 #include "engine/base/files.h"
+#include "engine/input/input_script.h"
 #include "engine/scene/loader.h"
 #include "fixture.h"
 
@@ -321,4 +322,19 @@ TEST(Assets, BadSceneListsAndLayerFilesAreRefused) {
     EXPECT_FALSE(assets.init(&error)) << c.layers << c.list;
     EXPECT_NE(error.find(c.expected), std::string::npos) << "got: " << error << "\nwanted: " << c.expected;
   }
+}
+
+// Names from outside (a scene asked for by name, bytes of an input script)
+// are echoed cut to a line and escaped.
+TEST(Loader, EchoedNamesAreCutAndEscaped) {
+  test::Headless h;
+  std::string error;
+  EXPECT_EQ(h.engine().assets().loadScene("a\nb\x01" + std::string(500, 'z'), &error), nullptr);
+  EXPECT_NE(error.find("bad scene name 'a\\x0ab\\x01zzz"), std::string::npos) << error;
+  EXPECT_LT(error.size(), 160u) << error;
+  InputScript script;
+  EXPECT_FALSE(script.parse(std::string("1 key \x1b[2J\0 down\n", 17), "in.txt", &error));
+  EXPECT_EQ(error, "in.txt:1: unknown key \"\\x1b[2J\\x00\"");
+  EXPECT_FALSE(script.parse("1 " + std::string(10000, 'v') + "\n", "in.txt", &error));
+  EXPECT_LT(error.size(), 100u) << error;
 }
