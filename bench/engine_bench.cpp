@@ -1,9 +1,10 @@
 // The engine's own costs: an empty frame, a thousand behaviours, schedules,
-// spawning.
+// spawning, loading the largest scene file the loader takes.
 #include "bench.h"
 #include "engine/api.h"
-#include "engine/runtime/engine.h"
 #include "engine/objects/registry.h"
+#include "engine/runtime/engine.h"
+#include "engine/scene/loader.h"
 
 namespace {
 
@@ -71,4 +72,20 @@ void benchEngine() {
     engine.frame(1.0f / 60.0f);
   });
   printFigure("engine_spawn_destroy_1000", spawn * 1e3, "ms");
+
+  // As many objects as one file may hold, each referring to the one before:
+  // resolving references must stay linear in the file's size.
+  std::string objects;
+  for (size_t i = 0; i < rs::LoadLimits::kObjects; ++i) {
+    std::string o = i ? ",{\"name\": \"o" : "{\"name\": \"o";
+    o += std::to_string(i) + "\", \"components\": [{\"type\": \"Spin\", \"target\": \"o";
+    o += std::to_string(i ? i - 1 : 0) + "\"}]}";
+    objects += o;
+  }
+  const std::string text = "{\"objects\": [" + objects + "]}";
+  const double load = medianSeconds(5, [&] {
+    rs::Prototype p;
+    if (!rs::Loader(engine.assets()).load(text, "bench.json", false, p, &err)) printFigure("load_failed", 1, "");
+  });
+  printFigure("load_20000_objects_with_references", load * 1e3, "ms");
 }
