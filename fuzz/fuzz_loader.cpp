@@ -4,6 +4,8 @@
 // time (deeper nesting, copied lists, extreme numbers, known names), so that
 // the fuzzer reaches what byte flips alone rarely do.
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -12,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/base/log.h"
+#include "engine/platform/data_dir.h"
 #include "engine/runtime/engine.h"
 #include "engine/scene/loader.h"
 #include "game/game.h"
@@ -24,9 +27,15 @@ rs::Engine& engine() {
   static rs::Engine* e = [] {
     rs::log::setQuiet(true);
     registerGameClasses();
-    auto* made = new rs::Engine(rs::EngineConfig{});
+    // The game's assets next to the fuzzer, so that templates and layers resolve.
     std::string err;
-    made->init(&err);
+    rs::EngineConfig config;
+    config.assetsDir = rs::programAssetsDir(&err);
+    auto* made = new rs::Engine(config);
+    if (config.assetsDir.empty() || !made->init(&err)) {
+      std::fprintf(stderr, "fuzz_loader: %s\n", err.c_str());
+      std::abort();
+    }
     return made;
   }();
   return *e;
