@@ -303,3 +303,24 @@ TEST(Cli, ALostDisplayEndsWithOurMessage) {
   EXPECT_NE(err.find("rotorstorm: the display was lost"), std::string::npos) << err;
   EXPECT_NE(out.find("\"frames\":"), std::string::npos) << "statistics: " << out;
 }
+
+// A best score that cannot be kept fails the run, with one line saying why:
+// the folder cannot be made, or there is none at all.
+TEST(Cli, ABestScoreThatCannotBeKeptFailsTheRun) {
+  const std::string play = " --headless --scene scroller_1 --bot --until-game-over --frames 36000";
+  struct Case {
+    std::string env, dataDir, message;
+  };
+  const Case cases[] = {
+      {"", " --data-dir /dev/null/x", "store /dev/null/x/store.txt: cannot create directory /dev/null/x"},
+      {"env -u HOME -u XDG_DATA_HOME", "", "the best score was not kept: no data folder"},
+  };
+  for (const Case& c : cases) {
+    const std::string dir = tempDir();
+    const std::string cmd = c.env + " " + std::string(RS_BINARY) + c.dataDir + play + " 2>" + dir + "/err";
+    const int raw = std::system(cmd.c_str());
+    const std::string err = slurp(dir + "/err");
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 2) << err;
+    EXPECT_NE(err.find(c.message), std::string::npos) << err;
+  }
+}

@@ -173,12 +173,10 @@ int run(const Options& o) {
   }
   const double wall = secondsSince(started);
   // Every failed write ends the run with status 2 and one line, after what
-  // can still be kept is written.
+  // can still be kept is written (the store names its own failures).
   if (!engine.store().flush() || engine.store().unsaved()) {
-    std::fprintf(stderr, "rotorstorm: %s\n",
-                 engine.store().path().empty()
-                     ? "the best score was not kept: no data folder (give one with --data-dir DIR)"
-                     : ("the best score could not be saved in " + engine.store().path()).c_str());
+    if (engine.store().path().empty())
+      fail("the best score was not kept: no data folder (give one with --data-dir DIR)");
     status = 2;
   }
   rs::log::printRepeats();
