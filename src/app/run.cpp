@@ -79,10 +79,12 @@ static void printStats(rs::Engine& e, const GameOvers& overs, double wallSeconds
 // Everything a run uses, on the heap: in the browser the frames go on after
 // run() has returned.
 struct Session {
-  explicit Session(rs::EngineConfig config) : engine(std::move(config)), driver(engine) {}
+  explicit Session(rs::EngineConfig config)
+      : engine(std::move(config)), driver(engine), overs(engine) {}
   rs::Engine engine;
   rs::FrameDriver driver;
   Bot bot;
+  GameOvers overs;  // the driver's observer
 };
 
 static double secondsSince(std::chrono::steady_clock::time_point start) {
@@ -133,7 +135,7 @@ int run(const Options& o) {
   if (!driver.open(setup, &error)) return fail(error);
   Bot& bot = session->bot;
   if (o.bot) driver.setBot([&bot](rs::Engine& e, rs::InputEvents& in) { bot.drive(e, in); });
-  GameOvers overs(engine);
+  GameOvers& overs = session->overs;
   driver.setObserver(&overs);
 
   const auto started = std::chrono::steady_clock::now();

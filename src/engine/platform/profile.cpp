@@ -32,6 +32,14 @@ void FrameProfile::countUi(size_t drawCalls, size_t quads) {
   quads_ += static_cast<double>(quads);
 }
 
+// Counting samples is desktop GL's; GL ES and WebGL headers lack the name,
+// and there the queries are never made.
+#ifdef GL_SAMPLES_PASSED
+constexpr GLenum kSamplesPassed = GL_SAMPLES_PASSED;
+#else
+constexpr GLenum kSamplesPassed = 0x8914;
+#endif
+
 void FrameProfile::beginFragments(Fragments what) {
   if (!queriesChecked_) {
     queriesChecked_ = true;
@@ -40,12 +48,12 @@ void FrameProfile::beginFragments(Fragments what) {
   }
   const int p = static_cast<int>(what);
   if (!queries_ || pending_[p]) return;
-  glBeginQuery(GL_SAMPLES_PASSED, query_[p]);
+  glBeginQuery(kSamplesPassed, query_[p]);
   pending_[p] = true;
 }
 
 void FrameProfile::endFragments() {
-  if (queries_) glEndQuery(GL_SAMPLES_PASSED);
+  if (queries_) glEndQuery(kSamplesPassed);
 }
 
 void FrameProfile::readFragments() {
