@@ -14,6 +14,7 @@
 
 #include "engine/base/files.h"
 #include "engine/base/log.h"
+#include "engine/store/files.h"
 
 // File format, one item a line, each ending in '\n':
 //   rotorstorm-store 1
@@ -32,8 +33,6 @@ const char* const kEnd = "end";
 constexpr size_t kMaxFileBytes = 1 << 20;
 // A write takes milliseconds; a lock held longer belongs to a stuck copy.
 constexpr auto kLockWait = std::chrono::seconds(2);
-// Corrupt files kept aside, at most: ".corrupt", ".corrupt.2", ...
-constexpr int kMaxAside = 1000;
 
 bool isKeyChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
@@ -127,8 +126,6 @@ bool parseText(const std::string& text, std::map<std::string, int32_t>& out, std
   return true;
 }
 
-std::string errnoText(int err) { return std::strerror(err); }
-
 // The advisory lock on "<store>.lock" for one scope. Only writers that hold
 // it make temporary files, so one found while holding it is stale. Without
 // the lock (no folder yet, or a copy stuck holding it) the caller goes on:
@@ -162,15 +159,11 @@ class FileLock {
   int fd_ = -1;
 };
 
-std::string tempPrefix(const std::filesystem::path& store) {
-  return store.filename().string() + ".tmp.";
-}
-
 // Temporary files of writers killed before their rename.
 void removeStaleTemps(const std::string& path) {
   namespace fs = std::filesystem;
   const fs::path store(path);
-  const std::string prefix = tempPrefix(store);
+  const std::string prefix = replaceTempPrefix(path);
   std::error_code ec;
   for (fs::directory_iterator it(store.has_parent_path() ? store.parent_path() : ".", ec), end;
        !ec && it != end; it.increment(ec)) {
@@ -180,66 +173,6 @@ void removeStaleTemps(const std::string& path) {
     if (fs::remove(it->path(), removeError))
       log::warning("store " + path + ": removed " + name + ", left by a writer that was stopped");
   }
-}
-
-bool writeAll(int fd, const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
-// Writes `text` to `path` by atomic replace. On failure, names the step and
-// the path in `why`.
-bool replaceFile(const std::string& path, const std::string& text, std::string& why) {
-  namespace fs = std::filesystem;
-  const fs::path target(path);
-  const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  std::error_code ec;
-  fs::create_directories(dir, ec);
-  if (ec) {
-    why = "cannot create directory " + dir.string() + ": " + ec.message();
-    return false;
-  }
-  const std::string tmp = (dir / tempPrefix(target)).string() + std::to_string(::getpid());
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    why = "cannot create " + tmp + ": " + errnoText(errno);
-    return false;
-  }
-  bool ok = writeAll(fd, text);
-  if (!ok) why = "cannot write " + tmp + ": " + errnoText(errno);
-  if (ok && ::fsync(fd) != 0) {
-    why = "cannot sync " + tmp + ": " + errnoText(errno);
-    ok = false;
-  }
-  if (::close(fd) != 0 && ok) {
-    why = "cannot close " + tmp + ": " + errnoText(errno);
-    ok = false;
-  }
-  if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) {
-    why = "cannot rename " + tmp + " to " + path + ": " + errnoText(errno);
-    ok = false;
-  }
-  if (!ok) {
-    ::unlink(tmp.c_str());
-    return false;
-  }
-  // The rename is only durable once the directory entry is on disk.
-  const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd < 0) {
-    why = "cannot open directory " + dir.string() + ": " + errnoText(errno);
-    return false;
-  }
-  // Some file systems cannot sync a directory (EINVAL); the data is in place.
-  const bool synced = ::fsync(dirFd) == 0 || errno == EINVAL;
-  if (!synced) why = "cannot sync directory " + dir.string() + ": " + errnoText(errno);
-  ::close(dirFd);
-  return synced;
 }
 
 }  // namespace
@@ -279,18 +212,7 @@ bool Store::read(const std::string& file, std::map<std::string, int32_t>& out) {
 }
 
 void Store::keepAside(const std::string& file, const std::string& why) {
-  std::string fate = "could not keep it aside: " + std::to_string(kMaxAside) + " kept already";
-  for (int n = 1; n <= kMaxAside; ++n) {
-    std::string aside = file + ".corrupt";
-    if (n > 1) aside += '.' + std::to_string(n);
-    struct stat st {};
-    if (::lstat(aside.c_str(), &st) == 0) continue;  // an earlier one: never overwritten
-    fate = ::rename(file.c_str(), aside.c_str()) == 0
-               ? "kept aside as " + aside
-               : "could not keep it aside as " + aside + ": " + errnoText(errno);
-    break;
-  }
-  log::error("store " + file + ": " + why + "; " + fate + "; starting empty");
+  log::error("store " + file + ": " + why + "; " + rs::keepAside(file) + "; starting empty");
 }
 
 // After the first write to the new place: the old copy would only mislead.
