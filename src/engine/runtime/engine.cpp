@@ -41,6 +41,7 @@ bool Engine::init(std::string* error) {
   world_->clear();
   physics_ = Physics::create(*world_, assets_.layers());
   store_.open(config_.storeFile, config_.oldStoreFile);
+  bestRuns_.open(config_.runsFile);
   return true;
 }
 
@@ -57,6 +58,7 @@ void Engine::startScene(const Prototype& scene) {
 
 bool Engine::buildScene(const std::string& name, std::shared_ptr<Prototype> scene) {
   world_->clear();
+  ++sceneStarts_;
   sceneName_ = name;
   scene_ = std::move(scene);
   world_->build(*scene_);
@@ -146,9 +148,10 @@ void Engine::frame(float realSeconds, float drawSeconds) {
 
 void Engine::switchScene() {
   for (auto& l : backgroundLoads_) {
-    if (config_.deterministicLoads && l->worker_.joinable()) l->worker_.join();
-    if (!l->finished_ || l->consumed_) continue;
+    // A load ends at the end of the frame that started it, the worker waited
+    // for: no run, in a window or headless, depends on how fast a thread was.
     if (l->worker_.joinable()) l->worker_.join();
+    if (!l->finished_ || l->consumed_) continue;
     l->consumed_ = true;
     if (!l->scene_) {
       log::error(l->error_);

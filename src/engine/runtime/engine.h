@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "engine/scene/assets.h"
 #include "engine/audio/audio.h"
@@ -18,6 +19,7 @@
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
 #include "engine/base/random.h"
+#include "engine/store/best_runs.h"
 #include "engine/store/store.h"
 #include "engine/objects/world.h"
 
@@ -29,9 +31,7 @@ struct EngineConfig {
   // Where an earlier version kept the store: read while storeFile does not
   // exist yet, and removed once the store is first written.
   std::string oldStoreFile;
-  // Headless runs wait for background loads at the end of the frame that
-  // started them, so a run is the same frame for frame every time.
-  bool deterministicLoads = true;
+  std::string runsFile;      // the table of best runs ("" = in memory only)
   uint64_t seed = 1;
   vec2 screenSize{1280.0f, 720.0f};
   // Where a program does not quit (a browser page): quitting does nothing,
@@ -43,7 +43,8 @@ struct EngineConfig {
   bool threads = true;
 };
 
-// A scene being read and checked on a worker thread.
+// A scene being read and checked on a worker thread, while the frame that
+// started it runs; the engine waits for it at that frame's end.
 class SceneLoad {
  public:
   // True once the scene is read and checked (or failed); the engine switches
@@ -89,12 +90,19 @@ class Engine {
   void requestQuit() { quit_ = config_.canQuit; }
   bool quitRequested() const { return quit_; }
   const std::string& sceneName() const { return sceneName_; }
+  // Scenes built so far (a reload counts): a new number is a new scene's life.
+  long sceneStarts() const { return sceneStarts_; }
   int sceneIndex() const;
 
   World& world() { return *world_; }
   Clock& clock() { return clock_; }
   Input& input() { return input_; }
   Store& store() { return store_; }
+  BestRuns& bestRuns() { return bestRuns_; }
+  // A run of the table to be watched (the program shows it, then comes back).
+  void requestWatch(int index) { watchRequest_ = index; }
+  // The request, once (-1: none).
+  int takeWatchRequest() { return std::exchange(watchRequest_, -1); }
   Random& random() { return random_; }
   Physics& physics() { return *physics_; }
   Audio& audio() { return *audio_; }
@@ -125,6 +133,8 @@ class Engine {
   Clock clock_;
   Input input_;
   Store store_;
+  BestRuns bestRuns_;
+  int watchRequest_ = -1;
   Random random_;
   std::unique_ptr<World> world_;
   std::unique_ptr<Physics> physics_;
@@ -137,6 +147,7 @@ class Engine {
   std::shared_ptr<SceneLoad> pendingLoad_;
   std::vector<std::shared_ptr<SceneLoad>> backgroundLoads_;
   bool quit_ = false;
+  long sceneStarts_ = 0;
 };
 
 // The engine that api.h serves: the newest one made, until it goes. Every

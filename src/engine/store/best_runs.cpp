@@ -1,0 +1,153 @@
+#include "engine/store/best_runs.h"
+
+#include <algorithm>
+#include <charconv>
+#include <sstream>
+
+#include "engine/base/log.h"
+#include "engine/store/files.h"
+
+// File format, one item a line:
+//   rotorstorm-runs 1
+//   SCORE DATE SECONDS REPLAY START END     (best first, at most ten)
+//   end
+
+namespace rs {
+
+namespace {
+
+const char* const kHeader = "rotorstorm-runs 1";
+constexpr size_t kMaxFileBytes = 64 * 1024;
+
+bool plainName(const std::string& s) {
+  if (s.empty() || s.size() > 128 || s[0] == '.') return false;
+  for (char c : s)
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+          c == '-' || c == '_' || c == '.'))
+      return false;
+  return true;
+}
+
+bool ahead(const BestRun& a, const BestRun& b) {
+  return a.score != b.score ? a.score > b.score : a.date < b.date;
+}
+
+template <class T>
+bool number(const std::string& s, T& out) {
+  const auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+bool parseRun(const std::string& line, BestRun& run, std::string& why) {
+  std::istringstream in(line);
+  std::string f[6], extra;
+  for (auto& w : f)
+    if (!(in >> w)) {
+      why = "expected SCORE DATE SECONDS REPLAY START END";
+      return false;
+    }
+  if (in >> extra) {
+    why = "text after END";
+    return false;
+  }
+  if (!number(f[0], run.score) || !number(f[1], run.date) || !number(f[2], run.seconds) ||
+      !number(f[4], run.start) || !number(f[5], run.end) || !(run.seconds >= 0) ||
+      run.seconds > 1e9 || run.start < 0 ||
+      run.end < run.start) {
+    why = "bad number";
+    return false;
+  }
+  if (!plainName(f[3])) {
+    why = "bad replay name \"" + f[3] + "\"";
+    return false;
+  }
+  run.replay = f[3];
+  return true;
+}
+
+}  // namespace
+
+bool BestRuns::parse(const std::string& text, std::vector<BestRun>& out, std::string* why) {
+  std::vector<BestRun> runs;
+  std::istringstream in(text);
+  std::string line, what;
+  int lineNo = 0;
+  bool ended = false;
+  auto fail = [&](const std::string& w) {
+    if (why) *why = "line " + std::to_string(lineNo) + ": " + w;
+    return false;
+  };
+  while (std::getline(in, line)) {
+    ++lineNo;
+    if (ended) return fail("text after the end line");
+    if (lineNo == 1) {
+      if (line != kHeader) return fail("not a table of runs (expected \"" + std::string(kHeader) + "\")");
+      continue;
+    }
+    if (line == "end") {
+      ended = true;
+      continue;
+    }
+    BestRun run;
+    if (!parseRun(line, run, what)) return fail(what);
+    if (runs.size() == kSize) return fail("more than " + std::to_string(kSize) + " runs");
+    if (!runs.empty() && ahead(run, runs.back())) return fail("out of order");
+    runs.push_back(run);
+  }
+  if (!ended) {
+    if (why) *why = "cut short (no end line)";
+    return false;
+  }
+  out.swap(runs);
+  return true;
+}
+
+std::string BestRuns::format(const std::vector<BestRun>& runs) {
+  std::string text = std::string(kHeader) + "\n";
+  char seconds[32];
+  for (const BestRun& r : runs) {
+    const auto end = std::to_chars(seconds, seconds + sizeof seconds, r.seconds).ptr;
+    text += std::to_string(r.score) + " " + std::to_string(r.date) + " " +
+            std::string(seconds, end) + " " + r.replay + " " + std::to_string(r.start) + " " +
+            std::to_string(r.end) + "\n";
+  }
+  return text + "end\n";
+}
+
+void BestRuns::open(const std::string& path) {
+  path_ = path;
+  runs_.clear();
+  if (path_.empty()) return;
+  std::string text, why;
+  const ReadResult result = readFile(path_, text, why, kMaxFileBytes);
+  if (result == ReadResult::Missing) return;
+  if (result == ReadResult::Ok && parse(text, runs_, &why)) return;
+  runs_.clear();
+  log::error("best runs " + path_ + ": " + why + "; " + keepAside(path_) + "; starting empty");
+}
+
+bool BestRuns::add(const BestRun& run) {
+  if (!plainName(run.replay)) {
+    log::error("best runs: replay name \"" + run.replay + "\" is not a plain file name; not kept");
+    return false;
+  }
+  const auto at = std::upper_bound(runs_.begin(), runs_.end(), run, ahead);
+  if (at - runs_.begin() >= static_cast<long>(kSize)) return false;
+  runs_.insert(at, run);
+  if (runs_.size() > kSize) runs_.resize(kSize);
+  write();
+  return true;
+}
+
+bool BestRuns::names(const std::string& replay) const {
+  return std::any_of(runs_.begin(), runs_.end(), [&](const BestRun& r) { return r.replay == replay; });
+}
+
+void BestRuns::write() {
+  if (path_.empty()) return;
+  std::string why;
+  if (!replaceFile(path_, format(runs_), why))
+    log::error("best runs " + path_ + ": " + why + "; keeping the table in memory");
+}
+
+}  // namespace rs

@@ -1,0 +1,49 @@
+// The table of best runs: the ten highest scores of finished runs, each with
+// its date, its length and where its replay is, kept in a file of its own
+// beside the store (same care: atomic replace, a damaged file reported and
+// kept aside as "<file>.corrupt", then read as empty).
+//
+// Order: higher score first; of equal scores the earlier run stays ahead,
+// as the best score only moves for a strictly higher one.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace rs {
+
+struct BestRun {
+  int32_t score = 0;
+  int64_t date = 0;       // seconds since 1970 (UTC) when the run ended
+  double seconds = 0.0;   // game time from start to end
+  std::string replay;     // the replay's file name, in the replays folder
+  long start = 0, end = 0;  // the run's frames in that replay: [start, end)
+};
+
+class BestRuns {
+ public:
+  static constexpr size_t kSize = 10;
+
+  // Reads `path` (missing: an empty table; "" keeps it in memory only).
+  void open(const std::string& path);
+  const std::string& path() const { return path_; }
+  const std::vector<BestRun>& runs() const { return runs_; }
+
+  // Places a run; true if it made the table. Written at once.
+  bool add(const BestRun& run);
+  // Replay files the table still names.
+  bool names(const std::string& replay) const;
+
+  // The file format, for tests and the fuzzer.
+  static bool parse(const std::string& text, std::vector<BestRun>& out, std::string* why);
+  static std::string format(const std::vector<BestRun>& runs);
+
+ private:
+  void write();
+
+  std::string path_;
+  std::vector<BestRun> runs_;
+};
+
+}  // namespace rs
