@@ -84,6 +84,16 @@ std::shared_ptr<SceneLoad> loadSceneInBackground(const std::string& name) {
 bool sceneLoadDone(const std::shared_ptr<SceneLoad>& load) { return load && load->done(); }
 void quit() { E().requestQuit(); }
 
+std::vector<RunSummary> bestRuns() {
+  std::vector<RunSummary> out;
+  for (const BestRun& r : E().bestRuns().runs()) out.push_back({r.score, r.date, r.seconds});
+  return out;
+}
+
+void watchRun(int index) {
+  if (index >= 0 && index < static_cast<int>(E().bestRuns().runs().size())) E().requestWatch(index);
+}
+
 std::string intText(int value) { return std::to_string(value); }
 
 std::string floatText(float value) {

@@ -10,12 +10,14 @@
 //   physics     raycast, screenRay
 //   store       storeGetInt, storeSetInt, storeRaiseInt
 //   scenes      loadScene, reloadScene, loadSceneInBackground, quit
+//   best runs   bestRuns, watchRun
 //   text        intText, floatText
 //   debug       RS_DEBUG(line), debugRay
 #pragma once
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/audio/audio.h"
 #include "engine/effects/effects.h"
@@ -78,6 +80,17 @@ void reloadScene();
 std::shared_ptr<SceneLoad> loadSceneInBackground(const std::string& name);
 bool sceneLoadDone(const std::shared_ptr<SceneLoad>& load);
 void quit();
+
+// --- best runs ---
+struct RunSummary {
+  int32_t score = 0;
+  int64_t date = 0;      // seconds since 1970 (UTC) when it ended
+  double seconds = 0.0;  // how long it lasted, in game time
+};
+// The table of the ten best runs, best first.
+std::vector<RunSummary> bestRuns();
+// Shows that run's replay; the current scene comes back after it.
+void watchRun(int index);
 
 // --- text ---
 std::string intText(int value);      // plain decimal

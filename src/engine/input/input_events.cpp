@@ -83,4 +83,15 @@ void applyEvent(const InputEvent& e, Input& input) {
   }
 }
 
+bool isPress(const InputEvent& e) {
+  switch (e.verb) {
+    case InputEvent::Key:
+    case InputEvent::Mouse:
+    case InputEvent::VButton: return e.down;
+    case InputEvent::Touch: return e.phase == TouchPhase::Began;
+    case InputEvent::Quit: return true;
+    default: return false;
+  }
+}
+
 }  // namespace rs

@@ -54,6 +54,9 @@ class InputEvents {
   std::vector<InputEvent> events_;
 };
 
+// A key, mouse button or touch going down (or a quit): someone wants something.
+bool isPress(const InputEvent& e);
+
 // Feeds one event to `input` (quit is not the input's business: ignored).
 void applyEvent(const InputEvent& e, Input& input);
 

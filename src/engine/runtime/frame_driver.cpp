@@ -23,12 +23,31 @@ bool FrameDriver::frame(const FrameTimes& times, InputEvents& events) {
     events.clear();
     return false;
   }
+  if (source_) {
+    const int n = source_->framesFor(events);
+    events.clear();
+    for (int i = 0; i < n && !over_; ++i) {
+      FrameTimes recorded = times;
+      events_.clear();
+      if (!source_->next(frames_, recorded, events_)) {
+        over_ = true;
+        break;
+      }
+      run(recorded);
+    }
+    return !over_;
+  }
   std::swap(events_, events);
   events.clear();
   script_.take(frames_, events_);
   if (bot_) bot_(engine_, events_);
-  if (observer_) observer_->frameInput(frames_, times, events_);
+  run(times);
+  return !over_;
+}
 
+void FrameDriver::run(const FrameTimes& times) {
+  bindApi(&engine_);  // a window may show several engines, one at a time
+  if (observer_) observer_->frameInput(frames_, times, events_);
   Input& input = engine_.input();
   input.beginFrame();
   const bool quit = events_.applyTo(input);
@@ -38,7 +57,6 @@ bool FrameDriver::frame(const FrameTimes& times, InputEvents& events) {
 
   ++frames_;
   over_ = quit || engine_.quitRequested() || (maxFrames_ >= 0 && frames_ >= maxFrames_) || !traced;
-  return !over_;
 }
 
 bool FrameDriver::finish(std::string* error) {

@@ -7,15 +7,16 @@
 //   1. its input events, in this order: the loop's own (the devices'), the
 //      input script's for this frame number, the bot's;
 //   2. the observer sees the frame's number, times and events;
-//   3. Input::beginFrame, then the events into Input;
+//   3. api.h bound to this engine, Input::beginFrame, then the events into Input;
 //   4. Engine::frame;
 //   5. the trace line (a failed write ends the run);
 //   6. the end checks: a quit among the events or from the game, the frame
 //      count reached.
 //
 // Replays hook in at those two places: a recorder is an observer (it sees
-// everything a frame is given); a player calls frame() with the recorded
-// times and events, and no script and no bot.
+// everything a frame is given); a player is a frame source, which gives the
+// recorded times and events in place of the loop's, the script's and the
+// bot's, and reads the loop's events as the watcher's (pause, speed).
 #pragma once
 
 #include <functional>
@@ -49,6 +50,18 @@ class FrameObserver {
   virtual void frameInput(long frame, const FrameTimes& times, const InputEvents& events) = 0;
 };
 
+// Takes over where a frame's times and events come from (a replay player):
+// the loop's own events are then the watcher's, not the game's.
+class FrameSource {
+ public:
+  virtual ~FrameSource() = default;
+  // How many frames to run for one step of the loop, given its events
+  // (0: paused).
+  virtual int framesFor(const InputEvents& loop) = 0;
+  // Frame `frame`'s times and events; false when there are no more frames.
+  virtual bool next(long frame, FrameTimes& times, InputEvents& events) = 0;
+};
+
 class FrameDriver {
  public:
   // Adds the bot's events for this frame (it reads the engine, not Input).
@@ -61,6 +74,8 @@ class FrameDriver {
   bool open(const DriverSetup& setup, std::string* error);
   void setBot(Bot bot) { bot_ = std::move(bot); }
   void setObserver(FrameObserver* observer) { observer_ = observer; }
+  // With a source, frames run as it says and neither script nor bot is read.
+  void setSource(FrameSource* source) { source_ = source; }
 
   // Runs one frame given the loop's own events (taken: `events` is left
   // empty). False once the run is over; over() then stays true and further
@@ -79,11 +94,14 @@ class FrameDriver {
   Engine& engine() { return engine_; }
 
  private:
+  void run(const FrameTimes& times);
+
   Engine& engine_;
   InputScript script_;
   Trace trace_;
   Bot bot_;
   FrameObserver* observer_ = nullptr;
+  FrameSource* source_ = nullptr;
   long maxFrames_ = -1;
   long frames_ = 0;
   bool over_ = false;
