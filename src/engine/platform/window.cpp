@@ -44,22 +44,47 @@ void printStats(const FrameStats& s) {
   std::fflush(stdout);
 }
 
-int loop(WindowRun& run) {
-  while (true) {
+// The show's driver for the next turn, its engine given sound unless the
+// show wants silence; false when the show is over.
+bool follow(WindowShow& show, WindowRun& run, bool offscreen) {
+  FrameDriver* driver = show.driver();
+  if (!driver) return false;
+  const bool changed = driver != &run.driver();
+  run.setDriver(*driver);
+  run.setOverlay(show.overlay(), show.label());
+  Engine& engine = driver->engine();
+  if (changed && !offscreen && !show.silent() && engine.audio().silent()) engine.setAudio(openAudioDevice());
+  return true;
+}
+
+int loop(WindowShow& show, WindowRun& run, bool offscreen) {
+  while (follow(show, run, offscreen)) {
     if (run.paused()) {
       SDL_WaitEventTimeout(nullptr, kPausedWaitMs);
     } else if (const double wait = run.wait(WindowRun::secondsNow()); wait > 0.0) {
       std::this_thread::sleep_for(std::chrono::duration<double>(wait));
     }
-    if (!run.turn(WindowRun::secondsNow())) break;
+    if (!run.turn(WindowRun::secondsNow()) && (run.quitAsked() || !follow(show, run, offscreen))) break;
   }
   return run.finish();
 }
 #endif
 
-}  // namespace
+#ifndef __EMSCRIPTEN__
+// A show of one driver.
+class OneDriver : public WindowShow {
+ public:
+  explicit OneDriver(FrameDriver& driver) : driver_(driver) {}
+  FrameDriver* driver() override { return driver_.over() ? nullptr : &driver_; }
 
-int runWindow(FrameDriver& driver, const WindowOptions& options, FrameStats* stats) {
+ private:
+  FrameDriver& driver_;
+};
+#endif
+
+// SDL's video, events and gamepads; 0, or the exit status when there is no
+// display. `pads`: whether gamepads came up.
+int openVideo(const WindowOptions& options, bool& pads) {
   // Touches and the mouse each feed the input layer themselves: without
   // these, SDL would make up events from the other and a tap would count twice.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -79,10 +104,17 @@ int runWindow(FrameDriver& driver, const WindowOptions& options, FrameStats* sta
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return noDisplay("no screen to show a window on");
   }
-  const bool pads = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+  pads = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
   if (!pads) log::info(std::string("no gamepads: ") + SDL_GetError());
+  return 0;
+}
+
+}  // namespace
 
 #ifdef __EMSCRIPTEN__
+int runWindow(FrameDriver& driver, const WindowOptions& options, FrameStats* stats) {
+  bool pads = false;
+  if (const int status = openVideo(options, pads)) return status;
   (void)stats;  // the page reads the frames' figures from the run
   auto* run = new WindowRun(driver, options);
   std::string error;
@@ -94,17 +126,27 @@ int runWindow(FrameDriver& driver, const WindowOptions& options, FrameStats* sta
   if (engine.audio().silent()) engine.setAudio(openAudioDevice());
   runInBrowser(run, options.describe);
   return kRunsOnInBrowser;
+}
 #else
+int runWindow(FrameDriver& driver, const WindowOptions& options, FrameStats* stats) {
+  OneDriver show(driver);
+  return runWindow(show, options, stats);
+}
+
+int runWindow(WindowShow& show, const WindowOptions& options, FrameStats* stats) {
+  FrameDriver* first = show.driver();
+  if (!first) return 0;
+  bool pads = false;
+  if (const int status = openVideo(options, pads)) return status;
   int status;
   {
-    WindowRun run(driver, options);
+    WindowRun run(*first, options);
     std::string error;
     if (!run.open(&error)) {
       status = noDisplay(error);
     } else {
-      Engine& engine = driver.engine();
-      if (!options.offscreen && engine.audio().silent()) engine.setAudio(openAudioDevice());
-      status = loop(run);
+      if (!options.offscreen && !show.silent()) first->engine().setAudio(openAudioDevice());
+      status = loop(show, run, options.offscreen);
       const FrameStats measured = run.stats();
       if (options.printStats) printStats(measured);
       if (options.profile) run.printProfile();
@@ -115,7 +157,7 @@ int runWindow(FrameDriver& driver, const WindowOptions& options, FrameStats* sta
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   if (options.offscreen) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
   return status;
-#endif
 }
+#endif
 
 }  // namespace rs

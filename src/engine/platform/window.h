@@ -10,6 +10,7 @@
 
 namespace rs {
 
+class Engine;
 class FrameDriver;
 struct FrameStats;
 
@@ -44,6 +45,29 @@ struct WindowOptions {
 // engine and all that its hooks use must stay alive (on the heap); nothing
 // quits.
 constexpr int kRunsOnInBrowser = -1;
+
+// What one window shows when a program runs several engines in it, one at
+// a time (a replay shown over the title, then the title again). Asked
+// before every turn.
+class WindowShow {
+ public:
+  virtual ~WindowShow() = default;
+  // The driver whose frames run now; null ends the program. Asked again
+  // when the one given is over.
+  virtual FrameDriver* driver() = 0;
+  // An engine whose canvases are drawn over the driver's picture (null: none).
+  virtual Engine* overlay() { return nullptr; }
+  // A line shown at the left edge ("" none), e.g. "REPLAY 2x".
+  virtual std::string label() { return ""; }
+  // The driver's engine plays without sound.
+  virtual bool silent() { return false; }
+};
+
+#ifndef __EMSCRIPTEN__
+// Runs the show's drivers in one window, each until its run is over and the
+// show gives the next, or none. The rest as below. (A page runs one driver.)
+int runWindow(WindowShow& show, const WindowOptions& options, FrameStats* stats = nullptr);
+#endif
 
 // Runs the driver's engine in a window until the run is over (the game
 // quits, the window is closed, the driver's frame count is reached, or the

@@ -41,7 +41,7 @@ constexpr float kAutoScale = 0.0f;  // chosen from the measured frame time
 #endif
 
 WindowRun::WindowRun(FrameDriver& driver, const WindowOptions& options)
-    : driver_(driver), engine_(driver.engine()), options_(options),
+    : driver_(&driver), engine_(&driver.engine()), options_(options),
       pacer_(options.pace && options.fixedStep <= 0.0f, kStepEarly),
       renderScale_(options.renderScale > 0.0f ? options.renderScale
                    // Pictures that must not depend on the machine are drawn whole.
@@ -56,8 +56,17 @@ bool WindowRun::open(std::string* error) {
   if (!renderer_.init(error)) return false;
   SDL_StopTextInput();  // no on-screen keyboard or IME: the game reads keys only
   SDL_AddEventWatch(&WindowRun::appEventWatch, this);
-  engine_.setScreenSize(display_.drawableSize());
+  engine_->setScreenSize(display_.drawableSize());
   return true;
+}
+
+void WindowRun::setDriver(FrameDriver& driver) {
+  if (&driver == driver_) return;
+  driver_ = &driver;
+  engine_ = &driver.engine();
+  engine_->setScreenSize(display_.drawableSize());
+  events_.clear();  // what was pressed for the one shown before is not this one's
+  devices_.releaseAll(events_);
 }
 
 // On a phone the app may get no more time after this event reaches the
@@ -65,7 +74,7 @@ bool WindowRun::open(std::string* error) {
 int SDLCALL WindowRun::appEventWatch(void* self, SDL_Event* e) {
   auto* run = static_cast<WindowRun*>(self);
   if (e->type == SDL_APP_WILLENTERBACKGROUND || e->type == SDL_APP_TERMINATING) {
-    run->engine_.audio().setPaused(true);
+    run->engine_->audio().setPaused(true);
     run->flushStore();
   }
   return 1;
@@ -84,7 +93,7 @@ void WindowRun::windowEvent(const SDL_WindowEvent& w) {
   }
   // Sizes can change with resizes, fullscreen, moving to another display.
   if (display_.refreshSize()) {
-    engine_.setScreenSize(display_.drawableSize());
+    engine_->setScreenSize(display_.drawableSize());
     RS_DEBUG("drawable size " + std::to_string(static_cast<int>(display_.drawableSize().x)) + "x" +
              std::to_string(static_cast<int>(display_.drawableSize().y)));
   }
@@ -103,7 +112,7 @@ void WindowRun::pollEvents() {
       case SDL_KEYDOWN:
         if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
           display_.toggleFullscreen();
-          engine_.setScreenSize(display_.drawableSize());
+          engine_->setScreenSize(display_.drawableSize());
         }
         devices_.handle(e, events_, display_.windowSize(), display_.drawableSize());
         break;
@@ -116,9 +125,9 @@ void WindowRun::pollEvents() {
 }
 
 void WindowRun::flushStore() {
-  const long writes = engine_.store().writeCount();
-  engine_.store().flush();
-  if (engine_.store().writeCount() != writes && storeWritten_) storeWritten_();
+  const long writes = engine_->store().writeCount();
+  engine_->store().flush();
+  if (engine_->store().writeCount() != writes && storeWritten_) storeWritten_();
 }
 
 void WindowRun::setHidden(bool hidden) {
@@ -131,7 +140,7 @@ void WindowRun::updatePause() {
   if (away == paused_) return;
   paused_ = away;
   RS_DEBUG(away ? "paused: the window is away" : "resumed");
-  engine_.audio().setPaused(away);
+  engine_->audio().setPaused(away);
   if (away) {
     // Keys let go while away never arrive: the first step back lets go of everything.
     events_.clear();
@@ -148,14 +157,14 @@ void WindowRun::updatePause() {
 // screenshot's frame, which must be the last step before a drawing.
 int WindowRun::stepsToTake(double now) {
   long steps = pacer_.stepsDue(now);
-  if (const long left = driver_.framesLeft(); left >= 0) steps = std::min(steps, left);
-  if (!options_.screenshotPath.empty() && driver_.frames() <= options_.screenshotFrame)
-    steps = std::min(steps, options_.screenshotFrame - driver_.frames() + 1);
+  if (const long left = driver_->framesLeft(); left >= 0) steps = std::min(steps, left);
+  if (!options_.screenshotPath.empty() && driver_->frames() <= options_.screenshotFrame)
+    steps = std::min(steps, options_.screenshotFrame - driver_->frames() + 1);
   return static_cast<int>(steps);
 }
 
 bool WindowRun::turn(double now) {
-  if (driver_.over() || quit_ || screenshotWritten_ || screenshotFailed_) return false;
+  if (driver_->over() || quit_ || screenshotWritten_ || screenshotFailed_) return false;
   const bool wasPaused = paused_;
   const size_t waiting = events_.size();
   pollEvents();
@@ -168,28 +177,29 @@ bool WindowRun::turn(double now) {
   }
   const int steps = stepsToTake(now);
   if (steps == 0) return true;
-  const long writes = engine_.store().writeCount();
+  const long writes = engine_->store().writeCount();
   // The first drawing builds shaders and meshes: the profile starts after it.
   FrameProfile* profile = options_.profile && draws_ > 0 ? &profile_ : nullptr;
   if (profile) profile->beginFrame(renderScale_.scale());
   const FrameTimes times = options_.fixedStep > 0.0f
                                ? FrameTimes{options_.fixedStep, options_.fixedStep}
                                : FrameTimes{FramePacer::stepSeconds(), drawInterval_};
-  for (int i = 0; i < steps && !driver_.over(); ++i) {
-    driver_.frame(times, events_);
+  for (int i = 0; i < steps && !driver_->over(); ++i) {
+    driver_->frame(times, events_);
     ++steps_;
   }
   devices_.beginFrame();  // fingers lifted in those steps may be reused from now on
-  if (engine_.store().writeCount() != writes && storeWritten_) storeWritten_();
+  if (engine_->store().writeCount() != writes && storeWritten_) storeWritten_();
   if (profile) profile->mark(Pass::Simulation);
 
   renderer_.setSceneScale(renderScale_.scale());
-  renderer_.draw(engine_.world(), display_.drawableSize(), profile);
+  renderer_.setOverlay(overlay_ ? &overlay_->world() : nullptr, label_);
+  renderer_.draw(engine_->world(), display_.drawableSize(), profile);
   // Off screen, presenting does not wait for the drawing: wait here so
   // that timings count it.
   if (options_.offscreen) glFinish();
   if (draws_ > 0) work_ += secondsNow() - now;
-  if (!options_.screenshotPath.empty() && driver_.frames() == options_.screenshotFrame + 1) {
+  if (!options_.screenshotPath.empty() && driver_->frames() == options_.screenshotFrame + 1) {
     if (writeScreenshot())
       screenshotWritten_ = true;
     else
@@ -202,7 +212,7 @@ bool WindowRun::turn(double now) {
     profile->endFrame();
   }
   present(secondsNow());
-  return !driver_.over();
+  return !driver_->over();
 }
 
 void WindowRun::present(double now) {
@@ -256,11 +266,11 @@ int WindowRun::finish() {
   int status = 0;
   if (!options_.screenshotPath.empty() && !screenshotWritten_) {
     if (!screenshotFailed_)
-      log::error("screenshot: the run ended at frame " + std::to_string(driver_.frames()) +
+      log::error("screenshot: the run ended at frame " + std::to_string(driver_->frames()) +
                  ", before frame " + std::to_string(options_.screenshotFrame));
     status = 2;
   }
-  engine_.audio().setPaused(false);
+  engine_->audio().setPaused(false);
   flushStore();
   return status;
 }

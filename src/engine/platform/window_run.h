@@ -44,6 +44,15 @@ class WindowRun {
   WindowRun(const WindowRun&) = delete;
   WindowRun& operator=(const WindowRun&) = delete;
 
+  // From the next turn on, this driver's frames run and its engine is drawn.
+  void setDriver(FrameDriver& driver);
+  FrameDriver& driver() { return *driver_; }
+  // Canvases drawn over the picture (a title over a replay), and a line at
+  // the left edge; null and "" for none.
+  void setOverlay(Engine* overlay, std::string label) {
+    overlay_ = overlay;
+    label_ = std::move(label);
+  }
   // Window, context and renderer (SDL's video must be up); false with the reason.
   bool open(std::string* error);
   // One turn at `now` (seconds, any steady clock); false once the run is over.
@@ -52,6 +61,8 @@ class WindowRun {
   double wait(double now) const { return pacer_.wait(now); }
   // Away (focus lost, minimised, background): turns only look at events.
   bool paused() const { return paused_; }
+  // The window was closed (or the app told to end): nothing follows.
+  bool quitAsked() const { return quit_ || screenshotWritten_ || screenshotFailed_; }
   // Ends the run: sound resumed, the store written. The exit status: 0, or
   // 2 when a screenshot was asked for and not written.
   int finish();
@@ -83,8 +94,10 @@ class WindowRun {
   void present(double now);
   bool writeScreenshot();
 
-  FrameDriver& driver_;
-  Engine& engine_;
+  FrameDriver* driver_;
+  Engine* engine_;
+  Engine* overlay_ = nullptr;
+  std::string label_;
   const WindowOptions options_;  // a copy: a browser keeps the run on the heap
   Display display_;
   Renderer renderer_;

@@ -24,7 +24,7 @@ void Renderer::collect(World& world, const Camera* camera, float aspect) {
   scene_.begin(camera, aspect, env ? *env : defaultEnvironment_);
   for (MeshPart* m : world.each<MeshPart>()) scene_.add(*m);
   for (ParticleBurst* b : world.each<ParticleBurst>()) scene_.add(*b);
-  for (Canvas* c : world.each<Canvas>()) ui_.add(*c);
+  for (Canvas* c : (overlay_ ? *overlay_ : world).each<Canvas>()) ui_.add(*c);
 }
 
 Renderer::~Renderer() { freeSceneTarget(); }

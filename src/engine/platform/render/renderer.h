@@ -22,6 +22,13 @@ class Renderer {
   bool init(std::string* error);
   // With `profile`, the passes are timed and counted there.
   void draw(World& world, vec2 drawableSize, FrameProfile* profile = nullptr);
+  // From the next draw on: another world's canvases instead of the drawn
+  // world's (a title over a replay; null: its own), and a line of text at
+  // the left edge ("": none).
+  void setOverlay(World* canvases, std::string label) {
+    overlay_ = canvases;
+    ui_.setLabel(std::move(label));
+  }
   // The 3D scene is drawn at this share of the window's size, then stretched
   // to it (1: straight into the window); the UI stays at full size.
   void setSceneScale(float scale) { sceneScale_ = scale; }
@@ -38,6 +45,7 @@ class Renderer {
 
   ScenePass scene_;
   UiPass ui_;
+  World* overlay_ = nullptr;
   Environment defaultEnvironment_;
   float sceneScale_ = 1.0f;
   GLuint target_ = 0, targetColor_ = 0, targetDepth_ = 0;

@@ -128,6 +128,7 @@ void UiPass::draw(vec2 screenSize) {
     return a.canvas->order != b.canvas->order ? a.canvas->order < b.canvas->order : a.seen < b.seen;
   });
   for (const Entry& e : canvases_) drawTree(e.canvas->object(), true, screenSize);
+  if (!label_.empty()) drawLabel(screenSize);
   text_.endFrame();
   if (vertices_.empty()) return;
 
@@ -158,6 +159,19 @@ void UiPass::draw(vec2 screenSize) {
   }
   glBindVertexArray(0);
   glDepthMask(GL_TRUE);
+}
+
+// At the left edge halfway up, where neither the title nor the game's HUD
+// puts anything; sized by the screen's height, as canvases scale with it.
+void UiPass::drawLabel(vec2 screen) {
+  const float unit = screen.y / 720.0f;
+  const float middle = screen.y * 0.5f;
+  const Rect box{vec2(16.0f * unit, middle - 25.0f * unit), vec2(276.0f * unit, middle + 25.0f * unit)};
+  Quad back;
+  back.rect = box;
+  back.color = Color(0.0f, 0.0f, 0.0f, 0.55f);
+  drawQuad(back);
+  drawText(&label_, label_, 32.0f * unit, box, "center", Color(1.0f, 0.25f, 0.2f, 1.0f));
 }
 
 void UiPass::drawTree(const Object& obj, bool isCanvasRoot, vec2 screen) {

@@ -34,6 +34,8 @@ class UiPass {
   void begin() { canvases_.clear(); }
   void add(const Canvas& canvas) { canvases_.push_back({&canvas, canvases_.size()}); }
   void draw(vec2 screenSize);
+  // A line of text at the left edge, over everything ("": none).
+  void setLabel(std::string label) { label_ = std::move(label); }
   // What the last frame drew.
   size_t quadCount() const { return lastQuads_; }
   size_t drawCallCount() const { return runs_.size(); }
@@ -66,6 +68,7 @@ class UiPass {
   };
 
   void drawTree(const Object& obj, bool isCanvasRoot, vec2 screen);
+  void drawLabel(vec2 screen);
   void drawElement(const UIElement& e, vec2 screen);
   void drawImage(const UIImage& image, vec2 screen);
   void drawJoystick(const VirtualJoystick& stick, vec2 screen);
@@ -85,6 +88,7 @@ class UiPass {
     size_t seen;  // canvases of the same order keep the order they were found in
   };
   std::vector<Entry> canvases_;
+  std::string label_;
   TextCache text_;
   size_t lastQuads_ = 0;
 };
