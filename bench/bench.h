@@ -23,3 +23,4 @@ void benchScroller();
 void benchRender();
 void benchStartup();
 void benchPlay();
+void benchReplay();

@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
   const std::pair<const char*, void (*)()> all[] = {
       {"engine", benchEngine}, {"physics", benchPhysics}, {"scroller", benchScroller},
       {"render", benchRender}, {"startup", benchStartup},
-      {"play", benchPlay},
+      {"play", benchPlay}, {"replay", benchReplay},
   };
   for (auto [name, fn] : all) {
     bool wanted = argc < 2;

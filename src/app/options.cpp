@@ -24,7 +24,13 @@ const char* usage() {
   --bot                let the autopilot play
   --screenshot FILE    write frame --at-frame N as PNG and exit
   --at-frame N         the frame of --screenshot (default 0)
-  --data-dir DIR       where the best score is kept
+  --replay FILE        watch a replay (space pauses, 2 and 4 speed up, Escape
+                       goes to the title); with --headless, play it unseen
+  --verify             with --replay --headless: exit 0 only if the replay
+                       ends as recorded, else 2 naming the first frame that differs
+  --record FILE        write this session's replay to FILE (a window records
+                       into the data folder anyway)
+  --data-dir DIR       where the best score, best runs and replays are kept
   --assets DIR         the game's assets folder
   --fullscreen         start in fullscreen (F11 toggles)
   --no-vsync           do not wait for the display
@@ -72,6 +78,9 @@ bool parseOptions(int argc, char** argv, Options& o, std::string* error) {
     else if (a == "--no-vsync") o.noVsync = true;
     else if (a == "--no-pace") o.noPace = true;
     else if (a == "--profile") o.profile = true;
+    else if (a == "--verify") o.verify = true;
+    else if (a == "--replay") { if (!next(o.replay)) return false; }
+    else if (a == "--record") { if (!next(o.record)) return false; }
     else if (a == "--help" || a == "-h") o.help = true;
     else if (a == "--version") o.version = true;
     else if (a == "--scene") { if (!next(o.scene)) return false; }
@@ -132,6 +141,14 @@ bool parseOptions(int argc, char** argv, Options& o, std::string* error) {
       *error = "unknown option '" + std::string(a) + "' (see --help)";
       return false;
     }
+  }
+  if (o.verify && (o.replay.empty() || !o.headless)) {
+    *error = "option --verify needs --replay FILE and --headless";
+    return false;
+  }
+  if (!o.replay.empty() && (!o.input.empty() || o.bot || !o.record.empty())) {
+    *error = "option --replay plays what was recorded: no --input, --bot or --record with it";
+    return false;
   }
   return true;
 }

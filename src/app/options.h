@@ -26,6 +26,9 @@ struct Options {
   bool bot = false;        // --bot
   std::string screenshot;  // --screenshot FILE
   long atFrame = 0;        // --at-frame N
+  std::string replay;      // --replay FILE
+  bool verify = false;     // --verify
+  std::string record;      // --record FILE
   bool fullscreen = false; // --fullscreen
   bool noVsync = false;    // --no-vsync
   bool noPace = false;     // --no-pace

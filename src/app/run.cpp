@@ -5,9 +5,11 @@
 #include <memory>
 #include <string>
 
-#include "app/bot.h"
+#include "app/session.h"
+#include "app/show.h"
 #include "app/game_state.h"
 #include "app/icon.h"
+#include "engine/api.h"
 #include "engine/runtime/engine.h"
 #include "engine/base/log.h"
 #include "engine/platform/data_dir.h"
@@ -76,119 +78,156 @@ static void printStats(rs::Engine& e, const GameOvers& overs, double wallSeconds
   std::fflush(stdout);
 }
 
-// Everything a run uses, on the heap: in the browser the frames go on after
-// run() has returned.
-struct Session {
-  explicit Session(rs::EngineConfig config)
-      : engine(std::move(config)), driver(engine), overs(engine) {}
-  rs::Engine engine;
-  rs::FrameDriver driver;
-  Bot bot;
-  GameOvers overs;  // the driver's observer
-};
-
 static double secondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Plays a replay headless; with --verify, 0 only if it ends as recorded.
+static int playReplay(const Options& o, Session& session) {
+  const rs::Replay& r = *session.recorded();
+  rs::FrameDriver& driver = session.driver();
+  const rs::FrameTimes times{1.0f / 60.0f};
+  while (driver.frame(times)) continue;
+  session.finish();
+  if (!o.verify) return 0;
+  const long differs = session.player()->firstDifference();
+  const long frames = driver.frames();
+  int32_t score = Global::highscore;
+  const float health = Global::heli_HP;
+  if (differs >= 0)
+    return fail("replay " + o.replay + ": the game differs from the recording from frame " +
+                std::to_string(differs) + " on (its checksum there does not match)");
+  if (!r.finished)
+    return fail("replay " + o.replay + ": the recording was cut short at frame " +
+                std::to_string(r.frames.size()) + "; it has no recorded end to prove");
+  if (frames != static_cast<long>(r.frames.size()) || score != r.score || health != r.health ||
+      rs::stateChecksum(session.engine()) != r.endCheck)
+    return fail("replay " + o.replay + ": the game differs from the recording at its end, frame " +
+                std::to_string(frames) + ": score " + std::to_string(score) + " and health " +
+                rs::floatText(health) + ", recorded " + std::to_string(r.score) + " and " +
+                rs::floatText(r.health));
+  std::printf("replay %s: verified, %ld frames, score %d, health %s\n", o.replay.c_str(), frames,
+              static_cast<int>(score), rs::floatText(health).c_str());
+  return 0;
+}
+
+// Every failed write ends the run with status 2 and one line, after what
+// can still be kept is written (the store names its own failures). A
+// replay's store is in memory only, and meant to be.
+static int checkWrites(Session& s, int status) {
+  rs::Store& store = s.engine().store();
+  if (!s.player() && (!store.flush() || store.unsaved())) {
+    if (store.path().empty())
+      fail("the best score was not kept: no data folder (give one with --data-dir DIR)");
+    status = 2;
+  }
+  rs::log::printRepeats();
+  return status;
+}
+
+static int finishTrace(Session& s, int status) {
+  std::string error;
+  if (s.driver().finish(&error)) return status;
+  fail(error);
+  return 2;
 }
 
 int run(const Options& o) {
   rs::log::setDebug(o.debug);
   registerGameClasses();
-
-  rs::EngineConfig config;
   std::string error;
-  config.assetsDir = o.assetsDir.empty() ? rs::programAssetsDir(&error) : o.assetsDir;
-  if (config.assetsDir.empty()) return fail(error);
-  if (o.dataDir.empty()) {
-    const std::string dataDir = rs::userDataDir();
-    if (!dataDir.empty()) {
-      config.storeFile = dataDir + "/store.txt";
-      config.oldStoreFile = rs::oldUserDataDir() + "/store.txt";
-    }
-  } else {
-    config.storeFile = o.dataDir + "/store.txt";
-  }
-  if (config.storeFile.empty())
-    rs::log::warning("no data folder (HOME is not set?): the best score will not be kept; "
-                     "give one with --data-dir DIR");
-  config.seed = o.seed;
-  config.screenSize = rs::vec2(o.width, o.height);
-  config.deterministicLoads = o.headless;
-#ifdef __EMSCRIPTEN__
-  config.canQuit = false;  // a page has nothing to quit to
-  config.threads = false;
-#endif
-
-  auto session = std::make_unique<Session>(config);
-  rs::Engine& engine = session->engine;
-  if (!engine.init(&error)) return fail(error);
-  const std::string scene = o.scene.empty() ? engine.assets().sceneList().front() : o.scene;
-  if (!engine.startScene(scene, &error)) return fail(error);
-
-  rs::FrameDriver& driver = session->driver;
-  rs::DriverSetup setup;
-  setup.input = o.input;
-  setup.trace = o.trace;
-  setup.traceEvery = o.traceEvery;
-  setup.traceFilter = o.traceFilter;
-  setup.frames = o.frames;
-  if (!driver.open(setup, &error)) return fail(error);
-  Bot& bot = session->bot;
-  if (o.bot) driver.setBot([&bot](rs::Engine& e, rs::InputEvents& in) { bot.drive(e, in); });
-  GameOvers& overs = session->overs;
-  driver.setObserver(&overs);
-
   const auto started = std::chrono::steady_clock::now();
-  int status = 0;
+  auto wall = [&] { return secondsSince(started); };
+
   if (o.headless && o.screenshot.empty()) {
-    const rs::FrameTimes times{static_cast<float>(1.0 / o.fps)};
-    while (driver.frame(times))
-      if (overs.check() && o.untilGameOver) break;
-  } else {
-    rs::onDisplayLost([&] {
-      engine.store().flush();
-      overs.check();
-      if (o.stats) printStats(engine, overs, secondsSince(started));
-    });
-    rs::WindowOptions w;
-    w.width = o.width;
-    w.height = o.height;
-    w.fullscreen = o.fullscreen;
-    w.vsync = !o.noVsync;
-    w.pace = !o.noPace;
-    w.profile = o.profile;
-    w.renderScale = o.renderScale;
-    w.screenshotPath = o.screenshot;
-    w.screenshotFrame = o.atFrame;
-    w.offscreen = o.headless;
-    if (o.headless) w.fixedStep = static_cast<float>(1.0 / o.fps);  // a headless run that draws
-    w.appId = RS_APP_ID;
-    w.iconSize = kWindowIconSize;
-    w.iconRgba = drawIcon(kWindowIconSize);
-    rs::Engine* shown = &engine;
-    w.describe = [shown] { return describeGame(*shown); };
-    status = rs::runWindow(driver, w);
-    if (status == rs::kRunsOnInBrowser) {
-      session.release();  // the page ends the run, never the program
-      return 0;
+    std::unique_ptr<Session> session =
+        o.replay.empty() ? Session::game(o, false, &error) : Session::replay(o, o.replay, &error);
+    if (!session) return fail(error);
+    GameOvers overs(session->engine());
+    session->setWatcher(&overs);
+    int status = 0;
+    if (session->player()) {
+      status = playReplay(o, *session);
+    } else {
+      const rs::FrameTimes times{static_cast<float>(1.0 / o.fps)};
+      while (session->driver().frame(times))
+        if (overs.check() && o.untilGameOver) break;
+      session->finish();
     }
+    status = checkWrites(*session, status);
+    overs.check();
+    if (o.stats) printStats(session->engine(), overs, wall());
+    return finishTrace(*session, status);
   }
-  const double wall = secondsSince(started);
-  // Every failed write ends the run with status 2 and one line, after what
-  // can still be kept is written (the store names its own failures).
-  if (!engine.store().flush() || engine.store().unsaved()) {
-    if (engine.store().path().empty())
-      fail("the best score was not kept: no data folder (give one with --data-dir DIR)");
-    status = 2;
+
+#ifdef __EMSCRIPTEN__
+  // A page runs the game alone: no replays shown over it (yet), and the
+  // frames go on after run() has returned.
+  auto game = Session::game(o, false, &error);
+  if (!game) return fail(error);
+  rs::WindowOptions page;
+  page.width = o.width;
+  page.height = o.height;
+  page.renderScale = o.renderScale;
+  page.appId = RS_APP_ID;
+  rs::Engine* shown = &game->engine();
+  page.describe = [shown] { return describeGame(*shown); };
+  if (rs::runWindow(game->driver(), page) == rs::kRunsOnInBrowser) {
+    game.release();  // the page ends the run, never the program
+    return 0;
   }
-  rs::log::printRepeats();
-  overs.check();
-  if (o.stats) printStats(engine, overs, wall);
-  if (!driver.finish(&error)) {
-    fail(error);
-    status = 2;
+  return 2;
+#else
+  Show show(o);
+  if (!show.open(&error)) return fail(error);
+  rs::WindowOptions w;
+  w.width = o.width;
+  w.height = o.height;
+  if (Session* replay = show.game() ? nullptr : show.guest()) {
+    // The window the replay was played in.
+    w.width = static_cast<int>(replay->recorded()->size.x);
+    w.height = static_cast<int>(replay->recorded()->size.y);
   }
-  return status;
+  w.fullscreen = o.fullscreen;
+  w.vsync = !o.noVsync;
+  w.pace = !o.noPace;
+  w.profile = o.profile;
+  w.renderScale = o.renderScale;
+  w.screenshotPath = o.screenshot;
+  w.screenshotFrame = o.atFrame;
+  w.offscreen = o.headless;
+  if (o.headless) w.fixedStep = static_cast<float>(1.0 / o.fps);  // a headless run that draws
+  w.appId = RS_APP_ID;
+  w.iconSize = kWindowIconSize;
+  w.iconRgba = drawIcon(kWindowIconSize);
+  if (show.game()) {
+    rs::Engine* shown = &show.game()->engine();
+    w.describe = [shown] { return describeGame(*shown); };
+  }
+  // The game's game overs (the game's session, once made, lasts to the end).
+  std::unique_ptr<GameOvers> overs;
+  if (show.game()) {
+    overs = std::make_unique<GameOvers>(show.game()->engine());
+    show.game()->setWatcher(overs.get());
+  }
+  // The game's numbers, not those of a replay that was playing over it.
+  auto report = [&](int status) {
+    if (show.game()) show.finish();
+    Session* last = show.game() ? show.game() : show.guest();
+    if (!last) return status;
+    status = checkWrites(*last, status);
+    if (o.stats) {
+      GameOvers none(last->engine());  // --replay shown to its end: no game of its own counted
+      GameOvers& counted = overs ? *overs : none;
+      counted.check();
+      printStats(last->engine(), counted, wall());
+    }
+    show.finish();
+    return finishTrace(*last, status);
+  };
+  rs::onDisplayLost([&] { report(2); });
+  return report(rs::runWindow(show, w));
+#endif
 }
 
 }  // namespace app

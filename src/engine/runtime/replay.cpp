@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "engine/base/files.h"
 #include "engine/base/log.h"
 #include "engine/objects/registry.h"
 #include "engine/runtime/engine.h"
@@ -507,9 +508,9 @@ bool gunzip(const std::string&, std::string& text, bool* cutShort) {
 
 bool loadReplay(const std::string& path, Replay& out, std::string* error) {
   std::string data, text, why;
-  const ReadResult read = readFile(path, data, why, kMaxFileBytes);
-  if (read == ReadResult::Missing) why = "no such file";
-  if (read != ReadResult::Ok) {
+  const ReadStatus read = readRegularFile(path, kMaxFileBytes, data, why);
+  if (read == ReadStatus::Missing) why = "no such file";
+  if (read != ReadStatus::Ok) {
     if (error) *error = path + ": cannot read the replay: " + why;
     return false;
   }
@@ -549,7 +550,7 @@ std::string assetsDigest(const std::string& assetsDir, std::string* error) {
   Fnv h;
   for (const std::string& n : names) {
     std::string text, why;
-    if (readFile(assetsDir + "/" + n, text, why, kMaxFileBytes) != ReadResult::Ok) {
+    if (readRegularFile(assetsDir + "/" + n, kMaxFileBytes, text, why) != ReadStatus::Ok) {
       if (error) *error = assetsDir + "/" + n + ": " + why;
       return "";
     }

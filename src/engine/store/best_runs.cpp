@@ -4,6 +4,7 @@
 #include <charconv>
 #include <sstream>
 
+#include "engine/base/files.h"
 #include "engine/base/log.h"
 #include "engine/store/files.h"
 
@@ -119,9 +120,9 @@ void BestRuns::open(const std::string& path) {
   runs_.clear();
   if (path_.empty()) return;
   std::string text, why;
-  const ReadResult result = readFile(path_, text, why, kMaxFileBytes);
-  if (result == ReadResult::Missing) return;
-  if (result == ReadResult::Ok && parse(text, runs_, &why)) return;
+  const ReadStatus result = readRegularFile(path_, kMaxFileBytes, text, why);
+  if (result == ReadStatus::Missing) return;
+  if (result == ReadStatus::Ok && parse(text, runs_, &why)) return;
   runs_.clear();
   log::error("best runs " + path_ + ": " + why + "; " + keepAside(path_) + "; starting empty");
 }

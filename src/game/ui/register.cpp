@@ -6,6 +6,7 @@
 #include "game/ui/UI_in_main_menu.h"
 #include "game/ui/UI_ingame.h"
 #include "game/ui/UI_loading.h"
+#include "game/ui/best_runs_table.h"
 #include "game/ui/on_off_window.h"
 #include "game/ui/restart_button.h"
 #include "game/ui/start_script.h"
@@ -22,4 +23,5 @@ void register_ui_classes(rs::Registry& r) {
   r.add(test::staticInfo());
   r.add(best_banner::staticInfo());
   r.add(world_label::staticInfo());
+  r.add(best_runs_table::staticInfo());
 }

@@ -1,0 +1,247 @@
+#include "app/session.h"
+
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+
+#include "engine/base/log.h"
+#include "engine/objects/registry.h"
+#include "engine/platform/data_dir.h"
+#include "game/state/Global.h"
+
+namespace app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The scenes of the scrolling shooter: a run is the life of one of them.
+const std::vector<std::string> kRunScenes = {"scroller_1", "scroller_ingame"};
+const char* const kGameScene = "scroller_1";
+// Recordings that no best run names: the newest few are kept, for a look back.
+constexpr size_t kKeptRecordings = 10;
+const char* const kReplayExtension = ".replay";
+
+// A name for a new recording that is not taken yet.
+std::string newRecordingPath(const std::string& folder) {
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
+  std::error_code ec;
+  std::string path = folder + "/" + stamp;
+  const size_t base = path.size();
+  for (int n = 1;; ++n) {
+    path += kReplayExtension;
+    if (!fs::exists(path, ec)) return path;
+    path.resize(base);
+    path += '-';
+    path += std::to_string(n);
+  }
+}
+
+// Recordings beyond the newest few, that no best run names, go.
+void pruneRecordings(const std::string& folder, const rs::BestRuns& table, const std::string& keep) {
+  std::error_code ec;
+  std::vector<fs::path> old;
+  for (const auto& entry : fs::directory_iterator(folder, ec))
+    if (entry.path().extension() == kReplayExtension && entry.path().filename() != keep &&
+        !table.names(entry.path().filename().string()))
+      old.push_back(entry.path());
+  if (old.size() <= kKeptRecordings) return;
+  std::sort(old.begin(), old.end());  // names are dates
+  for (size_t i = 0; i + kKeptRecordings < old.size(); ++i) fs::remove(old[i], ec);
+}
+
+void outcome(int32_t& score, float& health) {
+  score = Global::highscore;
+  health = Global::heli_HP;
+}
+
+}  // namespace
+
+DataPaths dataPaths(const Options& o) {
+  DataPaths p;
+  p.dir = o.dataDir.empty() ? rs::userDataDir() : o.dataDir;
+  if (p.dir.empty()) return p;
+  p.store = p.dir + "/store.txt";
+  if (o.dataDir.empty()) p.oldStore = rs::oldUserDataDir() + "/store.txt";
+  p.runs = p.dir + "/runs.txt";
+  p.replays = p.dir + "/replays";
+  return p;
+}
+
+const std::string& assetsDigestOf(const std::string& assetsDir, std::string* error) {
+  static std::string dir, digest;
+  if (digest.empty() || dir != assetsDir) {
+    dir = assetsDir;
+    digest = rs::assetsDigest(assetsDir, error);
+  }
+  return digest;
+}
+
+static std::string assetsFolder(const Options& o, std::string* error) {
+  return o.assetsDir.empty() ? rs::programAssetsDir(error) : o.assetsDir;
+}
+
+bool Session::start(const Options& o, rs::EngineConfig config, const std::string& scene,
+                    std::string* error) {
+  // As a fresh process: what a replay of this session starts from.
+  rs::registry().resetGlobals();
+#ifdef __EMSCRIPTEN__
+  config.canQuit = false;  // a page has nothing to quit to
+  config.threads = false;
+#endif
+  engine_ = std::make_unique<rs::Engine>(std::move(config));
+  if (!engine_->init(error)) return false;
+  const std::string first = scene.empty() ? engine_->assets().sceneList().front() : scene;
+  if (!engine_->startScene(first, error)) return false;
+  driver_ = std::make_unique<rs::FrameDriver>(*engine_);
+  rs::DriverSetup setup;
+  setup.input = o.input;
+  setup.trace = o.trace;
+  setup.traceEvery = o.traceEvery;
+  setup.traceFilter = o.traceFilter;
+  setup.frames = o.frames;
+  if (!driver_->open(setup, error)) return false;
+  driver_->setObserver(this);
+  return true;
+}
+
+std::unique_ptr<Session> Session::game(const Options& o, bool record, std::string* error) {
+  std::unique_ptr<Session> s(new Session);
+  rs::EngineConfig config;
+  config.assetsDir = assetsFolder(o, error);
+  if (config.assetsDir.empty()) return nullptr;
+  const DataPaths paths = dataPaths(o);
+  config.storeFile = paths.store;
+  config.oldStoreFile = paths.oldStore;
+  if (config.storeFile.empty())
+    rs::log::warning("no data folder (HOME is not set?): the best score will not be kept; "
+                     "give one with --data-dir DIR");
+  config.runsFile = paths.runs;
+  config.seed = o.seed;
+  config.screenSize = rs::vec2(o.width, o.height);
+  if (!s->start(o, config, o.scene, error)) return nullptr;
+  if (o.bot) s->driver_->setBot([b = &s->bot_](rs::Engine& e, rs::InputEvents& in) { b->drive(e, in); });
+
+  std::string path = o.record;
+  if (path.empty() && record && !paths.replays.empty()) {
+    std::error_code ec;
+    fs::create_directories(paths.replays, ec);
+    path = newRecordingPath(paths.replays);
+    pruneRecordings(paths.replays, s->engine_->bestRuns(), "");
+  }
+  if (path.empty()) return s;
+
+  rs::ReplayRecorder::Setup rec;
+  rec.path = path;
+  rec.header.program = RS_VERSION;
+  rec.header.assets = assetsDigestOf(config.assetsDir, error);
+  if (rec.header.assets.empty()) return nullptr;
+  rec.header.seed = o.seed;
+  rec.header.scene = s->engine_->sceneName();
+  rec.header.size = config.screenSize;
+  rec.header.store = s->engine_->store().values();
+  rec.header.best = s->engine_->bestRuns().runs();
+  rec.runScenes = kRunScenes;
+  rec.outcome = outcome;
+  s->recorder_ = std::make_unique<rs::ReplayRecorder>(*s->engine_);
+  if (!s->recorder_->open(std::move(rec), error)) return nullptr;
+  return s;
+}
+
+std::unique_ptr<Session> Session::replay(const Options& o, const std::string& path, std::string* error) {
+  std::unique_ptr<Session> s(new Session);
+  s->replay_ = std::make_unique<rs::Replay>();
+  rs::Replay& r = *s->replay_;
+  if (!rs::loadReplay(path, r, error)) return nullptr;
+  rs::EngineConfig config;
+  config.assetsDir = assetsFolder(o, error);
+  if (config.assetsDir.empty()) return nullptr;
+  const std::string& digest = assetsDigestOf(config.assetsDir, error);
+  if (digest.empty()) return nullptr;
+  if (digest != r.assets) {
+    *error = path + ": recorded on other assets (digest " + r.assets + ", these are " + digest +
+             "): it would not play the same, so it is not played";
+    return nullptr;
+  }
+  if (r.program != RS_VERSION)
+    rs::log::warning(path + ": recorded by rotorstorm " + r.program + ", played by " RS_VERSION);
+  config.seed = r.seed;
+  config.screenSize = r.size;
+  // In memory only: a replay never writes the player's files.
+  if (!s->start(o, config, r.scene, error)) return nullptr;
+  for (const auto& [key, value] : r.store) s->engine_->store().setInt(key, value);
+  s->engine_->store().flush();
+  for (const rs::BestRun& b : r.best) s->engine_->bestRuns().add(b);
+  s->player_ = std::make_unique<rs::ReplayPlayer>(r, *s->engine_, fs::path(path).filename().string());
+  s->driver_->setSource(s->player_.get());
+  return s;
+}
+
+std::unique_ptr<Session> Session::autopilot(const Options& o, std::string* error) {
+  std::unique_ptr<Session> s(new Session);
+  rs::EngineConfig config;
+  config.assetsDir = assetsFolder(o, error);
+  if (config.assetsDir.empty()) return nullptr;
+  config.seed = static_cast<uint64_t>(std::time(nullptr));  // a different flight every time
+  config.screenSize = rs::vec2(o.width, o.height);
+  if (!s->start(o, config, kGameScene, error)) return nullptr;
+  s->autopilot_ = std::make_unique<AutopilotSource>(*s->engine_, s->bot_);
+  s->driver_->setSource(s->autopilot_.get());
+  return s;
+}
+
+int AutopilotSource::framesFor(const rs::InputEvents& loop) {
+  for (const rs::InputEvent& e : loop.list())
+    if (rs::isPress(e)) interrupted_ = true;
+  return 1;
+}
+
+bool AutopilotSource::next(long, rs::FrameTimes& times, rs::InputEvents& events) {
+  if (interrupted_) return false;
+  times = {1.0f / 60.0f, times.draw};
+  bot_.drive(engine_, events);
+  return true;
+}
+
+Session::~Session() { finish(); }
+
+void Session::finish() {
+  if (finished_ || !driver_) return;
+  finished_ = true;
+  if (recorder_) recorder_->finish(driver_->frames());
+  engine_->store().flush();
+}
+
+void Session::frameInput(long frame, const rs::FrameTimes& times, const rs::InputEvents& events) {
+  if (!events.empty()) lastInput_ = frame + 1;
+  if (recorder_) recorder_->frameInput(frame, times, events);
+  if (watcher_) watcher_->frameInput(frame, times, events);
+}
+
+void SharedState::save() {
+  values_.clear();
+  for (const rs::Field& f : rs::registry().globals()) {
+    uint32_t v = 0;
+    const void* p = f.ptr(nullptr);
+    if (f.type == rs::FieldType::Bool) v = *static_cast<const bool*>(p);
+    if (f.type == rs::FieldType::Int || f.type == rs::FieldType::Float) std::memcpy(&v, p, 4);
+    values_.push_back(v);
+  }
+}
+
+void SharedState::restore() const {
+  size_t i = 0;
+  for (const rs::Field& f : rs::registry().globals()) {
+    if (i >= values_.size()) return;
+    const uint32_t v = values_[i++];
+    void* p = f.ptr(nullptr);
+    if (f.type == rs::FieldType::Bool) *static_cast<bool*>(p) = v != 0;
+    if (f.type == rs::FieldType::Int || f.type == rs::FieldType::Float) std::memcpy(p, &v, 4);
+  }
+}
+
+}  // namespace app

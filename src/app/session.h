@@ -1,0 +1,98 @@
+// Sessions: one engine and its frame driver each. The game as played (the
+// title first, recorded into the data folder), a replay being watched or
+// proven, or the autopilot flying behind the title.
+//
+// Every session starts as a fresh process would (the shared game state
+// reset), which is what makes a session's replay play the same. A session
+// shown over another one (watching from the title) keeps the other's shared
+// state aside and puts it back when it ends.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/bot.h"
+#include "app/options.h"
+#include "engine/runtime/engine.h"
+#include "engine/runtime/frame_driver.h"
+#include "engine/runtime/replay.h"
+
+namespace app {
+
+// The folders a session keeps its files in.
+struct DataPaths {
+  std::string dir;      // "" when the platform has no data folder
+  std::string store, oldStore, runs, replays;
+};
+DataPaths dataPaths(const Options& o);
+
+// The autopilot's frames for a driver: its events only, until any input
+// of the watcher's.
+class AutopilotSource : public rs::FrameSource {
+ public:
+  AutopilotSource(rs::Engine& engine, Bot& bot) : engine_(engine), bot_(bot) {}
+  int framesFor(const rs::InputEvents& loop) override;
+  bool next(long frame, rs::FrameTimes& times, rs::InputEvents& events) override;
+
+ private:
+  rs::Engine& engine_;
+  Bot& bot_;
+  bool interrupted_ = false;
+};
+
+class Session : public rs::FrameObserver {
+ public:
+  // The game from the options' scene (default: the title); recorded into
+  // --record, or into the data folder when `record` is set.
+  static std::unique_ptr<Session> game(const Options& o, bool record, std::string* error);
+  // A replay file, from its first frame; refused when it was recorded on
+  // other assets.
+  static std::unique_ptr<Session> replay(const Options& o, const std::string& path, std::string* error);
+  // The autopilot in the game scene, not recorded.
+  static std::unique_ptr<Session> autopilot(const Options& o, std::string* error);
+  ~Session() override;
+
+  rs::Engine& engine() { return *engine_; }
+  rs::FrameDriver& driver() { return *driver_; }
+  rs::ReplayPlayer* player() { return player_.get(); }
+  const rs::Replay* recorded() const { return replay_.get(); }
+  // Frames since the last input event (the title's idle time).
+  long idleFrames() const { return driver_->frames() - lastInput_; }
+  void resetIdle() { lastInput_ = driver_->frames(); }
+  // The end of the session: the replay's end line, the store written.
+  void finish();
+
+  void frameInput(long frame, const rs::FrameTimes& times, const rs::InputEvents& events) override;
+  // Another observer of the frames (game overs for --stats); null for none.
+  void setWatcher(rs::FrameObserver* watcher) { watcher_ = watcher; }
+
+ private:
+  Session() = default;
+  bool start(const Options& o, rs::EngineConfig config, const std::string& scene, std::string* error);
+
+  std::unique_ptr<rs::Engine> engine_;
+  std::unique_ptr<rs::FrameDriver> driver_;
+  std::unique_ptr<rs::ReplayRecorder> recorder_;
+  std::unique_ptr<rs::Replay> replay_;
+  std::unique_ptr<rs::ReplayPlayer> player_;
+  Bot bot_;
+  std::unique_ptr<AutopilotSource> autopilot_;
+  rs::FrameObserver* watcher_ = nullptr;
+  long lastInput_ = 0;
+  bool finished_ = false;
+};
+
+// The shared game state's values, to keep aside while another session runs.
+class SharedState {
+ public:
+  void save();
+  void restore() const;
+
+ private:
+  std::vector<uint32_t> values_;  // bool, int and float fields, bit for bit
+};
+
+// The digest of the assets in use, computed once.
+const std::string& assetsDigestOf(const std::string& assetsDir, std::string* error);
+
+}  // namespace app

@@ -1,0 +1,174 @@
+#include "app/show.h"
+
+#include <chrono>
+
+#include "engine/base/log.h"
+
+namespace app {
+
+namespace {
+
+// Idle time on the title before a replay plays behind it.
+constexpr long kAttractFrames = 20 * 60;
+// Catching up with a run's start, per turn: well inside a frame at 60 Hz.
+constexpr std::chrono::milliseconds kCatchUpBudget{6};
+
+// What a replay shown inside the game takes from the command line: the
+// folders, not the script, trace or frame count of the game.
+Options guestOptions(const Options& o) {
+  Options g;
+  g.assetsDir = o.assetsDir;
+  g.dataDir = o.dataDir;
+  g.width = o.width;
+  g.height = o.height;
+  return g;
+}
+
+std::unique_ptr<Session> makeReplay(const Options& o, const std::string& path, std::string* error) {
+  return Session::replay(guestOptions(o), path, error);
+}
+
+std::unique_ptr<Session> makeAutopilot(const Options& o, const std::string&, std::string* error) {
+  return Session::autopilot(guestOptions(o), error);
+}
+
+}  // namespace
+
+bool Show::open(std::string* error) {
+  noAttract_ = options_.frames >= 0 || !options_.screenshot.empty() || !options_.input.empty();
+  if (!options_.replay.empty()) {
+    guest_ = Session::replay(options_, options_.replay, error);
+    return guest_ != nullptr;
+  }
+  game_ = Session::game(options_, options_.screenshot.empty(), error);
+  return game_ != nullptr;
+}
+
+rs::FrameDriver* Show::driver() {
+  if (shown() && guest_->driver().over()) endGuest();
+  if (!guest_ && !game_) {
+    // After --replay: the title, as the program starts.
+    std::string error;
+    game_ = Session::game(options_, true, &error);
+    if (!game_) {
+      rs::log::error(error);
+      return nullptr;
+    }
+  }
+  if (shown()) return &guest_->driver();
+  if (game_->driver().over()) {
+    finish();
+    return nullptr;
+  }
+  const bool onTitle = game_->engine().sceneIndex() == 0;
+  if (const int index = game_->engine().takeWatchRequest(); index >= 0) {
+    watch(index);
+  } else if (readying_ && attract_ && (game_->idleFrames() < kAttractFrames || !onTitle)) {
+    dropGuest();  // someone came back before it was ready
+  } else if (!guest_ && !noAttract_ && onTitle && game_->idleFrames() >= kAttractFrames) {
+    attract();
+  }
+  if (readying_) catchUp();
+  return shown() ? &guest_->driver() : &game_->driver();
+}
+
+rs::Engine* Show::overlay() { return attract_ && shown() && game_ ? &game_->engine() : nullptr; }
+
+std::string Show::label() {
+  if (!shown()) return "";
+  const rs::ReplayPlayer* p = guest_->player();
+  if (!p) return "DEMO";  // the autopilot: no replay, but not the player either
+  if (p->paused()) return "REPLAY  PAUSED";
+  return p->speed() > 1 ? "REPLAY  " + std::to_string(p->speed()) + "x" : "REPLAY";
+}
+
+void Show::finish() {
+  if (shown() && game_)
+    endGuest();
+  else if (game_)
+    dropGuest();
+  if (game_) game_->finish();
+}
+
+// Every session starts from a fresh shared state: the game's is kept aside
+// while the guest is made.
+bool Show::makeGuest(std::unique_ptr<Session> (*make)(const Options&, const std::string&, std::string*),
+                     const std::string& path) {
+  dropGuest();
+  gameState_.save();
+  std::string error;
+  guest_ = make(options_, path, &error);
+  guestState_.save();
+  gameState_.restore();
+  if (!guest_) rs::log::error("cannot show the run: " + error);
+  return guest_ != nullptr;
+}
+
+void Show::watch(int index) {
+  const auto& runs = game_->engine().bestRuns().runs();
+  if (index < 0 || index >= static_cast<int>(runs.size())) return;
+  const rs::BestRun run = runs[index];
+  if (!makeGuest(makeReplay, dataPaths(options_).replays + "/" + run.replay)) return;
+  guest_->player()->stopAt(run.end);
+  startAt_ = run.start;
+  readying_ = true;
+  attract_ = false;
+}
+
+void Show::attract() {
+  const auto& runs = game_->engine().bestRuns().runs();
+  if (!runs.empty()) {
+    watch(0);
+    if (guest_) guest_->player()->endOnInput();
+  }
+  if (!guest_) {
+    if (!makeGuest(makeAutopilot, "")) {
+      noAttract_ = true;
+      return;
+    }
+    startAt_ = 0;
+    readying_ = true;
+  }
+  attract_ = true;
+}
+
+// The session's frames before the run, unseen, as many as the budget allows.
+void Show::catchUp() {
+  gameState_.save();
+  guestState_.restore();
+  rs::FrameDriver& d = guest_->driver();
+  const auto until = std::chrono::steady_clock::now() + kCatchUpBudget;
+  while (d.frames() < startAt_ && !d.over() && std::chrono::steady_clock::now() < until)
+    d.frame(rs::FrameTimes{});
+  guestState_.save();
+  gameState_.restore();
+  if (d.over()) {
+    rs::log::error("the replay ends before the run it should hold (frame " + std::to_string(startAt_) + ")");
+    dropGuest();
+  } else if (d.frames() >= startAt_) {
+    showGuest();
+  }
+}
+
+void Show::showGuest() {
+  readying_ = false;
+  gameState_.save();
+  guestState_.restore();
+}
+
+void Show::endGuest() {
+  guest_.reset();
+  attract_ = false;
+  if (!game_) return;
+  gameState_.restore();
+  game_->resetIdle();  // 20 s more before the next
+}
+
+void Show::dropGuest() {
+  if (!readying_) return;
+  guest_.reset();
+  readying_ = false;
+  attract_ = false;
+}
+
+}  // namespace app

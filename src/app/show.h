@@ -1,0 +1,64 @@
+// The window's show: the game, and the replays shown in the same window.
+//
+// The game runs until it asks to watch a run of its table (the title's
+// rows), or sits on the title 20 s without input: then a replay (the best
+// run, or the autopilot when there is none) plays silent with the title
+// over it, and any input brings the title back at once. A run watched from
+// the table plays from its start to its end, then the title comes back.
+// `--replay FILE` starts with that replay and goes on to the title.
+//
+// A run's replay begins with its session's first frame: the frames before
+// the run are caught up unseen a few milliseconds a turn while the title
+// goes on, so the window never stalls. While a replay plays the game stands
+// still; the shared game state of each is kept aside while the other runs.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/session.h"
+#include "engine/platform/window.h"
+
+namespace app {
+
+class Show : public rs::WindowShow {
+ public:
+  explicit Show(const Options& o) : options_(o) {}
+  // The first session: the game, or the replay of --replay; false with a message.
+  bool open(std::string* error);
+
+  rs::FrameDriver* driver() override;
+  rs::Engine* overlay() override;
+  std::string label() override;
+  bool silent() override { return shown(); }
+
+  // The end of the window: a replay still playing gives the shared state
+  // back before the game's session writes its end.
+  void finish();
+
+  // The game's session (null while --replay has not reached the title).
+  Session* game() { return game_.get(); }
+  // The replay or autopilot being shown or readied (null: none).
+  Session* guest() { return guest_.get(); }
+
+ private:
+  bool shown() const { return guest_ && !readying_; }
+  bool makeGuest(std::unique_ptr<Session> (*make)(const Options&, const std::string&, std::string*),
+                 const std::string& path);
+  void watch(int index);
+  void attract();
+  void catchUp();
+  void showGuest();
+  void endGuest();
+  void dropGuest();
+
+  const Options& options_;
+  std::unique_ptr<Session> game_, guest_;
+  SharedState gameState_, guestState_;  // each one's while the other runs
+  bool readying_ = false;  // the guest is catching up to `startAt_`, unseen
+  long startAt_ = 0;
+  bool attract_ = false;
+  bool noAttract_ = false;  // counted, scripted and screenshot runs keep to their frames
+};
+
+}  // namespace app
