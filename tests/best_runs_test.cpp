@@ -1,0 +1,159 @@
+// The table of best runs: its order, its limit, its file and a damaged file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/base/log.h"
+#include "engine/store/best_runs.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+rs::BestRun run(int32_t score, int64_t date) {
+  rs::BestRun r;
+  r.score = score;
+  r.date = date;
+  r.seconds = 61.5;
+  r.replay = std::to_string(date);
+  r.replay.insert(0, 1, 'r');
+  r.replay += ".replay";
+  r.start = 10;
+  r.end = 20;
+  return r;
+}
+
+std::string tempFile(const std::string& name) {
+  char tmpl[] = "/tmp/rs_runs_XXXXXX";
+  return std::string(mkdtemp(tmpl)) + "/" + name;
+}
+
+TEST(BestRuns, HigherScoresFirstEqualScoresKeepTheEarlierAheadTenAtMost) {
+  rs::BestRuns table;
+  table.open("");
+  // date = order of play
+  const int32_t scores[] = {300, 900, 900, 100, 1200, 50, 700, 900, 0, 400, 800, 20, 10};
+  for (int64_t i = 0; i < static_cast<int64_t>(std::size(scores)); ++i) table.add(run(scores[i], i));
+  const auto& runs = table.runs();
+  ASSERT_EQ(runs.size(), rs::BestRuns::kSize);
+  const std::pair<int32_t, int64_t> want[] = {{1200, 4}, {900, 1}, {900, 2}, {900, 7}, {800, 10},
+                                              {700, 6},  {400, 9}, {300, 0}, {100, 3}, {50, 5}};
+  for (size_t i = 0; i < runs.size(); ++i) {
+    EXPECT_EQ(runs[i].score, want[i].first) << i;
+    EXPECT_EQ(runs[i].date, want[i].second) << i;
+  }
+  EXPECT_FALSE(table.add(run(50, 99))) << "a tie with the last does not push it out";
+  EXPECT_TRUE(table.add(run(51, 99)));
+  EXPECT_EQ(table.runs().back().score, 51);
+  EXPECT_FALSE(table.names("r5.replay")) << "the run pushed out no longer keeps its replay";
+  EXPECT_TRUE(table.names("r4.replay"));
+}
+
+TEST(BestRuns, TheFileKeepsTheTableBitForBit) {
+  const std::string path = tempFile("runs.txt");
+  {
+    rs::BestRuns table;
+    table.open(path);
+    table.add(run(500, 1798000000));
+    rs::BestRun odd = run(70, 1798000001);
+    odd.seconds = 0.1 + 0.2;  // no short decimal
+    table.add(odd);
+  }
+  rs::BestRuns again;
+  again.open(path);
+  ASSERT_EQ(again.runs().size(), 2u);
+  EXPECT_EQ(again.runs()[0].score, 500);
+  EXPECT_EQ(again.runs()[1].seconds, 0.1 + 0.2);
+  EXPECT_EQ(again.runs()[1].replay, "r1798000001.replay");
+  EXPECT_EQ(again.runs()[1].start, 10);
+  EXPECT_EQ(again.runs()[1].end, 20);
+}
+
+TEST(BestRuns, ADamagedFileIsReportedKeptAsideAndReadAsEmpty) {
+  const std::string good = rs::BestRuns::format({run(9, 1), run(5, 2)});
+  std::string eleven = "rotorstorm-runs 1\n";
+  for (int i = 0; i < 11; ++i) eleven += "1 " + std::to_string(i) + " 1 a.replay 0 1\n";
+  const std::pair<const char*, std::string> cases[] = {
+      {"garbage", "hello\n"},
+      {"cut short", good.substr(0, good.size() - 4)},
+      {"torn line", good.substr(0, good.size() - 12)},
+      {"out of order", rs::BestRuns::format({run(5, 1), run(9, 2)})},
+      {"more than ten", eleven + "end\n"},
+      {"a path for a replay", "rotorstorm-runs 1\n1 1 1 ../store.txt 0 1\nend\n"},
+      {"end before start", "rotorstorm-runs 1\n1 1 1 a.replay 5 4\nend\n"},
+      {"no length", "rotorstorm-runs 1\n1 1 nan a.replay 0 1\nend\n"},
+      {"text after the end", good + "1 1 1 a.replay 0 1\n"},
+  };
+  rs::log::setQuiet(true);
+  for (const auto& [what, text] : cases) {
+    const std::string path = tempFile("runs.txt");
+    std::ofstream(path) << text;
+    const int errors = rs::log::errorCount();
+    rs::BestRuns table;
+    table.open(path);
+    EXPECT_TRUE(table.runs().empty()) << what;
+    EXPECT_EQ(rs::log::errorCount(), errors + 1) << what;
+    EXPECT_TRUE(fs::exists(path + ".corrupt")) << what;
+    EXPECT_FALSE(fs::exists(path)) << what;
+    table.add(run(3, 3));  // and the table goes on in a good file
+    rs::BestRuns again;
+    again.open(path);
+    EXPECT_EQ(again.runs().size(), 1u) << what;
+  }
+  std::vector<rs::BestRun> parsed;
+  EXPECT_TRUE(rs::BestRuns::parse(good, parsed, nullptr));
+  EXPECT_EQ(parsed.size(), 2u);
+}
+
+}  // namespace
+
+#include "engine/ui/ui.h"
+#include "fixture.h"
+#include "game/ui/best_runs_table.h"
+
+namespace {
+
+TEST(BestRunsTitle, TheTitleListsTheTableAndARowAsksForItsRun) {
+  rs::test::Headless h(rs::test::gameAssets());
+  for (int32_t score : {900, 300, 1200}) h.engine().bestRuns().add(run(score, score));
+  ASSERT_TRUE(h.loadScene("title"));
+  h.step(2);
+  auto text = [&](const std::string& path) {
+    rs::Object* o = h.findAny(path);
+    return o && o->get<rs::UIText>() ? o->get<rs::UIText>()->text : "(none)";
+  };
+  rs::Object* table = h.findAny("BestRuns");
+  ASSERT_TRUE(table);
+  EXPECT_EQ(text("caption"), "BEST RUNS");
+  for (int i = 0; i < 10; ++i) {
+    rs::Object* row = table->findChild("row" + std::to_string(i));
+    ASSERT_TRUE(row) << i;
+    EXPECT_EQ(row->isOn(), i < 3) << i;
+  }
+  const rs::Object* second = table->findChild("row1")->findChild("text");
+  EXPECT_EQ(second->get<rs::UIText>()->text.substr(0, 13), "2. 900  1:01 ");
+  table->findChild("row2")->get<rs::UIButton>()->click();
+  EXPECT_EQ(h.engine().takeWatchRequest(), 2);
+  EXPECT_EQ(h.engine().takeWatchRequest(), -1) << "asked once";
+}
+
+TEST(BestRunsTitle, WithNoRunsTheTitleSaysSo) {
+  rs::test::Headless h(rs::test::gameAssets());
+  ASSERT_TRUE(h.loadScene("title"));
+  h.step(2);
+  EXPECT_EQ(h.findAny("caption")->get<rs::UIText>()->text, "NO RUNS YET");
+  EXPECT_FALSE(h.findAny("row0")->isOn());
+}
+
+TEST(BestRunsTitle, ARowReadsRankScoreLengthAndDate) {
+  rs::RunSummary r;
+  r.score = 12345;
+  r.seconds = 3599.9;
+  r.date = 1798000000;
+  const std::string row = bestRunRow(10, r);
+  EXPECT_EQ(row.substr(0, 18), "10. 12345  59:59  ") << row;
+  EXPECT_EQ(row.size(), 24u) << row;  // "DD Mon"
+}
+
+}  // namespace

@@ -1,0 +1,523 @@
+// Replays: the file, a played session given again, what verification
+// catches, a killed recording, and replays shown in the game's window.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <thread>
+
+#include "app/session.h"
+#include "app/show.h"
+#include "engine/base/log.h"
+#include "engine/objects/registry.h"
+#include "engine/runtime/replay.h"
+#include "fixture.h"
+#include "game/game.h"
+#include "game/state/Global.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string tempDir() {
+  char tmpl[] = "/tmp/rs_replay_XXXXXX";
+  return mkdtemp(tmpl);
+}
+
+app::Options optionsIn(const std::string& dataDir) {
+  static const bool registered = [] {
+    registerGameClasses();
+    return true;
+  }();
+  (void)registered;
+  rs::log::setQuiet(true);
+  app::Options o;
+  o.dataDir = dataDir;
+  o.assetsDir = rs::test::gameAssets();
+  return o;
+}
+
+// Plays a session to its end; true if every checksum agreed.
+struct Played {
+  long frames = 0, differs = -1;
+  int32_t score = 0;
+  float health = 0.0f;
+  uint64_t end = 0;
+};
+
+Played playAll(app::Session& s) {
+  while (s.driver().frame(rs::FrameTimes{})) continue;
+  return {s.driver().frames(), s.player()->firstDifference(), Global::highscore, Global::heli_HP,
+          rs::stateChecksum(s.engine())};
+}
+
+TEST(ReplayFile, EveryVerbAndNumberReadsBackExactly) {
+  rs::Replay r;
+  r.program = "1.2.3";
+  r.assets = "0123456789abcdef";
+  r.seed = 18446744073709551615ull;
+  r.scene = "title";
+  r.size = {1920, 1080};
+  r.store = {{"highscore", -7}};
+  rs::BestRun b;
+  b.score = 40;
+  b.date = 1798000000;
+  b.seconds = 0.1 + 0.2;
+  b.replay = "x.replay";
+  b.end = 5;
+  r.best = {b};
+  auto event = [](rs::InputEvent::Verb verb, std::string name, float value, rs::vec2 at = {}) {
+    rs::InputEvent e;
+    e.verb = verb;
+    e.name = std::move(name);
+    e.value = value;
+    e.down = value > 0;
+    e.number = 2;
+    e.phase = rs::TouchPhase::Cancelled;
+    e.position = at;
+    return e;
+  };
+  r.frames.resize(9);
+  r.frames[0].step = 1.0f / 60.0f;
+  r.frames[1].events = {event(rs::InputEvent::Key, "left shift", 1), event(rs::InputEvent::Key, "%#", 0),
+                        event(rs::InputEvent::Axis, "Horizontal", -0.1f),
+                        event(rs::InputEvent::Stick, "", 1e-7f)};
+  r.frames[4].step = 0.1f;
+  r.frames[4].size = {800, 600};
+  r.frames[4].events = {event(rs::InputEvent::Mouse, "", 1, {0.5f, 719.25f}),
+                        event(rs::InputEvent::Pointer, "", 0, {-3.0f, 1e6f}),
+                        event(rs::InputEvent::Touch, "", 0, {1.0f / 3.0f, 2.0f}),
+                        event(rs::InputEvent::VAxis, "stick x", 0.75f),
+                        event(rs::InputEvent::VButton, "fire1", 1),
+                        event(rs::InputEvent::Release, "", 0), event(rs::InputEvent::Quit, "", 0)};
+  for (auto& f : r.frames)
+    if (&f != &r.frames[0] && &f != &r.frames[4]) f.step = (&f < &r.frames[4]) ? 1.0f / 60.0f : 0.1f;
+  r.checks = {{3, 0xfedcba9876543210ull}};
+  rs::ReplayRun run;
+  run.start = 2;
+  run.end = 6;
+  run.score = 100;
+  run.health = -20.5f;
+  run.seconds = 1.0 / 3.0;
+  run.date = 1798000001;
+  r.runs = {run};
+  r.finished = true;
+  r.score = 100;
+  r.health = 0.3f;
+  r.endCheck = 42;
+
+  const std::string text = rs::formatReplay(r);
+  rs::Replay back;
+  std::string error;
+  ASSERT_TRUE(rs::parseReplay(text, back, &error)) << error << "\n" << text;
+  EXPECT_EQ(rs::formatReplay(back), text);
+  ASSERT_EQ(back.frames.size(), 9u);
+  EXPECT_EQ(back.frames[1].events[0].name, "left shift");
+  EXPECT_EQ(back.frames[1].events[1].name, "%#");
+  EXPECT_EQ(back.frames[1].events[3].value, 1e-7f);
+  EXPECT_EQ(back.frames[4].events[2].position.x, 1.0f / 3.0f);
+  EXPECT_EQ(back.frames[7].step, 0.1f);
+  EXPECT_EQ(back.seed, r.seed);
+  EXPECT_EQ(back.runs[0].seconds, 1.0 / 3.0);
+  EXPECT_EQ(back.best[0].seconds, 0.1 + 0.2);
+  EXPECT_EQ(back.endCheck, 42u);
+  EXPECT_EQ(back.store.at("highscore"), -7);
+
+  // Cut inside its last line (a kill): read up to the line before.
+  rs::Replay cut;
+  ASSERT_TRUE(rs::parseReplay(text.substr(0, text.size() - 5), cut, &error)) << error;
+  EXPECT_FALSE(cut.finished);
+  EXPECT_EQ(cut.runs.size(), 1u);
+}
+
+TEST(ReplayFile, AFaultNamesItsLine) {
+  const std::string head =
+      "rotorstorm-replay 1\nprogram 1\nassets 0123456789abcdef\nseed 1\nscene title\nsize 10 10\nframes\n";
+  const std::pair<std::string, std::string> cases[] = {
+      {"rotorstorm-replay 2\n", "line 1: not a replay"},
+      {head + "5 key space 1\n2 key space 0\n", "line 9: frame 2 goes back"},
+      {head + "0 fly away\n", "line 8: unknown verb \"fly\""},
+      {head + "0 key space 2\n", "line 8: bad state"},
+      {head + "0 mouse 3 1 0 0\n", "line 8: bad button"},
+      {head + "0 touch 0 pressed 1 1\n", "line 8: bad phase"},
+      {head + "0 pointer 1 nan\n", "line 8: bad position"},
+      {head + "0 dt -1\n", "line 8: bad frame time"},
+      {head + "0 check 12\n", "line 8: bad check"},
+      {head + "9 end 1 1 0000000000000000\n9 key a 1\n", "line 9: text after the end line"},
+      {"rotorstorm-replay 1\nprogram 1\nframes\n", "lacks its program, assets or scene"},
+      {"rotorstorm-replay 1\nprogram 1\n", "cut short before its first frame"},
+  };
+  for (const auto& [text, want] : cases) {
+    rs::Replay r;
+    std::string error;
+    EXPECT_FALSE(rs::parseReplay(text, r, &error)) << text;
+    EXPECT_NE(error.find(want), std::string::npos) << error << " / wanted: " << want;
+  }
+}
+
+TEST(ReplayFile, AppendedMembersReadAsOneAndATornOneGivesWhatItHolds) {
+  const std::string a = rs::gzip("first\n"), b = rs::gzip("second\n"), c = rs::gzip("third line\n");
+  std::string text;
+  bool cut = true;
+  ASSERT_TRUE(rs::gunzip(a + b, text, &cut));
+  EXPECT_EQ(text, "first\nsecond\n");
+  EXPECT_FALSE(cut);
+  ASSERT_TRUE(rs::gunzip(a + b + c.substr(0, c.size() - 9), text, &cut));
+  EXPECT_TRUE(cut);
+  EXPECT_EQ(text.substr(0, 13), "first\nsecond\n");
+  EXPECT_FALSE(rs::gunzip("plain text", text, &cut));
+}
+
+// A window's session: frame times that vary as a slow machine's catch-up
+// would have them, a window resized in the middle, a finger on the screen
+// and the autopilot; from the title through the loading scene's background
+// load into the game and a run or more.
+TEST(ReplaySession, AWindowStyleRunReplaysToTheSameScoreAndChecksums) {
+  const std::string dir = tempDir();
+  app::Options o = optionsIn(dir);
+  o.scene = "loading";
+  o.bot = true;
+  o.record = dir + "/replays/window.replay";
+  fs::create_directories(dir + "/replays");
+  std::string error;
+  int32_t score = 0;
+  float health = 0.0f;
+  uint64_t end = 0;
+  long frames = 0;
+  {
+    auto s = app::Session::game(o, false, &error);
+    ASSERT_TRUE(s) << error;
+    const float steps[] = {1.0f / 60, 1.0f / 60, 1.0f / 30, 1.0f / 60, 1.0f / 45, 0.05f, 1.0f / 60};
+    for (int i = 0; i < 2400; ++i) {
+      rs::InputEvents events;
+      if (i == 700) s->engine().setScreenSize({1024, 600});
+      if (i % 400 == 100) events.touch(3, rs::TouchPhase::Began, {300.0f + i * 0.25f, 200.0f});
+      if (i % 400 == 160) events.touch(3, rs::TouchPhase::Ended, {310.0f, 190.5f});
+      s->driver().frame({steps[i % 7], 0.016f + 0.001f * (i % 5)}, events);
+    }
+    s->finish();
+    frames = s->driver().frames();
+    score = Global::highscore;
+    health = Global::heli_HP;
+    end = rs::stateChecksum(s->engine());
+  }
+  Global::reset();  // nothing of the session is left for the replay to lean on
+  auto r = app::Session::replay(optionsIn(dir), o.record, &error);
+  ASSERT_TRUE(r) << error;
+  EXPECT_FALSE(r->recorded()->runs.empty()) << "the game scene's life is a run";
+  EXPECT_GE(r->recorded()->checks.size(), 39u);
+  const Played p = playAll(*r);
+  EXPECT_EQ(p.differs, -1);
+  EXPECT_EQ(p.frames, frames);
+  EXPECT_EQ(p.score, score);
+  EXPECT_EQ(p.health, health);
+  EXPECT_EQ(p.end, end);
+  EXPECT_TRUE(r->recorded()->finished);
+  EXPECT_EQ(r->recorded()->score, score);
+}
+
+struct Cli {
+  int status;
+  std::string err;
+};
+
+Cli cli(const std::string& args) {
+  const std::string dir = tempDir();
+  const std::string cmd = std::string(RS_BINARY) + " " + args + " 2>" + dir + "/err >/dev/null";
+  const int raw = std::system(cmd.c_str());
+  std::ifstream in(dir + "/err");
+  std::string err((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, err};
+}
+
+TEST(ReplayVerify, ProvesARunAndFindsTheFrameOfATamperedOne) {
+  const std::string dir = tempDir();
+  const std::string file = dir + "/run.replay";
+  ASSERT_EQ(cli("--headless --scene scroller_1 --bot --frames 900 --data-dir " + dir + " --record " + file).status, 0);
+  EXPECT_EQ(cli("--headless --verify --replay " + file).status, 0);
+
+  rs::Replay r;
+  std::string error;
+  ASSERT_TRUE(rs::loadReplay(file, r, &error)) << error;
+  struct Tamper {
+    const char* what;
+    std::function<void(rs::Replay&)> change;
+    std::string frame;  // the frame verification names
+  };
+  const Tamper cases[] = {
+      {"a longer frame", [](rs::Replay& t) { t.frames[300].step = 0.2f; }, "frame 360 on"},
+      {"a frame time from the start", [](rs::Replay& t) { t.frames[0].step = 0.02f; }, "frame 60 on"},
+      {"a key more", [](rs::Replay& t) {
+         rs::InputEvent e;
+         e.verb = rs::InputEvent::Key;
+         e.name = "left";
+         e.down = true;
+         t.frames[500].events.push_back(e);
+       }, "frame 540 on"},
+      {"another score at the end", [](rs::Replay& t) { t.score += 100; }, "at its end, frame 900"},
+  };
+  for (const Tamper& c : cases) {
+    rs::Replay t = r;
+    c.change(t);
+    const std::string tampered = dir + "/tampered.replay";
+    ASSERT_TRUE(rs::saveReplay(tampered, t, &error)) << error;
+    const Cli v = cli("--headless --verify --replay " + tampered);
+    EXPECT_EQ(v.status, 2) << c.what;
+    EXPECT_NE(v.err.find(c.frame), std::string::npos) << c.what << ": " << v.err;
+    EXPECT_EQ(std::count(v.err.begin(), v.err.end(), '\n'), 1) << v.err;
+  }
+}
+
+// The autopilot's game, to its game over (a few minutes of game time).
+TEST(ReplayVerify, AGameToItsGameOverEntersTheTableAsTheBestScoreAndItsReplayProvesIt) {
+  const std::string dir = tempDir();
+  const std::string file = dir + "/replays/over.replay";
+  ASSERT_EQ(cli("--headless --scene scroller_1 --bot --until-game-over --frames 60000 --data-dir " + dir +
+                " --record " + file).status, 0);
+  rs::BestRuns table;
+  table.open(dir + "/runs.txt");
+  ASSERT_EQ(table.runs().size(), 1u) << "the run ended in a game over";
+  std::ifstream store(dir + "/store.txt");
+  std::string text((std::istreambuf_iterator<char>(store)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("highscore " + std::to_string(table.runs()[0].score) + "\n"), std::string::npos)
+      << "the table's best is the best score: " << text;
+  EXPECT_GT(table.runs()[0].score, 0);
+  EXPECT_EQ(table.runs()[0].replay, "over.replay");
+  EXPECT_EQ(cli("--headless --verify --replay " + file).status, 0);
+}
+
+TEST(ReplayVerify, AReplayOfOtherAssetsIsRefusedSayingSo) {
+  const std::string dir = tempDir();
+  const std::string file = dir + "/run.replay";
+  ASSERT_EQ(cli("--headless --scene scroller_1 --frames 60 --data-dir " + dir + " --record " + file).status, 0);
+  rs::Replay r;
+  std::string error;
+  ASSERT_TRUE(rs::loadReplay(file, r, &error)) << error;
+  r.assets = "0000000000000000";
+  ASSERT_TRUE(rs::saveReplay(file, r, &error)) << error;
+  for (const char* mode : {"--headless --verify", "--headless"}) {
+    const Cli v = cli(std::string(mode) + " --replay " + file);
+    EXPECT_EQ(v.status, 2) << mode;
+    EXPECT_NE(v.err.find(file + ": recorded on other assets (digest 0000000000000000"), std::string::npos) << v.err;
+  }
+  std::ofstream(dir + "/junk.replay") << "not a replay";
+  const Cli junk = cli("--headless --replay " + dir + "/junk.replay");
+  EXPECT_EQ(junk.status, 2);
+  EXPECT_NE(junk.err.find("junk.replay: not a replay"), std::string::npos) << junk.err;
+}
+
+TEST(ReplayVerify, AKilledRecordingKeepsWhatWasPlayed) {
+  const std::string dir = tempDir();
+  const std::string file = dir + "/killed.replay";
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const std::string data = "--data-dir=" + dir;
+    execl(RS_BINARY, RS_BINARY, "--headless", "--scene", "scroller_1", "--bot", "--fps", "60",
+          "--data-dir", dir.c_str(), "--record", file.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  // Until a few seconds of play are in the file, then no warning at all.
+  rs::Replay r;
+  for (int i = 0; i < 400 && r.frames.size() < 600; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    rs::loadReplay(file, r, nullptr);
+  }
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  std::string error;
+  ASSERT_TRUE(rs::loadReplay(file, r, &error)) << error;
+  EXPECT_FALSE(r.finished);
+  ASSERT_GE(r.frames.size(), 600u);
+
+  auto s = app::Session::replay(optionsIn(dir), file, &error);
+  ASSERT_TRUE(s) << error;
+  EXPECT_EQ(playAll(*s).differs, -1) << "what was kept plays as it was played";
+  const Cli v = cli("--headless --verify --replay " + file);
+  EXPECT_EQ(v.status, 2);
+  EXPECT_NE(v.err.find("cut short at frame"), std::string::npos) << v.err;
+}
+
+// A recording in the data folder and a table whose one run is frames
+// [600, 900) of it: a run well after the session's start.
+void recordBestRun(const std::string& dir) {
+  ASSERT_EQ(cli("--headless --scene scroller_1 --bot --frames 1200 --record " + dir + "/replays/best.replay").status, 0);
+  std::ofstream(dir + "/runs.txt") << "rotorstorm-runs 1\n1700 1798000000 5 best.replay 600 900\nend\n";
+}
+
+// The window's show, without a window: the drivers it hands out, turn by turn.
+struct ShowTurns {
+  app::Show& show;
+  rs::FrameDriver* turn(rs::InputEvents events = {}) {
+    rs::FrameDriver* d = show.driver();
+    if (d) d->frame({1.0f / 60.0f, 1.0f / 60.0f}, events);
+    return d;
+  }
+  // Turns while `from` still runs (a replay catching up with its run's
+  // start takes a few turns on a slow machine); the driver shown next.
+  rs::FrameDriver* past(rs::FrameDriver* from) {
+    rs::FrameDriver* d = show.driver();
+    for (int i = 0; i < 2000 && d == from; ++i, d = show.driver()) d->frame({1.0f / 60.0f, 1.0f / 60.0f});
+    return d;
+  }
+};
+
+TEST(ReplayShow, TheIdleTitlePlaysTheBestRunBehindItAndAnyInputBringsItBack) {
+  const std::string dir = tempDir();
+  recordBestRun(dir);
+  app::Options o = optionsIn(dir);
+  app::Show show(o);
+  std::string error;
+  ASSERT_TRUE(show.open(&error)) << error;
+  ShowTurns t{show};
+  rs::FrameDriver* title = t.turn();
+  ASSERT_TRUE(title);
+  EXPECT_EQ(show.game()->engine().bestRuns().runs().size(), 1u);
+  for (int i = 1; i < 20 * 60; ++i) ASSERT_EQ(t.turn(), title) << "not yet at frame " << i;
+  // The title as it is when the replay takes over (the turns that ready it
+  // are still the title's).
+  uint64_t before = rs::stateChecksum(show.game()->engine());
+  rs::FrameDriver* behind = title;
+  for (int i = 0; i < 2000 && (behind = show.driver()) == title; ++i) {
+    title->frame({1.0f / 60.0f, 1.0f / 60.0f});
+    before = rs::stateChecksum(show.game()->engine());
+  }
+  ASSERT_NE(behind, title) << "20 s idle: the replay";
+  const long titleFrames = title->frames();
+  t.turn();
+  EXPECT_EQ(show.overlay(), &show.game()->engine()) << "the title over it";
+  EXPECT_TRUE(show.silent());
+  EXPECT_EQ(show.label(), "REPLAY");
+  const rs::BestRun best = show.game()->engine().bestRuns().runs()[0];
+  EXPECT_GT(behind->frames(), best.start) << "from the run's start";
+  for (int i = 0; i < 100; ++i) ASSERT_EQ(t.turn(), behind);
+  EXPECT_EQ(title->frames(), titleFrames) << "the title stands still behind it";
+
+  rs::InputEvents tap;
+  tap.touch(0, rs::TouchPhase::Began, {10.0f, 10.0f});
+  t.turn(tap);
+  EXPECT_EQ(show.driver(), title) << "any input: the title at once";
+  EXPECT_EQ(show.overlay(), nullptr);
+  EXPECT_EQ(rs::stateChecksum(show.game()->engine()), before) << "as it was left";
+}
+
+TEST(ReplayShow, ARowOfTheTableShowsItsRunAndTheTitleComesBack) {
+  const std::string dir = tempDir();
+  recordBestRun(dir);
+  app::Options o = optionsIn(dir);
+  app::Show show(o);
+  std::string error;
+  ASSERT_TRUE(show.open(&error)) << error;
+  ShowTurns t{show};
+  rs::FrameDriver* title = t.turn();
+  const rs::BestRun best = show.game()->engine().bestRuns().runs().at(0);
+  rs::watchRun(0);  // what the row's button does
+  rs::FrameDriver* watched = t.past(title);
+  ASSERT_NE(watched, title);
+  EXPECT_EQ(watched->frames(), best.start) << "shown from the run's start";
+  EXPECT_EQ(show.overlay(), nullptr) << "watched full screen";
+  long turns = 0;
+  while (t.turn() == watched) ++turns;
+  EXPECT_EQ(turns, best.end - best.start + 1) << "from its start to its end, and the turn that finds it";
+  EXPECT_EQ(show.driver(), title);
+}
+
+TEST(ReplayShow, WithNoRunsTheAutopilotFliesBehindTheTitle) {
+  app::Options o = optionsIn(tempDir());
+  app::Show show(o);
+  std::string error;
+  ASSERT_TRUE(show.open(&error)) << error;
+  ShowTurns t{show};
+  rs::FrameDriver* title = t.turn();
+  for (int i = 1; i < 20 * 60; ++i) t.turn();
+  rs::FrameDriver* demo = t.past(title);
+  ASSERT_NE(demo, title) << "the demo begins after 20 s";
+  EXPECT_EQ(show.label(), "DEMO");
+  EXPECT_EQ(demo->engine().sceneName(), "scroller_1");
+  for (int i = 0; i < 60; ++i) t.turn();
+  EXPECT_EQ(show.driver(), demo);
+  rs::InputEvents press;
+  press.key("escape", true);  // on the title it would quit
+  t.turn(press);
+  EXPECT_EQ(show.driver(), title);
+  EXPECT_FALSE(title->over()) << "the key that ended the demo is not the title's";
+  for (int i = 0; i < 60; ++i) EXPECT_EQ(t.turn(), title) << "and 20 s more before the next";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ReplaySession, RecordingsKeptAreTheNewestTenAndThoseABestRunNames) {
+  const std::string dir = tempDir();
+  fs::create_directories(dir + "/replays");
+  for (int i = 10; i < 25; ++i) std::ofstream(dir + "/replays/20260101-0000" + std::to_string(i) + ".replay") << "x";
+  std::ofstream(dir + "/replays/notes.txt") << "not ours";
+  std::ofstream(dir + "/runs.txt") << "rotorstorm-runs 1\n500 1 60 20260101-000010.replay 0 9\nend\n";
+  std::string error;
+  auto s = app::Session::game(optionsIn(dir), true, &error);
+  ASSERT_TRUE(s) << error;
+  std::set<std::string> left;
+  for (const auto& e : fs::directory_iterator(dir + "/replays")) left.insert(e.path().filename().string());
+  EXPECT_EQ(left.size(), 13u);  // ten, the best run's, the new one, the notes
+  EXPECT_TRUE(left.count("20260101-000010.replay")) << "a best run's";
+  EXPECT_FALSE(left.count("20260101-000011.replay")) << "the oldest other";
+  EXPECT_TRUE(left.count("20260101-000015.replay")) << "the tenth newest";
+  EXPECT_TRUE(left.count("notes.txt"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ReplayPlayer, TheWatchersKeysPauseSpeedUpAndEndIt) {
+  rs::test::Headless h;
+  rs::Replay r;
+  r.frames.resize(100);
+  rs::ReplayPlayer p(r, h.engine(), "x.replay");
+  auto keys = [](const std::vector<const char*>& names) {
+    rs::InputEvents e;
+    for (const char* n : names) e.key(n, true);
+    return e;
+  };
+  const std::pair<std::vector<const char*>, int> steps[] = {
+      {{}, 1}, {{"2"}, 2}, {{"4"}, 4}, {{"space"}, 0}, {{}, 0}, {{"p"}, 4}, {{"1"}, 1}, {{"2", "space"}, 0},
+  };
+  for (const auto& [pressed, frames] : steps) EXPECT_EQ(p.framesFor(keys(pressed)), frames);
+  rs::FrameTimes t;
+  rs::InputEvents events;
+  EXPECT_TRUE(p.next(0, t, events));
+  p.framesFor(keys({"escape"}));
+  EXPECT_FALSE(p.next(1, t, events)) << "Escape ends it";
+}
+
+TEST(ReplayPlayer, BehindTheTitleAnyPressEndsIt) {
+  rs::test::Headless h;
+  rs::Replay r;
+  r.frames.resize(100);
+  const std::pair<const char*, std::function<void(rs::InputEvents&)>> presses[] = {
+      {"key", [](rs::InputEvents& e) { e.key("a", true); }},
+      {"mouse", [](rs::InputEvents& e) { e.mouse(1, true, {}); }},
+      {"touch", [](rs::InputEvents& e) { e.touch(0, rs::TouchPhase::Began, {}); }},
+      {"on-screen button", [](rs::InputEvents& e) { e.virtualButton("fire1", true); }},
+  };
+  for (const auto& [what, press] : presses) {
+    rs::ReplayPlayer p(r, h.engine(), "x.replay");
+    p.endOnInput();
+    rs::FrameTimes t;
+    rs::InputEvents events, loop;
+    loop.pointer({5, 5});  // moving the mouse is no press
+    loop.key("a", false);
+    p.framesFor(loop);
+    EXPECT_TRUE(p.next(0, t, events)) << what;
+    press(loop);
+    p.framesFor(loop);
+    EXPECT_FALSE(p.next(1, t, events)) << what;
+  }
+}
+
+}  // namespace
