@@ -16,6 +16,7 @@
 
 #include "engine/base/files.h"
 #include "engine/base/log.h"
+#include "engine/base/numbers.h"
 #include "engine/objects/registry.h"
 #include "engine/runtime/engine.h"
 #include "engine/store/files.h"
@@ -51,15 +52,12 @@ const char* const kPhases[] = {"began", "moved", "stationary", "ended", "cancell
 
 template <class T>
 void put(std::string& out, T v) {
-  char buf[40];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v);
-  out.append(buf, r.ptr);
+  appendNumber(out, v);
 }
 
 template <class T>
 bool get(const std::string& s, T& out) {
-  const auto r = std::from_chars(s.data(), s.data() + s.size(), out);
-  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+  return parseNumber(s, out);
 }
 
 std::string escape(std::string_view name) {

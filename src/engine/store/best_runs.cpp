@@ -1,11 +1,11 @@
 #include "engine/store/best_runs.h"
 
 #include <algorithm>
-#include <charconv>
 #include <sstream>
 
 #include "engine/base/files.h"
 #include "engine/base/log.h"
+#include "engine/base/numbers.h"
 #include "engine/store/files.h"
 
 // File format, one item a line:
@@ -35,8 +35,7 @@ bool ahead(const BestRun& a, const BestRun& b) {
 
 template <class T>
 bool number(const std::string& s, T& out) {
-  const auto r = std::from_chars(s.data(), s.data() + s.size(), out);
-  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+  return parseNumber(s, out);
 }
 
 bool parseRun(const std::string& line, BestRun& run, std::string& why) {
@@ -105,11 +104,11 @@ bool BestRuns::parse(const std::string& text, std::vector<BestRun>& out, std::st
 
 std::string BestRuns::format(const std::vector<BestRun>& runs) {
   std::string text = std::string(kHeader) + "\n";
-  char seconds[32];
   for (const BestRun& r : runs) {
-    const auto end = std::to_chars(seconds, seconds + sizeof seconds, r.seconds).ptr;
+    std::string seconds;
+    appendNumber(seconds, r.seconds);
     text += std::to_string(r.score) + " " + std::to_string(r.date) + " " +
-            std::string(seconds, end) + " " + r.replay + " " + std::to_string(r.start) + " " +
+            seconds + " " + r.replay + " " + std::to_string(r.start) + " " +
             std::to_string(r.end) + "\n";
   }
   return text + "end\n";
