@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/platform/device_map.h"
+#include "engine/platform/devices.h"
 
 using rs::FingerIds;
 using rs::HeldKeys;
@@ -85,4 +86,24 @@ TEST(DeviceMap, FingersGetTheLowestFreeIdOnAnyTouchDevice) {
   EXPECT_EQ(ids.press(7, 103), 0) << "but it is from the next frame on";
 }
 
+// Scripts check key names against the game's list: every key SDL names must
+// be on it, or a key that works on the keyboard could not be scripted.
+TEST(DeviceMap, EveryKeySDLNamesIsAKeyScriptsKnow) {
+  int named = 0;
+  for (int sc = 0; sc < SDL_NUM_SCANCODES; ++sc) {
+    const SDL_Keycode key = SDL_SCANCODE_TO_KEYCODE(static_cast<SDL_Scancode>(sc));
+    const std::string name = rs::Devices::keyName(key);
+    if (name.empty()) continue;
+    ++named;
+    EXPECT_TRUE(rs::knownKey(name)) << name;
+  }
+  for (SDL_Keycode k : {SDLK_a, SDLK_p, SDLK_z, SDLK_0, SDLK_TAB, SDLK_RETURN, SDLK_SPACE, SDLK_ESCAPE})
+    EXPECT_TRUE(rs::knownKey(rs::Devices::keyName(k))) << rs::Devices::keyName(k);
+  EXPECT_EQ(rs::Devices::keyName(SDLK_KP_ENTER), "return");
+  EXPECT_EQ(rs::Devices::keyName(SDLK_AC_BACK), "ac_back");
+  EXPECT_EQ(rs::Devices::keyName(SDLK_LSHIFT), "left_shift");
+  EXPECT_GT(named, 150);
+}
+
 }  // namespace
+

@@ -37,6 +37,13 @@ TEST(InputScriptParse, BadLinesNameFileLineAndFault) {
       {"0 touch 1 tapped 1 1",
        "s.txt:1: bad touch phase \"tapped\" (began, moved, stationary, ended or cancelled)"},
       {"0 touch one began 1 1", "s.txt:1: bad whole number \"one\""},
+      {"0 key pp down", "s.txt:1: unknown key \"pp\""},
+      {"0 pad start pressed", "s.txt:1: expected down or up, got \"pressed\""},
+      {"0 pad A down", "s.txt:1: unknown gamepad button \"A\""},
+      {"0 pad", "s.txt:1: \"pad\" takes BUTTON down|up, or added|removed"},
+      {"0 pad plugged", "s.txt:1: \"pad\" takes BUTTON down|up, or added|removed"},
+      {"0 padaxis leftz 1", "s.txt:1: unknown gamepad axis \"leftz\""},
+      {"0 padaxis leftx far", "s.txt:1: bad number \"far\""},
   };
   for (const Case& c : cases) {
     InputScript script;
@@ -44,6 +51,50 @@ TEST(InputScriptParse, BadLinesNameFileLineAndFault) {
     EXPECT_FALSE(script.parse(c.text, "s.txt", &error)) << c.text;
     EXPECT_EQ(error, c.message) << c.text;
   }
+}
+
+TEST(InputScriptParse, EveryNamedKeyAndPadVerbParses) {
+  InputScript script;
+  std::string error;
+  EXPECT_TRUE(script.parse("0 key p down\n0 key tab down\n0 key ac_back down\n0 key left_shift down\n"
+                           "0 key f5 down\n0 key keypad_7 up\n0 pad added\n0 pad b down\n"
+                           "0 padaxis lefty -0.8\n1 pad removed\n",
+                           "s.txt", &error))
+      << error;
+  EXPECT_EQ(script.events().size(), 10u);
+}
+
+// A gamepad works the same from a script as from the device: A fires (space),
+// the d-pad is the arrows, start the virtual "pause", the stick the axes, and
+// unplugging lets go of all of it.
+TEST(InputScriptApply, GamepadVerbsDriveWhatThePadDoesInPlay) {
+  InputScript script;
+  std::string error;
+  ASSERT_TRUE(script.parse("0 pad added\n0 pad a down\n0 pad dpleft down\n0 pad start down\n"
+                           "0 padaxis lefty -1\n0 key space down\n"
+                           "1 pad a up\n2 pad removed\n",
+                           "s.txt", &error))
+      << error;
+  Input in;
+  script.apply(0, in);
+  EXPECT_TRUE(in.padConnected());
+  EXPECT_TRUE(in.key("space"));
+  EXPECT_TRUE(in.key("left"));
+  EXPECT_TRUE(in.virtualButtonDown("pause"));
+  EXPECT_TRUE(in.padButtonDown("a"));
+  EXPECT_FLOAT_EQ(in.axis("Vertical"), 1.0f) << "stick pushed up";
+  EXPECT_TRUE(in.stickPushed({0, 1}));
+  in.beginFrame();
+  script.apply(1, in);
+  EXPECT_TRUE(in.key("space")) << "the keyboard still holds it";
+  EXPECT_FALSE(in.stickPushed({0, 1})) << "one push, one step";
+  in.beginFrame();
+  script.apply(2, in);
+  EXPECT_FALSE(in.padConnected());
+  EXPECT_FALSE(in.key("left"));
+  EXPECT_FALSE(in.virtualButton("pause"));
+  EXPECT_FLOAT_EQ(in.axis("Vertical"), 0.0f);
+  EXPECT_TRUE(in.key("space"));
 }
 
 TEST(InputScriptParse, FailedParseKeepsTheOldEventsAndMissingFileIsNamed) {

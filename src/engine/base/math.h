@@ -12,6 +12,7 @@
 namespace rs {
 
 using vec2 = glm::vec2;
+using ivec2 = glm::ivec2;
 using vec3 = glm::vec3;
 using vec4 = glm::vec4;
 using quat = glm::quat;

@@ -94,9 +94,26 @@ bool Input::virtualButtonDown(std::string_view name) const {
   return (a && a->down) || (b && b->down);
 }
 
+static void pressNamed(std::map<std::string, Input::Button, std::less<>>& m, std::string_view name,
+                       bool down, void (*press)(Input::Button&, bool));
+
+bool Input::padButton(std::string_view name) const {
+  const Button* b = findButton(padButtons_, name);
+  return b && b->held;
+}
+
+bool Input::padButtonDown(std::string_view name) const {
+  const Button* b = findButton(padButtons_, name);
+  return b && b->down;
+}
+
+float Input::stickAxis(std::string_view name) const { return lookup(stickAxes_, name); }
+
 // --- feeding ---
 
 void Input::beginFrame() {
+  stickPushNew_ = false;
+  for (auto& [name, b] : padButtons_) b.down = b.up = false;
   for (auto& [name, b] : keys_) b.down = b.up = false;
   for (auto& [name, b] : vbuttons_) b.down = b.up = false;
   for (auto& [name, b] : controlButtons_) b.down = b.up = false;
@@ -142,6 +159,28 @@ void Input::setScriptAxis(std::string_view name, float value) {
 
 void Input::setStickAxis(std::string_view name, float value) {
   setAxis(stickAxes_, name, finiteOrZero(value));
+  updateStickPush();
+}
+
+// A push counts past 0.5 and ends back under 0.3, so a stick held near the
+// threshold does not flutter.
+void Input::updateStickPush() {
+  const vec2 s(lookup(stickAxes_, "Horizontal"), lookup(stickAxes_, "Vertical"));
+  const float along = stickPush_.x != 0 ? s.x * float(stickPush_.x) : s.y * float(stickPush_.y);
+  if (stickPush_ != ivec2(0) && along >= 0.3f) return;
+  ivec2 push(0);
+  if (std::max(std::abs(s.x), std::abs(s.y)) > 0.5f)
+    push = std::abs(s.x) >= std::abs(s.y) ? ivec2(s.x > 0 ? 1 : -1, 0) : ivec2(0, s.y > 0 ? 1 : -1);
+  if (push != stickPush_ && push != ivec2(0)) stickPushNew_ = true;
+  stickPush_ = push;
+}
+
+void Input::setPadButton(std::string_view name, bool down) {
+  pressNamed(padButtons_, name, down, &Input::press);
+}
+
+void Input::releasePadButtons() {
+  for (auto& [name, b] : padButtons_) press(b, false);
 }
 
 void Input::setMouseButton(int button, bool down) {
@@ -224,6 +263,7 @@ void Input::releaseAll() {
   for (auto& [name, b] : keys_) press(b, false);
   for (auto& [name, b] : vbuttons_) press(b, false);
   for (auto& [name, b] : controlButtons_) press(b, false);
+  for (auto& [name, b] : padButtons_) press(b, false);
   for (int i = 0; i < kMouseButtons; ++i) {
     press(mouse_[i], false);
     mouseFromDevice_[i] = false;

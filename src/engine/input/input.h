@@ -44,6 +44,15 @@ class Input {
   float virtualAxis(std::string_view name) const;
   bool virtualButton(std::string_view name) const;
   bool virtualButtonDown(std::string_view name) const;
+  // A gamepad's own buttons by SDL's names ("a", "b", "start"; gamepad.h).
+  bool padButton(std::string_view name) const;
+  bool padButtonDown(std::string_view name) const;
+  bool padConnected() const { return padConnected_; }
+  // The gamepad stick's share of an axis ("Horizontal", "Vertical").
+  float stickAxis(std::string_view name) const;
+  // The stick pushed out past half way this frame, towards dir (x or y
+  // -1 or 1; one of them 0): menus step once per push, as with a key.
+  bool stickPushed(ivec2 dir) const { return stickPush_ == dir && stickPushNew_; }
 
   // --- what the platform feeds ---
   // Starts a frame: "this frame" flags clear, touches that ended are
@@ -52,6 +61,9 @@ class Input {
   void setKey(std::string_view name, bool down);
   void setScriptAxis(std::string_view name, float value);   // holds until changed
   void setStickAxis(std::string_view name, float value);    // gamepad
+  void setPadButton(std::string_view name, bool down);
+  void releasePadButtons();
+  void setPadConnected(bool connected) { padConnected_ = connected; }
   void setMouseButton(int button, bool down);
   void setPointer(vec2 p) { pointer_ = p; }
   // At most kMaxTouches fingers at once: further ones are ignored, so a
@@ -79,7 +91,9 @@ class Input {
 
  private:
   static void press(Button& b, bool held);
-  std::map<std::string, Button, std::less<>> keys_, vbuttons_, controlButtons_;
+  void updateStickPush();
+
+  std::map<std::string, Button, std::less<>> keys_, vbuttons_, controlButtons_, padButtons_;
   std::map<std::string, float, std::less<>> scriptAxes_, stickAxes_, vaxes_, controlAxes_;
   Button mouse_[3];
   bool mouseFromDevice_[3] = {false, false, false};
@@ -92,8 +106,11 @@ class Input {
   // that a quick tap is still seen as began, then ended.
   std::vector<Touch> pendingEnds_;
   bool pointerOverUI_ = false;
+  bool padConnected_ = false;
+  ivec2 stickPush_{0};  // where the stick is pushed out now, (0, 0) in the middle
+  bool stickPushNew_ = false;
 };
 
-// Key names: "space", "escape", "return", "left", "right", "up", "down",
-// "a".."z", "0".."9", "f11".
+// Key names: SDL's, lower case, blanks as '_' ("space", "return", "tab",
+// "p", "left_shift", "ac_back", ...); gamepad.h lists them.
 }  // namespace rs

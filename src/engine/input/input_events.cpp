@@ -14,6 +14,8 @@ void InputEvents::named(InputEvent::Verb verb, std::string_view name, bool down,
 void InputEvents::key(std::string_view name, bool down) { named(InputEvent::Key, name, down, 0.0f); }
 void InputEvents::axis(std::string_view name, float v) { named(InputEvent::Axis, name, false, v); }
 void InputEvents::stick(std::string_view name, float v) { named(InputEvent::Stick, name, false, v); }
+void InputEvents::padButton(std::string_view name, bool down) { named(InputEvent::Pad, name, down, 0.0f); }
+void InputEvents::padConnected(bool any) { named(InputEvent::Pad, "", any, 0.0f); }
 void InputEvents::virtualAxis(std::string_view name, float v) { named(InputEvent::VAxis, name, false, v); }
 void InputEvents::virtualButton(std::string_view name, bool down) {
   named(InputEvent::VButton, name, down, 0.0f);
@@ -78,6 +80,15 @@ void applyEvent(const InputEvent& e, Input& input) {
     case InputEvent::VAxis: input.setVirtualAxis(e.name, e.value); break;
     case InputEvent::VButton: input.setVirtualButton(e.name, e.down); break;
     case InputEvent::Stick: input.setStickAxis(e.name, e.value); break;
+    case InputEvent::Pad:
+      if (!e.name.empty()) {
+        input.setPadButton(e.name, e.down);
+      } else {
+        input.setPadConnected(e.down);
+        if (!e.down) input.releasePadButtons();
+      }
+      break;
+    case InputEvent::PadAxis: break;  // shaped into Stick events by Gamepads
     case InputEvent::Release: input.releaseAll(); break;
     case InputEvent::Quit: break;
   }

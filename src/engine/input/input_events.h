@@ -14,10 +14,13 @@ namespace rs {
 
 struct InputEvent {
   long frame = 0;  // scripts: the frame it belongs to
-  enum Verb { Axis, Key, Mouse, Pointer, Touch, VAxis, VButton, Stick, Release, Quit } verb = Quit;
-  std::string name;    // axis, key, virtual control, stick axis
+  // Pad: a gamepad's button by its own name ("" with down: one plugged in
+  // or, up, the last one out). PadAxis: a raw gamepad axis, which Gamepads
+  // turns into Stick events before it reaches the input (gamepad.h).
+  enum Verb { Axis, Key, Mouse, Pointer, Touch, VAxis, VButton, Stick, Pad, PadAxis, Release, Quit } verb = Quit;
+  std::string name;    // axis, key, virtual control, stick axis, pad button or axis
   int number = 0;      // mouse button, touch id
-  bool down = false;   // key, mouse, vbutton
+  bool down = false;   // key, mouse, vbutton, pad
   TouchPhase phase = TouchPhase::Began;
   float value = 0.0f;  // axis, vaxis, stick
   vec2 position{0.0f};
@@ -29,6 +32,8 @@ class InputEvents {
   void key(std::string_view name, bool down);
   void axis(std::string_view name, float value);   // a script's or the bot's; holds until changed
   void stick(std::string_view name, float value);  // a gamepad's
+  void padButton(std::string_view name, bool down);
+  void padConnected(bool any);                     // a pad plugged in, or none left
   void mouse(int button, bool down, vec2 at);      // also moves the pointer
   void pointer(vec2 at);
   void touch(int fingerId, TouchPhase phase, vec2 at);

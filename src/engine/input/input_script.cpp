@@ -75,6 +75,8 @@ const VerbInfo kVerbs[] = {
     {"touch", InputEvent::Touch, "ID began|moved|stationary|ended|cancelled X Y", 4},
     {"vaxis", InputEvent::VAxis, "NAME VALUE", 2},
     {"vbutton", InputEvent::VButton, "NAME down|up", 2},
+    {"pad", InputEvent::Pad, "BUTTON down|up, or added|removed", 0},
+    {"padaxis", InputEvent::PadAxis, "NAME VALUE", 2},
     {"quit", InputEvent::Quit, "", 0},
 };
 
@@ -82,16 +84,6 @@ const VerbInfo* findVerb(const std::string& name) {
   for (const auto& v : kVerbs)
     if (name == v.name) return &v;
   return nullptr;
-}
-
-// Key names as input.h lists them; a typo in a script should fail loudly,
-// not press nothing.
-bool knownKey(const std::string& k) {
-  static const char* const kNamed[] = {"space", "escape", "return", "left",
-                                       "right", "up",     "down",   "f11"};
-  for (const char* n : kNamed)
-    if (k == n) return true;
-  return k.size() == 1 && ((k[0] >= 'a' && k[0] <= 'z') || (k[0] >= '0' && k[0] <= '9'));
 }
 
 // The arguments of one line (args[0] is the first after the verb) into `e`;
@@ -132,6 +124,19 @@ struct ArgReader {
       case InputEvent::VButton:
         e.name = args[0];
         return downUp(1);
+      case InputEvent::Pad:
+        if (args.size() == 1 && (args[0] == "added" || args[0] == "removed")) {
+          e.down = args[0] == "added";
+          return true;
+        }
+        if (args.size() != 2) return fail("\"pad\" takes BUTTON down|up, or added|removed");
+        e.name = args[0];
+        if (!knownPadButton(e.name)) return fail("unknown gamepad button \"" + e.name + "\"");
+        return downUp(1);
+      case InputEvent::PadAxis:
+        e.name = args[0];
+        if (!knownPadAxis(e.name)) return fail("unknown gamepad axis \"" + e.name + "\"");
+        return number(1, e.value);
       case InputEvent::Mouse:
         if (!integer(0, e.number)) return false;
         if (e.number < 0 || e.number > 2)
@@ -180,7 +185,7 @@ bool parseLine(const Words& w, long lastFrame, InputEvent& e, std::string& why) 
     return false;
   }
   const Words args(w.begin() + 2, w.end());
-  if (args.size() != verb->argCount) {
+  if (verb->verb != InputEvent::Pad && args.size() != verb->argCount) {
     why = std::string("\"") + verb->name + "\" takes " + std::to_string(verb->argCount) +
           " argument(s)" + (verb->argCount ? std::string(" (") + verb->args + ")" : "") +
           ", got " + std::to_string(args.size());
@@ -226,8 +231,24 @@ bool InputScript::load(const std::string& path, std::string* error) {
   return false;
 }
 
+// Keys and gamepads go through the same mapping as the devices'.
 void InputScript::take(long frame, InputEvents& out) {
-  for (; next_ < events_.size() && events_[next_].frame <= frame; ++next_) out.push(events_[next_]);
+  for (; next_ < events_.size() && events_[next_].frame <= frame; ++next_) {
+    const InputEvent& e = events_[next_];
+    switch (e.verb) {
+      case InputEvent::Key: pads_.key(out, e.name, e.down); break;
+      case InputEvent::Pad:
+        if (!e.name.empty())
+          pads_.button(out, e.name, e.down);
+        else if (e.down)
+          pads_.added(out);
+        else
+          pads_.removed(out);
+        break;
+      case InputEvent::PadAxis: pads_.axis(out, e.name, e.value); break;
+      default: out.push(e); break;
+    }
+  }
 }
 
 bool InputScript::apply(long frame, Input& input) {

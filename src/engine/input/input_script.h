@@ -8,12 +8,17 @@
 //   touch ID began|moved|stationary|ended|cancelled X Y
 //   vaxis NAME VALUE
 //   vbutton NAME down|up
+//   pad BUTTON down|up           a gamepad button by SDL's name ("a", "start")
+//   pad added|removed            a gamepad plugged in or out
+//   padaxis NAME VALUE           a raw gamepad axis, -1..1 ("leftx", "lefty": y down)
 //   quit
+// Key, button and axis names are those of gamepad.h.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "engine/input/gamepad.h"
 #include "engine/input/input_events.h"
 
 namespace rs {
@@ -36,6 +41,7 @@ class InputScript {
  private:
   std::vector<InputEvent> events_;
   size_t next_ = 0;
+  Gamepads pads_;
 };
 
 }  // namespace rs

@@ -14,30 +14,6 @@ vec2 fingerToPixels(vec2 normalized, vec2 drawableSize) {
   return {normalized.x * drawableSize.x, (1.0f - normalized.y) * drawableSize.y};
 }
 
-vec2 shapeStick(vec2 raw) {
-  raw.y = -raw.y;
-  const float len = glm::length(raw);
-  if (len < kStickDeadZone) return vec2(0.0f);
-  const float scaled = std::min(1.0f, (len - kStickDeadZone) / (1.0f - kStickDeadZone));
-  return raw * (scaled / len);
-}
-
-bool HeldKeys::set(std::string_view name, Source source, bool down, bool* held) {
-  auto it = held_.find(name);
-  if (it == held_.end()) it = held_.emplace(std::string(name), 0u).first;
-  const unsigned before = it->second;
-  it->second = down ? (before | source) : (before & ~static_cast<unsigned>(source));
-  *held = it->second != 0;
-  return (before != 0) != *held;
-}
-
-std::vector<std::string> HeldKeys::heldBy(Source source) const {
-  std::vector<std::string> out;
-  for (const auto& [name, sources] : held_)
-    if (sources & source) out.push_back(name);
-  return out;
-}
-
 int FingerIds::press(int64_t device, int64_t finger) {
   if (const int known = find(device, finger); known >= 0) return known;  // a repeated down
   size_t slot = 0;

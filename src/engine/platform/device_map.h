@@ -1,7 +1,6 @@
 // The arithmetic of the device layer, apart from SDL so that it is tested
-// headless: coordinates to pixels with the origin at the bottom left, the
-// gamepad stick's dead zone, keys held on several devices at once, and the
-// small ids that fingers get.
+// headless: coordinates to pixels with the origin at the bottom left and the
+// small ids that fingers get. (Keys and gamepads: engine/input/gamepad.h.)
 #pragma once
 
 #include <cstdint>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "engine/base/math.h"
+#include "engine/input/gamepad.h"  // shapeStick, HeldKeys
 
 namespace rs {
 
@@ -19,27 +19,6 @@ namespace rs {
 vec2 windowToPixels(vec2 point, vec2 windowSize, vec2 drawableSize);
 // A finger's 0..1 window coordinates (y down; they may fall outside) to pixels, y up.
 vec2 fingerToPixels(vec2 normalized, vec2 drawableSize);
-
-inline constexpr float kStickDeadZone = 0.2f;
-// A stick's raw position (-1..1, y down) to axis values (y up): a radial
-// dead zone, and the rest of the range stretched back to 0..1, so that
-// diagonals stay smooth and a light push still moves.
-vec2 shapeStick(vec2 raw);
-
-// Keys that more than one device can hold (space from the keyboard and a
-// gamepad's A): down while any device holds it.
-class HeldKeys {
- public:
-  enum Source : unsigned { kKeyboard = 1, kPad = 2 };
-  // True if the key's combined state changed; *held is the new state.
-  bool set(std::string_view name, Source source, bool down, bool* held);
-  // The keys that `source` holds now.
-  std::vector<std::string> heldBy(Source source) const;
-  void clear() { held_.clear(); }
-
- private:
-  std::map<std::string, unsigned, std::less<>> held_;
-};
 
 // Fingers of any touch device get the lowest free id from 0. A lifted
 // finger's id is free again from the next frame, so that its last event and

@@ -2,22 +2,22 @@
 // controller events become input events (input_events.h), in pixels with
 // the origin at the bottom left of the drawable.
 //
-//   keyboard   lower-case names: "a".."z", "0".."9", "space", "escape",
-//              "return" (also keypad enter), "left", "right", "up", "down", "f11"
+//   keyboard   SDL's key names in lower case, blanks as '_' ("a", "return"
+//              (also keypad enter), "tab", "left_shift", "ac_back"; gamepad.h)
 //   mouse      left, right, middle buttons -> 0, 1, 2; y flipped; the
 //              events SDL makes up from touches are ignored (a tap counts once)
 //   fingers    SDL's 0..1 window coordinates to pixels; ids from 0 (device_map.h)
-//   gamepads   plugged in or out at any time; the left stick feeds the axes
-//              "Horizontal" and "Vertical" (up positive, radial dead zone),
-//              A is "space" (fire), the d-pad the arrow keys, back "escape",
-//              and start the virtual button "pause"
+//   gamepads   plugged in or out at any time; buttons and axes by SDL's
+//              names, and what they do in play (gamepad.h)
 #pragma once
 
 #include <SDL.h>
 
 #include <map>
+#include <string>
 #include <string_view>
 
+#include "engine/input/gamepad.h"
 #include "engine/input/input_events.h"
 #include "engine/platform/device_map.h"
 
@@ -37,26 +37,17 @@ class Devices {
   // Forgets what is held (focus lost), and lets go of it in the input layer too.
   void releaseAll(InputEvents& input);
 
-  // The game's name of a key ("" for keys it has no name for).
-  static std::string_view keyName(SDL_Keycode key);
+  // The game's name of a key ("" for keys SDL has no name for).
+  static std::string keyName(SDL_Keycode key);
 
  private:
-  struct Pad {
-    SDL_GameController* controller = nullptr;
-    vec2 stick{0.0f};  // raw, -1..1, y down
-  };
-
-  void setKey(InputEvents& input, std::string_view name, HeldKeys::Source source, bool down);
   void finger(const SDL_TouchFingerEvent& f, Uint32 type, InputEvents& input, vec2 drawableSize);
-  void padAdded(int deviceIndex);
+  bool padAdded(int deviceIndex);
   void padRemoved(SDL_JoystickID id, InputEvents& input);
-  void padButton(InputEvents& input, Uint8 button, bool down);
-  void padAxis(InputEvents& input, SDL_JoystickID pad, Uint8 axis, Sint16 value);
-  void releasePad(InputEvents& input);
 
-  HeldKeys held_;
+  Gamepads pads_;  // keyboard keys go through it too: A and space are one key
   FingerIds fingers_;
-  std::map<SDL_JoystickID, Pad> pads_;
+  std::map<SDL_JoystickID, SDL_GameController*> open_;
 };
 
 }  // namespace rs
