@@ -99,9 +99,23 @@ static const Field kUIElementFields[] = {
     RS_FIELD(UIElement, spanFrom, Scene), RS_FIELD(UIElement, spanTo, Scene),
     RS_FIELD(UIElement, pivot, Scene),     RS_FIELD(UIElement, position, Scene),
     RS_FIELD(UIElement, size, Scene),      RS_FIELD(UIElement, takesPointer, Scene),
-    RS_FIELD(UIElement, touchMargin, Scene),
+    RS_FIELD(UIElement, touchMargin, Scene), RS_FIELD(UIElement, fullBleed, Scene),
+    RS_FIELD(UIElement, handed, Scene),
 };
 RS_REGISTER(UIElement, Component, kUIElementFields, kNoMethods)
+
+static const Field kPortraitLayoutFields[] = {
+    RS_FIELD(PortraitLayout, spanFrom, Scene), RS_FIELD(PortraitLayout, spanTo, Scene),
+    RS_FIELD(PortraitLayout, pivot, Scene),    RS_FIELD(PortraitLayout, position, Scene),
+    RS_FIELD(PortraitLayout, size, Scene),
+};
+RS_REGISTER(PortraitLayout, Component, kPortraitLayoutFields, kNoMethods)
+
+static const Field kUIMenuFields[] = {
+    RS_FIELD(UIMenu, first, Scene), RS_FIELD(UIMenu, back, Scene),
+    RS_FIELD(UIMenu, focus, Private), RS_FIELD(UIMenu, shownFrames, Private),
+};
+RS_REGISTER(UIMenu, Component, kUIMenuFields, kNoMethods)
 
 static const Field kUITextFields[] = {
     RS_FIELD(UIText, text, Scene),  atLeast0(RS_FIELD(UIText, fontSize, Scene)),
@@ -123,7 +137,7 @@ static const Field kUIButtonFields[] = {
     RS_FIELD(UIButton, method, Scene), RS_FIELD(UIButton, arg, Scene),
     RS_FIELD(UIButton, shortcut, Scene),
     RS_FIELD(UIButton, clickable, Scene), RS_FIELD(UIButton, clickSound, Scene),
-    RS_FIELD(UIButton, clicks, Private),
+    RS_FIELD(UIButton, clicks, Private), RS_FIELD(UIButton, focused, Private),
 };
 RS_REGISTER(UIButton, UIImage, kUIButtonFields, kNoMethods)
 

@@ -117,10 +117,10 @@ void Engine::frame(float realSeconds, float drawSeconds) {
 
   // 1. input (the program has fed this frame's events already)
   input_.applyTouchToMouse();
-  uiInputPass(*world_, input_, screenSize_);
-  if (input_.keyDown("escape")) {
+  const bool backTaken = uiInputPass(*world_, input_, screenSize_);
+  if (!backTaken && (input_.keyDown("escape") || input_.keyDown("ac_back"))) {
     // Escape backs out of a scene to the first one, and quits from there
-    // (where the program can quit).
+    // (where the program can quit), unless a menu or a button took it.
     if (sceneIndex() <= 0)
       requestQuit();
     else

@@ -11,10 +11,34 @@
 namespace rs {
 
 constexpr float kClickVolume = 0.6f;
+namespace {
+ScreenTraits g_traits;
+
+bool portrait(vec2 screenSize) { return screenSize.y > screenSize.x; }
+}  // namespace
+
+void setScreenTraits(const ScreenTraits& traits) { g_traits = traits; }
+const ScreenTraits& screenTraits() { return g_traits; }
+
+float pixelsPerDp() { return g_traits.dpi > 0.0f ? g_traits.dpi / 160.0f : 1.0f; }
+
+float minTargetPixels() { return g_traits.touch ? kMinTargetDp * pixelsPerDp() : 0.0f; }
+
+// Margins that leave less than half the screen are not believed.
+Rect safeRect(vec2 screenSize) {
+  const ScreenTraits& t = g_traits;
+  const vec2 lo(std::max(0.0f, t.safeLeft), std::max(0.0f, t.safeBottom));
+  const vec2 hi(std::max(0.0f, t.safeRight), std::max(0.0f, t.safeTop));
+  if (lo.x + hi.x > screenSize.x * 0.5f || lo.y + hi.y > screenSize.y * 0.5f)
+    return Rect{vec2(0.0f), screenSize};
+  return Rect{lo, screenSize - hi};
+}
 
 float Canvas::scale(vec2 screenSize) const {
   if (referenceSize.x <= 0.0f || referenceSize.y <= 0.0f) return 1.0f;
-  return std::min(screenSize.x / referenceSize.x, screenSize.y / referenceSize.y);
+  const vec2 area = safeRect(screenSize).size();
+  const vec2 ref = portrait(screenSize) ? vec2(referenceSize.y, referenceSize.x) : referenceSize;
+  return std::min(area.x / ref.x, area.y / ref.y);
 }
 
 Canvas* UIElement::canvas() const {
@@ -23,28 +47,68 @@ Canvas* UIElement::canvas() const {
   return nullptr;
 }
 
-// The rectangle an element is laid out in: the nearest ancestor element's,
-// or the whole screen at the canvas (a canvas object's own elements too).
-static Rect parentRect(const UIElement& e, vec2 screenSize) {
-  const Object& self = e.object();
-  if (!self.get<Canvas>()) {
-    for (Object* p = self.parent(); p; p = p->parent()) {
-      if (auto* pe = p->get<UIElement>()) return pe->screenRect(screenSize);
-      if (p->get<Canvas>()) break;
-    }
+namespace {
+
+// The nearest ancestor element (up to the canvas), or null.
+const UIElement* parentElement(const UIElement& e) {
+  if (e.object().get<Canvas>()) return nullptr;
+  for (Object* p = e.object().parent(); p; p = p->parent()) {
+    if (auto* pe = p->get<UIElement>()) return pe;
+    if (p->get<Canvas>()) break;
   }
-  return Rect{vec2(0.0f), screenSize};
+  return nullptr;
 }
+
+// The rectangle an element is laid out in: the nearest ancestor element's
+// (the safe area inside a full-bleed one), or the safe area at the canvas.
+Rect parentRect(const UIElement& e, vec2 screenSize) {
+  const Rect safe = safeRect(screenSize);
+  const UIElement* pe = parentElement(e);
+  if (!pe) return e.fullBleed ? Rect{vec2(0.0f), screenSize} : safe;
+  const Rect r = pe->screenRect(screenSize);
+  if (!pe->fullBleed) return r;
+  return Rect{glm::max(r.min, safe.min), glm::min(r.max, safe.max)};
+}
+
+struct Placement {
+  vec2 spanFrom, spanTo, pivot, position, size;
+};
+
+Placement placementOf(const UIElement& e, vec2 screenSize) {
+  Placement p{e.spanFrom, e.spanTo, e.pivot, e.position, e.size};
+  if (portrait(screenSize))
+    if (const auto* alt = e.object().get<PortraitLayout>(); alt && alt->enabled)
+      p = {alt->spanFrom, alt->spanTo, alt->pivot, alt->position, alt->size};
+  if (e.handed && g_traits.leftHanded) {
+    // Each level mirrors inside its (mirrored) parent: the whole group flips.
+    const float from = 1.0f - p.spanTo.x;
+    p.spanTo.x = 1.0f - p.spanFrom.x;
+    p.spanFrom.x = from;
+    p.pivot.x = 1.0f - p.pivot.x;
+    p.position.x = -p.position.x;
+  }
+  return p;
+}
+
+}  // namespace
 
 Rect UIElement::screenRect(vec2 screenSize) const {
   const Canvas* c = canvas();
   const float s = c ? c->scale(screenSize) : 1.0f;
-  const Rect parent = parentRect(*this, screenSize);
-  const vec2 anchorLo = parent.min + spanFrom * parent.size();
-  const vec2 anchorHi = parent.min + spanTo * parent.size();
-  const vec2 rectSize = (anchorHi - anchorLo) + size * s;
-  const vec2 pivotAt = anchorLo + (anchorHi - anchorLo) * pivot + position * s;
-  return Rect{pivotAt - pivot * rectSize, pivotAt + (vec2(1.0f) - pivot) * rectSize};
+  const Placement pl = placementOf(*this, screenSize);
+  const UIElement* pe = parentElement(*this);
+  const Rect parent = fullBleed && pe ? pe->screenRect(screenSize) : parentRect(*this, screenSize);
+  const vec2 anchorLo = parent.min + pl.spanFrom * parent.size();
+  const vec2 anchorHi = parent.min + pl.spanTo * parent.size();
+  vec2 rectSize = (anchorHi - anchorLo) + pl.size * s;
+  const vec2 pivotAt = anchorLo + (anchorHi - anchorLo) * pl.pivot + pl.position * s;
+  Rect r{pivotAt - pl.pivot * rectSize, pivotAt + (vec2(1.0f) - pl.pivot) * rectSize};
+  if (control()) {
+    const vec2 grow = glm::max(vec2(minTargetPixels()) - rectSize, vec2(0.0f)) * 0.5f;
+    r.min -= grow;
+    r.max += grow;
+  }
+  return r;
 }
 
 void UIButton::click() {

@@ -260,29 +260,216 @@ void writeVirtual(const std::vector<Entry>& es, Input& in) {
   }
 }
 
-}  // namespace
+// --- menus ---
 
-// A shown button with a shortcut is clicked when that key or virtual button
-// goes down (a gamepad's start is the virtual button "pause"). Of several
-// with the same shortcut only the one drawn on top takes it: a pause window's
-// continue button over the pause button.
-void pressShortcuts(Scratch& s, const Input& input) {
+// Frames a menu waits before keys press its buttons: a fire button held
+// when the game-over panel comes up must not restart the run at once.
+constexpr int kSettleFrames = 10;
+
+bool backDown(const Input& in) {
+  return in.keyDown("escape") || in.keyDown("ac_back") || in.padButtonDown("b");
+}
+
+bool pressDown(const Input& in) { return in.keyDown("return") || in.keyDown("space"); }
+bool pressHeld(const Input& in) { return in.key("return") || in.key("space"); }
+
+// The menu an object's buttons belong to: the nearest on it or above it.
+const UIMenu* menuOf(const Object& obj) {
+  for (const Object* o = &obj; o; o = o->parent()) {
+    if (const auto* m = o->get<UIMenu>()) return m;
+    if (o->get<Canvas>()) break;
+  }
+  return nullptr;
+}
+
+bool liveMenu(const UIMenu& m) {
+  const Canvas* c = nullptr;
+  for (const Object* o = &m.object(); o && !c; o = o->parent()) c = o->get<Canvas>();
+  return m.enabled && m.object().inPlay() && !m.object().destroyed() && (!c || c->enabled);
+}
+
+int canvasOrder(const Object& obj) {
+  for (const Object* o = &obj; o; o = o->parent())
+    if (const auto* c = o->get<Canvas>()) return c->order;
+  return 0;
+}
+
+// The shown menu on top: the highest canvas order, then the latest made
+// (a panel opened over a screen is made after it). Every other menu forgets
+// its focus, so that it starts on `first` when it comes back.
+UIMenu* activeMenu(World& world) {
+  UIMenu* top = nullptr;
+  for (Component* c : world.componentsOf(UIMenu::staticInfo())) {
+    auto* m = static_cast<UIMenu*>(c);
+    if (!liveMenu(*m)) continue;
+    if (!top || canvasOrder(m->object()) >= canvasOrder(top->object())) top = m;
+  }
+  for (Component* c : world.componentsOf(UIMenu::staticInfo())) {
+    auto* m = static_cast<UIMenu*>(c);
+    if (m == top) continue;
+    m->focus = ObjRef();
+    m->shownFrames = 0;
+  }
+  return top;
+}
+
+// The step a key or the stick asks for this frame: a direction, or for Tab
+// a move along the list (+1, or -1 with shift).
+struct Step {
+  ivec2 dir{0};
+  int along = 0;
+};
+
+Step stepAsked(const Input& in) {
+  Step s;
+  if (in.keyDown("left") || in.stickPushed({-1, 0})) s.dir = {-1, 0};
+  if (in.keyDown("right") || in.stickPushed({1, 0})) s.dir = {1, 0};
+  if (in.keyDown("up") || in.stickPushed({0, 1})) s.dir = {0, 1};
+  if (in.keyDown("down") || in.stickPushed({0, -1})) s.dir = {0, -1};
+  if (in.keyDown("tab")) s.along = (in.key("left_shift") || in.key("right_shift")) ? -1 : 1;
+  return s;
+}
+
+// The nearest button whose centre lies that way (within 60 degrees either
+// side), distance across the way counting double; -1 when none.
+int nearestToward(const std::vector<Entry*>& buttons, int from, ivec2 dir) {
+  const vec2 d(dir);
+  const vec2 c0 = buttons[from]->rect.center();
+  int best = -1;
+  float bestScore = 0.0f;
+  for (int i = 0; i < static_cast<int>(buttons.size()); ++i) {
+    if (i == from) continue;
+    const vec2 off = buttons[i]->rect.center() - c0;
+    const float ahead = glm::dot(off, d);
+    const float across = std::abs(off.x * d.y - off.y * d.x);
+    if (ahead <= 0.5f || across > ahead * 1.8f) continue;
+    const float score = ahead + 2.0f * across;
+    if (best < 0 || score < bestScore) {
+      best = i;
+      bestScore = score;
+    }
+  }
+  return best;
+}
+
+int indexOf(const std::vector<Entry*>& buttons, const Object* obj) {
+  for (int i = 0; i < static_cast<int>(buttons.size()); ++i)
+    if (&buttons[i]->element->object() == obj) return i;
+  return -1;
+}
+
+UIButton& buttonAt(const std::vector<Entry*>& buttons, int i) {
+  return *static_cast<UIButton*>(buttons[static_cast<size_t>(i)]->element);
+}
+
+// Focus, hover and key presses of the menu on top; true when it took the
+// back key.
+bool menuPass(World& world, Scratch& s, const Input& in) {
+  const bool mouse = in.touchCount() == 0;
+  for (Entry& e : s.entries) {
+    if (e.kind != Kind::Button) continue;
+    auto* b = static_cast<UIButton*>(e.element);
+    b->focused = false;
+    b->hovered = e.live && mouse && b->clickable && e.rect.contains(in.pointer());
+  }
+  UIMenu* menu = activeMenu(world);
+  if (!menu) return false;
+
+  std::vector<Entry*> buttons;
+  for (Entry& e : s.entries) {
+    if (e.kind != Kind::Button || !e.live) continue;
+    if (!static_cast<UIButton*>(e.element)->clickable) continue;
+    if (menuOf(e.element->object()) == menu) buttons.push_back(&e);
+  }
+  ++menu->shownFrames;
+  bool backTaken = false;
+  if (backDown(in)) {
+    Object* back = menu->back.get();
+    if (back && back->inPlay()) {
+      if (auto* b = back->get<UIButton>(); b && b->clickable) s.clicks.push_back(b);
+      backTaken = true;
+    }
+  }
+  if (buttons.empty()) return backTaken;
+
+  int at = indexOf(buttons, menu->focus.get());
+  if (at < 0) at = std::max(0, indexOf(buttons, menu->first.get()));
+  // A pointer pressing a button moves the focus there too.
+  for (int i = 0; i < static_cast<int>(buttons.size()); ++i)
+    if (buttonAt(buttons, i).finger != kNobody) at = i;
+  const Step step = stepAsked(in);
+  const int n = static_cast<int>(buttons.size());
+  if (step.along != 0) {
+    at = (at + step.along + n) % n;
+  } else if (step.dir != ivec2(0)) {
+    if (const int next = nearestToward(buttons, at, step.dir); next >= 0) at = next;
+  }
+  UIButton& focused = buttonAt(buttons, at);
+  menu->focus = ObjRef(&focused.object());
+  focused.focused = true;
+
+  const bool settled = menu->shownFrames > kSettleFrames;
+  for (int i = 0; i < n; ++i) {
+    UIButton& b = buttonAt(buttons, i);
+    if (b.finger == kNobody) b.pressed = settled && i == at && pressHeld(in);
+  }
+  if (settled && pressDown(in) && !backTaken) s.clicks.push_back(&focused);
+  return backTaken;
+}
+
+std::vector<std::string_view> words(const std::string& text) {
+  std::vector<std::string_view> out;
+  for (size_t i = 0, j = 0; i < text.size(); i = j) {
+    while (i < text.size() && text[i] == ' ') ++i;
+    j = i;
+    while (j < text.size() && text[j] != ' ') ++j;
+    if (j > i) out.push_back(std::string_view(text).substr(i, j - i));
+  }
+  return out;
+}
+
+bool isBackKey(std::string_view k) { return k == "escape" || k == "ac_back" || k == "pad_b"; }
+
+// A shortcut word is a key, a virtual button ("pause") or "pad_" and a
+// gamepad button.
+bool shortcutDown(const Input& in, std::string_view word) {
+  if (word.starts_with("pad_")) return in.padButtonDown(word.substr(4));
+  return in.keyDown(word) || in.virtualButtonDown(word);
+}
+
+// A shown button is clicked when one of its shortcut words goes down (a
+// gamepad's start is the virtual button "pause"). Of several only the one
+// drawn on top takes it: a pause window's continue button over the pause
+// button. Back keys a menu took count for no shortcut. True when a shortcut
+// took a back key.
+bool pressShortcuts(Scratch& s, const Input& input, bool backTaken) {
   UIButton* top = nullptr;
   int topOrder = 0;
+  bool tookBack = false;
   for (const Entry& e : s.entries) {
     if (!e.live || e.kind != Kind::Button) continue;
     auto* b = static_cast<UIButton*>(e.element);
     if (b->shortcut.empty() || !b->clickable) continue;
-    if (!input.keyDown(b->shortcut) && !input.virtualButtonDown(b->shortcut)) continue;
+    bool hit = false, back = false;
+    for (std::string_view w : words(b->shortcut)) {
+      if ((backTaken && isBackKey(w)) || !shortcutDown(input, w)) continue;
+      hit = true;
+      back = back || isBackKey(w);
+    }
+    if (!hit) continue;
     if (!top || e.order >= topOrder) {
       top = b;
       topOrder = e.order;
+      tookBack = back;
     }
   }
   if (top) s.clicks.push_back(top);
+  return tookBack;
 }
 
-void uiInputPass(World& world, Input& input, vec2 screenSize) {
+}  // namespace
+
+bool uiInputPass(World& world, Input& input, vec2 screenSize) {
   Scratch& s = g_scratch;
   s.clear();
   gatherElements(world, screenSize, s.entries);
@@ -297,12 +484,15 @@ void uiInputPass(World& world, Input& input, vec2 screenSize) {
   }
   dropStale(s);
   writeVirtual(s.entries, input);
-  pressShortcuts(s, input);
+  const bool menuBack = menuPass(world, s, input);
+  const bool shortcutBack = pressShortcuts(s, input, menuBack);
 
   // Clicks run last: a bound method may spawn, destroy or switch panels.
-  for (UIButton* b : s.clicks)
-    if (!b->object().destroyed()) b->click();
+  // One press clicks one button once.
+  for (auto it = s.clicks.begin(); it != s.clicks.end(); ++it)
+    if (std::find(s.clicks.begin(), it, *it) == it && !(*it)->object().destroyed()) (*it)->click();
   s.clear();
+  return menuBack || shortcutBack;
 }
 
 }  // namespace rs

@@ -91,15 +91,26 @@ TTF_Font* TextCache::font(int pixelSize) {
   return f;
 }
 
+// The size at which one line of `text` is at most `maxWidth` wide (0: any).
+int TextCache::fittingSize(const std::string& text, int pixelSize, float maxWidth) {
+  if (maxWidth <= 0.0f || text.find('\n') != std::string::npos) return pixelSize;
+  TTF_Font* f = font(pixelSize);
+  int w = 0, h = 0;
+  if (!f || TTF_SizeUTF8(f, text.c_str(), &w, &h) != 0 || static_cast<float>(w) <= maxWidth) return pixelSize;
+  return std::max(kMinPixels, static_cast<int>(static_cast<float>(pixelSize) * maxWidth / static_cast<float>(w)));
+}
+
 const TextImage* TextCache::get(const void* owner, const std::string& text, int pixelSize,
-                                TextAlign align) {
+                                TextAlign align, float maxWidth) {
   if (!ready_ || text.empty()) return nullptr;
   pixelSize = std::clamp(pixelSize, kMinPixels, kMaxPixels);
   Entry& e = entries_[owner];
   e.lastUsed = frame_;
-  if (!e.placed || e.text != text || e.pixelSize != pixelSize || e.align != align) {
+  if (!e.placed || e.text != text || e.asked != pixelSize || e.maxWidth != maxWidth || e.align != align) {
     e.text = text;
-    e.pixelSize = pixelSize;
+    e.asked = pixelSize;
+    e.maxWidth = maxWidth;
+    e.pixelSize = fittingSize(text, pixelSize, maxWidth);
     e.align = align;
     if (!render(e)) {
       e.text.clear();  // tried again next frame

@@ -43,10 +43,11 @@ class TextCache {
   // Opens SDL2_ttf, finds the font and makes the atlas; false (after one
   // warning) if text is off.
   bool init();
-  // `text` at `pixelSize` for `owner`; null when there is nothing to draw
-  // (empty text, no font, no room this frame).
+  // `text` at `pixelSize` for `owner`, smaller if need be to be at most
+  // `maxWidth` pixels wide (0: any width); null when there is nothing to
+  // draw (empty text, no font, no room this frame).
   const TextImage* get(const void* owner, const std::string& text, int pixelSize,
-                       TextAlign align = TextAlign::Center);
+                       TextAlign align = TextAlign::Center, float maxWidth = 0.0f);
   GLuint atlas() const { return atlas_; }
   // Ends a frame: gives up the places of texts not asked for in the last few
   // seconds, and empties a full atlas.
@@ -60,7 +61,9 @@ class TextCache {
   };
   struct Entry {
     std::string text;
-    int pixelSize = 0;
+    int asked = 0;      // the size asked for
+    float maxWidth = 0.0f;
+    int pixelSize = 0;  // the size drawn
     TextAlign align = TextAlign::Center;
     TextImage image;
     Slot slot;
@@ -71,6 +74,7 @@ class TextCache {
     int y, height, used;
   };
   TTF_Font* font(int pixelSize);
+  int fittingSize(const std::string& text, int pixelSize, float maxWidth);
   bool render(Entry& e);
   bool place(int width, int height, Slot* slot);
   void empty();

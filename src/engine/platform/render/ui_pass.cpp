@@ -74,6 +74,10 @@ constexpr float kKnobFraction = 0.4f;   // knob radius over the joystick's radiu
 constexpr float kHeldBoost = 1.8f;      // a held control is drawn this much more opaque
 constexpr float kLabelFraction = 0.25f;  // a virtual button's label size over its own
 constexpr float kPressedShade = 0.8f;
+constexpr float kPressedOverlay = 0.3f;  // black over a pressed button
+constexpr float kHoverOverlay = 0.18f;   // white over a hovered or focused one
+constexpr float kFocusFrame = 5.0f;      // canvas units
+constexpr Color kFocusColor{1.0f, 0.95f, 0.55f, 1.0f};
 constexpr float kDisabledAlpha = 0.5f;
 
 Color boosted(Color c, float factor) { return {c.r, c.g, c.b, std::min(1.0f, c.a * factor)}; }
@@ -182,6 +186,34 @@ void UiPass::drawTree(const Object& obj, bool isCanvasRoot, vec2 screen) {
     if (c->enabled)
       if (auto* e = dynamic_cast<const UIElement*>(c.get())) drawElement(*e, screen);
   for (int i = 0; i < obj.childCount(); ++i) drawTree(*obj.child(i), false, screen);
+  if (const auto* b = obj.get<UIButton>(); b && b->enabled) drawButtonState(*b, screen);
+}
+
+void UiPass::drawButtonState(const UIButton& b, vec2 screen) {
+  const Rect r = b.screenRect(screen);
+  Quad q;
+  q.rect = r;
+  if (b.pressed)
+    q.color = Color(0.0f, 0.0f, 0.0f, kPressedOverlay);
+  else if (b.hovered || b.focused)
+    q.color = Color(1.0f, 1.0f, 1.0f, kHoverOverlay);
+  else
+    q.color.a = 0.0f;
+  drawQuad(q);
+  if (!b.focused) return;
+  // The frame sits just outside the button, so it reads on any face colour.
+  const float w = std::max(3.0f, std::round(kFocusFrame * canvasScale(b, screen)));
+  const Rect o{r.min - vec2(w), r.max + vec2(w)};
+  Quad f;
+  f.color = kFocusColor;
+  f.rect = {o.min, {o.max.x, r.min.y}};
+  drawQuad(f);
+  f.rect = {{o.min.x, r.max.y}, o.max};
+  drawQuad(f);
+  f.rect = {{o.min.x, r.min.y}, {r.min.x, r.max.y}};
+  drawQuad(f);
+  f.rect = {{r.max.x, r.min.y}, {o.max.x, r.max.y}};
+  drawQuad(f);
 }
 
 void UiPass::drawElement(const UIElement& e, vec2 screen) {
@@ -241,7 +273,8 @@ void UiPass::drawText(const void* owner, const std::string& text, float pixelSiz
   const TextAlign how = align == "left"    ? TextAlign::Left
                         : align == "right" ? TextAlign::Right
                                            : TextAlign::Center;
-  const TextImage* t = text_.get(owner, text, static_cast<int>(std::lround(pixelSize)), how);
+  const TextImage* t = text_.get(owner, text, static_cast<int>(std::lround(pixelSize)), how,
+                                 rect.size().x >= 1.0f ? rect.size().x : 0.0f);
   if (!t) return;
   const vec2 size(static_cast<float>(t->width), static_cast<float>(t->height));
   float x = rect.center().x - size.x * 0.5f;

@@ -3,7 +3,9 @@
 // children, children by index). Images are rectangles, circles or rings with
 // an optional fill (horizontal, vertical or radial: a ring's radial fill is
 // the health ring's arc), texts come from the text cache, and the on-screen
-// joystick and buttons are drawn translucent.
+// joystick and buttons are drawn translucent. A button shows its states over
+// its own drawing: hovered lighter, pressed darker, focused with a frame. A
+// text wider than its rectangle is drawn smaller until it fits.
 //
 // The whole UI of a frame is one vertex buffer of small quads drawn in that
 // order; a run of quads of one kind is one draw call. Plain rectangles are
@@ -73,6 +75,7 @@ class UiPass {
   void drawImage(const UIImage& image, vec2 screen);
   void drawJoystick(const VirtualJoystick& stick, vec2 screen);
   void drawButton(const VirtualButton& button, vec2 screen);
+  void drawButtonState(const UIButton& button, vec2 screen);
   void drawText(const void* owner, const std::string& text, float pixelSize, const Rect& rect,
                 std::string_view align, Color color);
   void drawQuad(const Quad& q);
