@@ -33,6 +33,8 @@ const char* usage() {
   --data-dir DIR       where the best score, best runs and replays are kept
   --assets DIR         the game's assets folder
   --fullscreen         start in fullscreen (F11 toggles)
+  --phone DPI          lay the UI out as on a phone of DPI pixels an inch:
+                       touch-sized controls, margins for notches and bars
   --no-vsync           do not wait for the display
   --no-pace            do not pace frames at 60 a second (benchmarks)
   --profile            at exit, each drawing pass's time and counts per frame
@@ -126,6 +128,15 @@ bool parseOptions(int argc, char** argv, Options& o, std::string* error) {
         return false;
       }
       o.fps = f;
+    } else if (a == "--phone") {
+      if (!next(v)) return false;
+      char* end = nullptr;
+      const double d = std::strtod(v.c_str(), &end);
+      if (*end || v.empty() || !std::isfinite(d) || d < 50.0 || d > 2000.0) {
+        *error = "option --phone: expected pixels an inch from 50 to 2000, got '" + v + "'";
+        return false;
+      }
+      o.phoneDpi = d;
     } else if (a == "--size") {
       if (!next(v)) return false;
       const size_t x = v.find('x');

@@ -30,6 +30,7 @@ struct Options {
   bool verify = false;     // --verify
   std::string record;      // --record FILE
   bool fullscreen = false; // --fullscreen
+  double phoneDpi = 0.0;   // --phone DPI (0: the screen as it is)
   bool noVsync = false;    // --no-vsync
   bool noPace = false;     // --no-pace
   bool profile = false;    // --profile

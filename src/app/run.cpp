@@ -189,6 +189,7 @@ int run(const Options& o) {
     w.height = static_cast<int>(replay->recorded()->size.y);
   }
   w.fullscreen = o.fullscreen;
+  w.phoneDpi = static_cast<float>(o.phoneDpi);
   w.vsync = !o.noVsync;
   w.pace = !o.noPace;
   w.profile = o.profile;

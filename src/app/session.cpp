@@ -68,6 +68,7 @@ DataPaths dataPaths(const Options& o) {
   p.store = p.dir + "/store.txt";
   if (o.dataDir.empty()) p.oldStore = rs::oldUserDataDir() + "/store.txt";
   p.runs = p.dir + "/runs.txt";
+  p.options = p.dir + "/options.txt";
   p.replays = p.dir + "/replays";
   return p;
 }
@@ -95,6 +96,8 @@ bool Session::start(const Options& o, rs::EngineConfig config, const std::string
 #endif
   engine_ = std::make_unique<rs::Engine>(std::move(config));
   if (!engine_->init(error)) return false;
+  if (o.phoneDpi > 0)
+    engine_->setScreenTraits(rs::phoneTraits(static_cast<float>(o.phoneDpi), engine_->screenSize()));
   const std::string first = scene.empty() ? engine_->assets().sceneList().front() : scene;
   if (!engine_->startScene(first, error)) return false;
   driver_ = std::make_unique<rs::FrameDriver>(*engine_);
@@ -121,6 +124,7 @@ std::unique_ptr<Session> Session::game(const Options& o, bool record, std::strin
     rs::log::warning("no data folder (HOME is not set?): the best score will not be kept; "
                      "give one with --data-dir DIR");
   config.runsFile = paths.runs;
+  config.optionsFile = paths.options;
   config.seed = o.seed;
   config.screenSize = rs::vec2(o.width, o.height);
   if (!s->start(o, config, o.scene, error)) return nullptr;

@@ -22,7 +22,7 @@ namespace app {
 // The folders a session keeps its files in.
 struct DataPaths {
   std::string dir;      // "" when the platform has no data folder
-  std::string store, oldStore, runs, replays;
+  std::string store, oldStore, runs, replays, options;
 };
 DataPaths dataPaths(const Options& o);
 

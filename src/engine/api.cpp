@@ -76,6 +76,10 @@ int32_t storeGetInt(const std::string& key, int32_t fallback) { return E().store
 void storeSetInt(const std::string& key, int32_t value) { E().store().setInt(key, value); }
 void storeRaiseInt(const std::string& key, int32_t value) { E().store().raiseInt(key, value); }
 
+const Settings& settings() { return E().settings(); }
+void changeSettings(const Settings& s) { E().changeSettings(s); }
+bool canGoFullscreen() { return E().platform().windowed; }
+
 void loadScene(const std::string& name) { E().requestScene(name); }
 void reloadScene() { E().requestReload(); }
 std::shared_ptr<SceneLoad> loadSceneInBackground(const std::string& name) {
@@ -83,6 +87,7 @@ std::shared_ptr<SceneLoad> loadSceneInBackground(const std::string& name) {
 }
 bool sceneLoadDone(const std::shared_ptr<SceneLoad>& load) { return load && load->done(); }
 void quit() { E().requestQuit(); }
+bool canQuit() { return E().platform().canQuit; }
 
 std::vector<RunSummary> bestRuns() {
   std::vector<RunSummary> out;

@@ -9,7 +9,8 @@
 //   input       input()
 //   physics     raycast, screenRay
 //   store       storeGetInt, storeSetInt, storeRaiseInt
-//   scenes      loadScene, reloadScene, loadSceneInBackground, quit
+//   options     settings, changeSettings (the player's options)
+//   scenes      loadScene, reloadScene, loadSceneInBackground, quit, canQuit
 //   best runs   bestRuns, watchRun
 //   text        intText, floatText
 //   debug       RS_DEBUG(line), debugRay
@@ -26,6 +27,7 @@
 #include "engine/objects/object.h"
 #include "engine/physics/physics.h"
 #include "engine/scene/prototype.h"
+#include "engine/store/settings.h"
 #include "engine/render/render.h"
 #include "engine/time/routine.h"
 #include "engine/ui/ui.h"
@@ -74,12 +76,21 @@ void storeSetInt(const std::string& key, int32_t value);
 // of the game writing the same file (best scores).
 void storeRaiseInt(const std::string& key, int32_t value);
 
+// --- options ---
+const Settings& settings();
+// Takes effect at once (volumes, shake, layout, full screen) and is saved.
+void changeSettings(const Settings& s);
+// Can the game switch between a window and the full screen here?
+bool canGoFullscreen();
+
 // --- scenes ---
 void loadScene(const std::string& name);
 void reloadScene();
 std::shared_ptr<SceneLoad> loadSceneInBackground(const std::string& name);
 bool sceneLoadDone(const std::shared_ptr<SceneLoad>& load);
 void quit();
+// False where the game cannot close itself (a browser tab): no exit button.
+bool canQuit();
 
 // --- best runs ---
 struct RunSummary {

@@ -101,6 +101,21 @@ bool Display::refreshSize() {
   return drawable_ != before;
 }
 
+ScreenTraits Display::traits(float phoneDpi) const {
+  if (phoneDpi > 0.0f) return phoneTraits(phoneDpi, drawable_);
+  float dpi = 0.0f;
+  const int index = SDL_GetWindowDisplayIndex(sdlWindow_);
+  if (index < 0 || SDL_GetDisplayDPI(index, &dpi, nullptr, nullptr) != 0) dpi = 0.0f;
+  // SDL2 reports no safe area; a phone gets the usual margins.
+#ifdef __ANDROID__
+  return phoneTraits(dpi, drawable_);
+#else
+  ScreenTraits t;
+  t.dpi = dpi;
+  return t;
+#endif
+}
+
 void Display::toggleFullscreen() {
   fullscreen_ = !fullscreen_;
   if (SDL_SetWindowFullscreen(sdlWindow_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {

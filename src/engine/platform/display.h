@@ -11,6 +11,7 @@
 
 #include "engine/base/math.h"
 #include "engine/platform/window.h"
+#include "engine/ui/ui.h"
 
 namespace rs {
 
@@ -30,6 +31,9 @@ class Display {
   // Reads both sizes again; true if the drawable size changed.
   bool refreshSize();
   void toggleFullscreen();
+  bool fullscreen() const { return fullscreen_; }
+  // Density (SDL's, or `phoneDpi` with a phone's margins), safe area, touch.
+  ScreenTraits traits(float phoneDpi) const;
   void swap() { SDL_GL_SwapWindow(sdlWindow_); }
   bool isES() const { return es_; }
   const std::string& description() const { return description_; }

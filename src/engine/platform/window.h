@@ -38,6 +38,7 @@ struct WindowOptions {
   // The game's state as JSON members ("\"key\":value,..."), for the page's
   // test hook in the browser.
   std::function<std::string()> describe;
+  float phoneDpi = 0.0f;          // lay the UI out as a phone's of this density (0: as it is)
 };
 
 // What runWindow returns in the browser: the loop has started and runs on,

@@ -56,17 +56,45 @@ bool WindowRun::open(std::string* error) {
   if (!renderer_.init(error)) return false;
   SDL_StopTextInput();  // no on-screen keyboard or IME: the game reads keys only
   SDL_AddEventWatch(&WindowRun::appEventWatch, this);
-  engine_->setScreenSize(display_.drawableSize());
+  showTo(*engine_);
+  fullscreenSetting_ = engine_->settings().fullscreen;
+  if (interactive_ && fullscreenSetting_ && !display_.fullscreen()) {
+    display_.toggleFullscreen();
+    engine_->setScreenSize(display_.drawableSize());
+  }
   return true;
+}
+
+// What an engine shown in this window learns of it: its size, the screen's
+// traits and what the platform can do.
+void WindowRun::showTo(Engine& engine) {
+  engine.setScreenSize(display_.drawableSize());
+  engine.setScreenTraits(display_.traits(options_.phoneDpi));
+  PlatformTraits platform;
+#ifndef __ANDROID__
+  platform.windowed = true;
+#endif
+  engine.setPlatform(platform);
 }
 
 void WindowRun::setDriver(FrameDriver& driver) {
   if (&driver == driver_) return;
   driver_ = &driver;
   engine_ = &driver.engine();
-  engine_->setScreenSize(display_.drawableSize());
+  showTo(*engine_);
   events_.clear();  // what was pressed for the one shown before is not this one's
   devices_.releaseAll(events_);
+}
+
+// The options screen's full-screen switch, F11 and --fullscreen agree.
+void WindowRun::followFullscreenSetting() {
+  const bool wanted = engine_->settings().fullscreen;
+  if (wanted == fullscreenSetting_) return;
+  fullscreenSetting_ = wanted;
+  if (wanted != display_.fullscreen()) {
+    display_.toggleFullscreen();
+    engine_->setScreenSize(display_.drawableSize());
+  }
 }
 
 // On a phone the app may get no more time after this event reaches the
@@ -94,6 +122,7 @@ void WindowRun::windowEvent(const SDL_WindowEvent& w) {
   // Sizes can change with resizes, fullscreen, moving to another display.
   if (display_.refreshSize()) {
     engine_->setScreenSize(display_.drawableSize());
+    engine_->setScreenTraits(display_.traits(options_.phoneDpi));
     RS_DEBUG("drawable size " + std::to_string(static_cast<int>(display_.drawableSize().x)) + "x" +
              std::to_string(static_cast<int>(display_.drawableSize().y)));
   }
@@ -113,6 +142,9 @@ void WindowRun::pollEvents() {
         if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
           display_.toggleFullscreen();
           engine_->setScreenSize(display_.drawableSize());
+          Settings s = engine_->settings();
+          s.fullscreen = fullscreenSetting_ = display_.fullscreen();
+          engine_->changeSettings(s);
         }
         devices_.handle(e, events_, display_.windowSize(), display_.drawableSize());
         break;
@@ -188,6 +220,7 @@ bool WindowRun::turn(double now) {
     driver_->frame(times, events_);
     ++steps_;
   }
+  followFullscreenSetting();
   devices_.beginFrame();  // fingers lifted in those steps may be reused from now on
   if (engine_->store().writeCount() != writes && storeWritten_) storeWritten_();
   if (profile) profile->mark(Pass::Simulation);

@@ -90,6 +90,8 @@ class WindowRun {
   void windowEvent(const SDL_WindowEvent& w);
   void updatePause();
   void flushStore();
+  void followFullscreenSetting();
+  void showTo(Engine& engine);
   int stepsToTake(double now);
   void present(double now);
   bool writeScreenshot();
@@ -110,6 +112,7 @@ class WindowRun {
   bool quit_ = false, paused_ = false;
   bool focusLost_ = false, minimized_ = false, background_ = false, hidden_ = false;
   std::function<void()> storeWritten_;
+  bool fullscreenSetting_ = false;  // the setting last followed
   bool screenshotWritten_ = false, screenshotFailed_ = false;
   double lastPresent_ = -1.0;  // when the last drawn frame was presented (-1: none since a pause)
   float drawInterval_ = 0.0f;  // between the last two presentations (0: not known yet)

@@ -5,6 +5,7 @@
 
 #include "engine/base/files.h"
 #include "engine/base/log.h"
+#include "engine/effects/effects.h"
 #include "engine/ui/ui.h"
 
 namespace rs {
@@ -18,6 +19,7 @@ Engine::Engine(EngineConfig config)
   physics_ = Physics::create(*world_, assets_.layers());
   audio_ = Audio::createSilent();
   bindApi(this);
+  applySettings();  // the defaults, until init() reads the player's
 }
 
 Engine::~Engine() {
@@ -25,6 +27,7 @@ Engine::~Engine() {
     if (l->worker_.joinable()) l->worker_.join();
   world_->clear();
   store_.flush();
+  settings_.flush();
   physics_.reset();
   world_.reset();
   unbindApi(this);
@@ -35,6 +38,27 @@ void Engine::setAudio(std::unique_ptr<Audio> audio) {
   handOver(*audio_);
 }
 
+void Engine::setScreenTraits(const ScreenTraits& t) {
+  ScreenTraits traits = t;
+  traits.leftHanded = settings().leftHanded;
+  rs::setScreenTraits(traits);
+}
+
+void Engine::changeSettings(const Settings& s) {
+  settings_.set(s);
+  applySettings();
+}
+
+void Engine::applySettings() {
+  const Settings& s = settings();
+  keepLevels(static_cast<float>(s.soundVolume) / 100.0f, static_cast<float>(s.musicVolume) / 100.0f);
+  audio_->setLevels(soundVolume(), musicVolume());
+  CameraShake::setShakesOn(s.screenShake);
+  ScreenTraits traits = screenTraits();
+  traits.leftHanded = s.leftHanded;
+  rs::setScreenTraits(traits);
+}
+
 bool Engine::init(std::string* error) {
   if (!assets_.init(error)) return false;
   // The layer matrix is known now; no object exists yet.
@@ -42,6 +66,8 @@ bool Engine::init(std::string* error) {
   physics_ = Physics::create(*world_, assets_.layers());
   store_.open(config_.storeFile, config_.oldStoreFile);
   bestRuns_.open(config_.runsFile);
+  settings_.open(config_.optionsFile);
+  applySettings();
   return true;
 }
 
@@ -143,6 +169,7 @@ void Engine::frame(float realSeconds, float drawSeconds) {
   world_->runDestroys(clock_.time);
 
   if (store_.dirty()) store_.flush();
+  settings_.flush();
   switchScene();
 }
 

@@ -20,7 +20,9 @@
 #include "engine/physics/physics.h"
 #include "engine/base/random.h"
 #include "engine/store/best_runs.h"
+#include "engine/store/settings_file.h"
 #include "engine/store/store.h"
+#include "engine/ui/ui.h"
 #include "engine/objects/world.h"
 
 namespace rs {
@@ -32,6 +34,7 @@ struct EngineConfig {
   // exist yet, and removed once the store is first written.
   std::string oldStoreFile;
   std::string runsFile;      // the table of best runs ("" = in memory only)
+  std::string optionsFile;   // "" = the player's options in memory only
   uint64_t seed = 1;
   vec2 screenSize{1280.0f, 720.0f};
   // Where a program does not quit (a browser page): quitting does nothing,
@@ -41,6 +44,12 @@ struct EngineConfig {
   // Without threads (the browser), background loads run at once, inline,
   // and their time is logged and kept in inlineLoadSeconds.
   bool threads = true;
+};
+
+// What the platform under the engine can do.
+struct PlatformTraits {
+  bool canQuit = true;   // false where the game cannot close itself (a browser tab)
+  bool windowed = false;  // a desktop window that can go full screen
 };
 
 // A scene being read and checked on a worker thread, while the frame that
@@ -112,6 +121,16 @@ class Engine {
   Assets& assets() { return assets_; }
   vec2 screenSize() const { return screenSize_; }
   void setScreenSize(vec2 s) { screenSize_ = s; }
+  // The screen's density, safe area and touch (the UI's layout reads them;
+  // the left-handed layout comes from the settings).
+  void setScreenTraits(const ScreenTraits& t);
+
+  // The player's options: changes take effect at once and are written at
+  // the end of the frame.
+  const Settings& settings() const { return settings_.get(); }
+  void changeSettings(const Settings& s);
+  const PlatformTraits& platform() const { return platform_; }
+  void setPlatform(const PlatformTraits& p) { platform_ = p; }
 
   // Counters the game bumps by name (api.h countEvent), for --stats.
   std::map<std::string, long> counters;
@@ -126,6 +145,7 @@ class Engine {
 
  private:
   void switchScene();
+  void applySettings();
   bool buildScene(const std::string& name, std::shared_ptr<Prototype> scene);
 
   EngineConfig config_;
@@ -135,6 +155,8 @@ class Engine {
   Store store_;
   BestRuns bestRuns_;
   int watchRequest_ = -1;
+  SettingsFile settings_;
+  PlatformTraits platform_;
   Random random_;
   std::unique_ptr<World> world_;
   std::unique_ptr<Physics> physics_;

@@ -17,6 +17,24 @@ ScreenTraits g_traits;
 bool portrait(vec2 screenSize) { return screenSize.y > screenSize.x; }
 }  // namespace
 
+ScreenTraits phoneTraits(float dpi, vec2 screenSize) {
+  ScreenTraits t;
+  t.dpi = dpi;
+  t.touch = true;
+  const float dp = dpi > 0.0f ? dpi / 160.0f : 1.0f;
+  const float bar = 32.0f * dp, gesture = 24.0f * dp, corner = 12.0f * dp;
+  if (portrait(screenSize)) {
+    t.safeTop = bar;
+    t.safeBottom = gesture;
+    t.safeLeft = t.safeRight = corner;
+  } else {
+    t.safeLeft = t.safeRight = bar;
+    t.safeBottom = gesture;
+    t.safeTop = corner;
+  }
+  return t;
+}
+
 void setScreenTraits(const ScreenTraits& traits) { g_traits = traits; }
 const ScreenTraits& screenTraits() { return g_traits; }
 

@@ -45,6 +45,10 @@ struct ScreenTraits {
   bool leftHanded = false;  // mirror the on-screen controls
 };
 inline constexpr float kMinTargetDp = 48.0f;  // about 9 mm with its margin: a fingertip
+// A phone's traits where the system says no more than its density: a touch
+// screen with margins for the status bar or notch, the gesture bar and
+// rounded corners (the notch on a long side in landscape).
+ScreenTraits phoneTraits(float dpi, vec2 screenSize);
 void setScreenTraits(const ScreenTraits& traits);
 const ScreenTraits& screenTraits();
 float pixelsPerDp();

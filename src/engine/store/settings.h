@@ -1,0 +1,17 @@
+// The player's options: what the options screen changes and the engine
+// applies (volumes, shake, layout, full screen). Kept by SettingsFile.
+#pragma once
+
+namespace rs {
+
+struct Settings {
+  int soundVolume = 80;  // percent
+  int musicVolume = 60;  // percent
+  bool fullscreen = false;
+  bool showFrameRate = false;
+  bool screenShake = true;
+  bool leftHanded = false;  // on-screen controls mirrored
+  bool operator==(const Settings&) const = default;
+};
+
+}  // namespace rs
