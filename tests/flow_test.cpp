@@ -1,5 +1,6 @@
 // The whole run through the real scenes, by pointer clicks as a player would:
-// title, loading, play, game over, restart, game over again, back to the title.
+// title, loading, play, game over, restart, game over again, back to the
+// title, and quit.
 #include <gtest/gtest.h>
 
 #include "engine/api.h"
@@ -72,9 +73,11 @@ TEST(Flow, TitleToPlayToGameOverToRestartToTitle) {
   EXPECT_EQ(timeScale(), 1.0f);
   EXPECT_EQ(Global::world_scroll, 0.0f) << "the scroll stays stopped until a game scene starts";
 
-  // Escape quits from the title.
+  // Escape on the title asks first; QUIT quits.
   h.key("escape", true);
   h.step(1);
+  EXPECT_FALSE(h.engine().quitRequested());
+  click(h, "quit_button");
   EXPECT_TRUE(h.engine().quitRequested());
 }
 

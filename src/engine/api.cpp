@@ -87,7 +87,7 @@ std::shared_ptr<SceneLoad> loadSceneInBackground(const std::string& name) {
 }
 bool sceneLoadDone(const std::shared_ptr<SceneLoad>& load) { return load && load->done(); }
 void quit() { E().requestQuit(); }
-bool canQuit() { return E().platform().canQuit; }
+bool canQuit() { return E().canQuit(); }
 
 std::vector<RunSummary> bestRuns() {
   std::vector<RunSummary> out;

@@ -43,13 +43,24 @@ mat4 Camera::view() const {
 static float nearOf(const Camera& c) { return c.nearClip > 0.0f ? c.nearClip : 0.01f; }
 static float farOf(const Camera& c) { return c.farClip > nearOf(c) ? c.farClip : nearOf(c) + 1.0f; }
 
+static constexpr float kNarrowestAspect = 0.75f;
+static constexpr float kWidestFov = 110.0f;  // degrees, vertical: beyond it the picture bends too much
+
+float Camera::halfHeight(float aspect) const {
+  const float widen = aspect > 0.0f && aspect < kNarrowestAspect ? kNarrowestAspect / aspect : 1.0f;
+  if (orthographic) return orthographicSize * widen;
+  const float t = std::tan(glm::radians(fieldOfView) * 0.5f) * widen;
+  return std::min(t, std::tan(glm::radians(kWidestFov) * 0.5f));
+}
+
 mat4 Camera::projection(float aspect) const {
   if (!(aspect > 0.0f)) aspect = 1.0f;
+  const float h = halfHeight(aspect);
   if (orthographic) {
-    const float h = orthographicSize, w = orthographicSize * aspect;
+    const float w = h * aspect;
     return glm::orthoLH_NO(-w, w, -h, h, nearOf(*this), farOf(*this));
   }
-  return glm::perspectiveLH_NO(glm::radians(fieldOfView), aspect, nearOf(*this), farOf(*this));
+  return glm::perspectiveLH_NO(2.0f * std::atan(h), aspect, nearOf(*this), farOf(*this));
 }
 
 Ray Camera::screenRay(vec2 p, vec2 screenSize) const {
@@ -59,10 +70,11 @@ Ray Camera::screenRay(vec2 p, vec2 screenSize) const {
   const float n = nearOf(*this);
   vec3 origin, dir;
   if (orthographic) {
-    origin = vec3(ndc.x * orthographicSize * aspect, ndc.y * orthographicSize, n);
+    const float h = halfHeight(aspect);
+    origin = vec3(ndc.x * h * aspect, ndc.y * h, n);
     dir = vec3(0.0f, 0.0f, 1.0f);
   } else {
-    const float t = std::tan(glm::radians(fieldOfView) * 0.5f);
+    const float t = halfHeight(aspect);
     dir = glm::normalize(vec3(ndc.x * t * aspect, ndc.y * t, 1.0f));
     origin = dir * (n / dir.z);  // starts on the near plane
   }

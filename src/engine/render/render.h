@@ -25,7 +25,13 @@ class Camera : public Component {
   // The main camera of the running scene, or null.
   static Camera* mainCamera();
   mat4 view() const;
+  // On a screen narrower than 3:4 (a phone held upright) the view opens up
+  // so that it stays as wide as it would be at 3:4: threats at the sides
+  // stay in sight.
   mat4 projection(float aspect) const;
+  // tan(half the vertical field of view), or the orthographic half height,
+  // at this aspect.
+  float halfHeight(float aspect) const;
   // The ray from this camera through a screen point (pixels, origin bottom left).
   Ray screenRay(vec2 screenPoint, vec2 screenSize) const;
   // World point to screen pixels (z: distance in front of the camera).

@@ -48,7 +48,6 @@ struct EngineConfig {
 
 // What the platform under the engine can do.
 struct PlatformTraits {
-  bool canQuit = true;   // false where the game cannot close itself (a browser tab)
   bool windowed = false;  // a desktop window that can go full screen
 };
 
@@ -97,6 +96,7 @@ class Engine {
   void requestReload();
   std::shared_ptr<SceneLoad> loadInBackground(const std::string& name);
   void requestQuit() { quit_ = config_.canQuit; }
+  bool canQuit() const { return config_.canQuit; }
   bool quitRequested() const { return quit_; }
   const std::string& sceneName() const { return sceneName_; }
   // Scenes built so far (a reload counts): a new number is a new scene's life.

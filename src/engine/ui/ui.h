@@ -161,7 +161,7 @@ class UIMenu : public Component {
   RS_CLASS(UIMenu)
  public:
   ObjRef first;
-  ObjRef back;      // pressed by Escape, the back key and B; none: they pass through
+  ObjRef back;      // pressed by Escape, the back key and B, shown or not; none: they pass through
   ObjRef focus;     // the focused button now
   int shownFrames = 0;  // frames since it became the menu that takes keys
 };

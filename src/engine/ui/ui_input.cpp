@@ -384,8 +384,9 @@ bool menuPass(World& world, Scratch& s, const Input& in) {
   ++menu->shownFrames;
   bool backTaken = false;
   if (backDown(in)) {
+    // The back button may be hidden: a binding only the back keys reach.
     Object* back = menu->back.get();
-    if (back && back->inPlay()) {
+    if (back && !back->destroyed()) {
       if (auto* b = back->get<UIButton>(); b && b->clickable) s.clicks.push_back(b);
       backTaken = true;
     }

@@ -7,10 +7,13 @@
 #include "game/ui/UI_ingame.h"
 #include "game/ui/UI_loading.h"
 #include "game/ui/best_runs_table.h"
+#include "game/ui/frame_rate_switch.h"
 #include "game/ui/on_off_window.h"
+#include "game/ui/options_menu.h"
 #include "game/ui/restart_button.h"
 #include "game/ui/start_script.h"
 #include "game/ui/test.h"
+#include "game/ui/title_menu.h"
 
 void register_ui_classes(rs::Registry& r) {
   r.add(UI_heli3::staticInfo());
@@ -24,4 +27,7 @@ void register_ui_classes(rs::Registry& r) {
   r.add(best_banner::staticInfo());
   r.add(world_label::staticInfo());
   r.add(best_runs_table::staticInfo());
+  r.add(options_menu::staticInfo());
+  r.add(title_menu::staticInfo());
+  r.add(frame_rate_switch::staticInfo());
 }
