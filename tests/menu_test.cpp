@@ -1,0 +1,300 @@
+// Menus by keys and gamepads: focus moved by arrows, Tab, the d-pad and the
+// stick, buttons pressed by Return, Space and A, menus backed out of by
+// Escape, the back key and B; then the game's own screens driven the same way.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/api.h"
+#include "engine/input/input_script.h"
+#include "engine/objects/registry.h"
+#include "fixture.h"
+#include "game/state/Global.h"
+
+using rs::Object;
+using rs::test::Headless;
+using rs::UIButton;
+using rs::vec2;
+
+namespace {
+
+// What the test menu's buttons call: the name of the last one pressed.
+class MenuTarget : public rs::Behaviour {
+  RS_CLASS(MenuTarget)
+ public:
+  std::string pressed;
+  int presses = 0;
+  void Press(const std::string& name) {
+    pressed = name;
+    ++presses;
+  }
+};
+const rs::Method kMenuTargetMethods[] = {RS_METHOD_TEXT(MenuTarget, Press)};
+RS_REGISTER(MenuTarget, rs::Behaviour, rs::kNoFields, kMenuTargetMethods)
+
+// Four buttons in a square, a fifth (back) below, one menu; focus starts on
+// the top right one.
+std::string menuScene() {
+  auto button = [](const std::string& name, int x, int y) {
+    return R"({"name": ")" + name + R"(", "components": [{"type": "UIButton", "position": [)" +
+           std::to_string(x) + ", " + std::to_string(y) +
+           R"(], "size": [200, 100], "target": "menu", "component": "MenuTarget", "method": "Press", "arg": ")" +
+           name + R"("}]})";
+  };
+  return R"({"objects": [{"name": "menu", "components": [{"type": "Canvas"}, {"type": "MenuTarget"},
+      {"type": "UIMenu", "first": "menu/tr", "back": "menu/back"}],
+    "children": [)" +
+         button("tl", -150, 100) + "," + button("tr", 150, 100) + "," + button("bl", -150, -50) + "," +
+         button("br", 150, -50) + "," + button("back", 0, -200) + "]}]}";
+}
+
+// Runs frames with a script's events ("0 key right down" ...), each line's
+// frame counted from now.
+void play(Headless& h, const std::string& script, int frames) {
+  rs::InputScript s;
+  std::string error;
+  ASSERT_TRUE(s.parse(script, "test", &error)) << error;
+  for (long f = 0; f < frames; ++f) {
+    s.apply(f, h.input());
+    h.step(1);
+  }
+}
+
+std::string focused(Headless& h) {
+  for (Object* o : h.world().objects())
+    if (auto* b = o->get<UIButton>(); b && b->focused) return o->name();
+  return "";
+}
+
+class Menus : public ::testing::Test {
+ protected:
+  Menus() {
+    rs::registry().add(MenuTarget::staticInfo());
+    h.scene(menuScene());
+    h.step(12);  // past the moment a new menu ignores keys
+  }
+  MenuTarget& target() { return *h.find("menu")->get<MenuTarget>(); }
+  Headless h;
+};
+
+TEST_F(Menus, FocusMovesByKeysPadAndStick) {
+  struct Case {
+    const char* what;
+    const char* script;
+    const char* focus;
+  };
+  const Case cases[] = {
+      {"starts on first", "", "tr"},
+      {"left", "0 key left down\n1 key left up", "tl"},
+      {"down", "0 key down down\n1 key down up", "br"},
+      {"right at the edge stays", "0 key right down\n1 key right up", "tr"},
+      {"down twice", "0 key down down\n1 key down up\n2 key down down\n3 key down up", "back"},
+      {"tab goes on in order", "0 key tab down\n1 key tab up", "bl"},
+      {"tab wraps", "0 key tab down\n1 key tab up\n2 key tab down\n3 key tab up\n4 key tab down\n5 key tab up\n"
+                    "6 key tab down\n7 key tab up",
+       "tl"},
+      {"shift tab goes back", "0 key left_shift down\n1 key tab down\n2 key tab up", "tl"},
+      {"d-pad", "0 pad added\n0 pad dpleft down\n1 pad dpleft up\n2 pad dpdown down\n3 pad dpdown up", "bl"},
+      {"a held stick steps once", "0 pad added\n0 padaxis leftx -1\n6 padaxis leftx 0", "tl"},
+      {"stick twice", "0 pad added\n0 padaxis lefty 1\n3 padaxis lefty 0\n4 padaxis lefty 1\n7 padaxis lefty 0", "back"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    h.scene(menuScene());
+    h.step(12);
+    play(h, c.script, 10);
+    EXPECT_EQ(focused(h), c.focus);
+    EXPECT_EQ(target().presses, 0) << "moving presses nothing";
+  }
+}
+
+TEST_F(Menus, PressedByReturnSpaceAndAAndBackedOutOf) {
+  struct Case {
+    const char* what;
+    const char* script;
+    const char* pressed;
+  };
+  const Case cases[] = {
+      {"return", "0 key return down\n1 key return up", "tr"},
+      {"space", "0 key left down\n1 key space down\n2 key space up", "tl"},
+      {"gamepad a", "0 pad added\n0 pad a down\n1 pad a up", "tr"},
+      {"escape", "0 key escape down\n1 key escape up", "back"},
+      {"a phone's back key", "0 key ac_back down\n1 key ac_back up", "back"},
+      {"gamepad b", "0 pad added\n0 pad b down\n1 pad b up", "back"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    h.scene(menuScene());
+    h.step(12);
+    play(h, c.script, 4);
+    EXPECT_EQ(target().pressed, c.pressed);
+    EXPECT_EQ(target().presses, 1) << "one press, one click";
+  }
+  EXPECT_TRUE(!h.engine().quitRequested()) << "the menu took Escape";
+}
+
+// A fire button still held, or pressed again at once, when a menu comes up
+// does not press the button it starts on.
+TEST_F(Menus, KeysWaitUntilTheMenuHasBeenShownAMoment) {
+  h.scene(menuScene());
+  play(h, "1 key space down\n2 key space up", 4);
+  EXPECT_EQ(target().presses, 0);
+  play(h, "8 key space down\n9 key space up", 10);
+  EXPECT_EQ(target().presses, 1);
+}
+
+TEST_F(Menus, PointerShowsHoverAndAPressMovesTheFocus) {
+  UIButton* bl = h.find("bl")->get<UIButton>();
+  const vec2 p = bl->screenRect(h.engine().screenSize()).center();
+  h.input().setPointer(p);
+  h.step(1);
+  EXPECT_TRUE(bl->hovered);
+  EXPECT_FALSE(bl->focused);
+  h.input().setMouseButton(0, true);
+  h.step(1);
+  EXPECT_TRUE(bl->pressed);
+  EXPECT_EQ(focused(h), "bl");
+  h.input().setMouseButton(0, false);
+  h.step(1);
+  EXPECT_EQ(target().pressed, "bl");
+}
+
+// --- the game's screens ---
+
+std::string gameScene() {
+  return R"({"objects": [
+    {"name": "Main Camera", "position": [0, 30, -20], "rotation": [50, 0, 0], "components": [{"type": "Camera", "main": true}]},
+    {"template": "hud", "name": "HUD"},
+    {"template": "player_heli", "name": "heli", "position": [0, 5, 0],
+     "set": {"player_heli": {"UI_gameover": "HUD/gameover_panel", "UI_pause": "HUD/pause_button"}}}
+  ]})";
+}
+
+bool shown(Headless& h, const char* name) {
+  Object* o = h.findAny(name);
+  return o && o->inPlay();
+}
+
+Object* pausePanel(Headless& h) {
+  for (Object* o : h.world().objects())
+    if (o->name() == "pause_panel") return o;
+  return nullptr;
+}
+
+// The key presses that open the pause menu and pick its n-th entry.
+std::string pick(int downs) {
+  std::string s = "0 key p down\n1 key p up\n";
+  int f = 14;
+  for (int i = 0; i < downs; ++i, f += 2)
+    s += std::to_string(f) + " key down down\n" + std::to_string(f + 1) + " key down up\n";
+  return s + std::to_string(f) + " key return down\n" + std::to_string(f + 1) + " key return up\n";
+}
+
+TEST(PauseMenu, PAndEscapeAndStartPauseInsteadOfLeaving) {
+  for (const char* opener : {"0 key p down\n1 key p up", "0 key escape down\n1 key escape up",
+                             "0 key ac_back down\n1 key ac_back up", "0 pad added\n0 pad start down\n1 pad start up"}) {
+    SCOPED_TRACE(opener);
+    Headless h(rs::test::gameAssets());
+    h.scene(gameScene(), "scroller_1");
+    h.step(3);
+    play(h, opener, 3);
+    EXPECT_EQ(h.engine().sceneName(), "scroller_1") << "Escape no longer leaves the run";
+    ASSERT_TRUE(pausePanel(h)->inPlay());
+    EXPECT_EQ(rs::timeScale(), 0.0f);
+    EXPECT_EQ(focused(h), "continue_button");
+  }
+}
+
+TEST(PauseMenu, ContinueRestartOptionsAndTitle) {
+  Headless h(rs::test::gameAssets());
+  h.scene(gameScene(), "scroller_1");
+  h.step(3);
+
+  play(h, pick(0), 25);  // CONTINUE
+  EXPECT_FALSE(pausePanel(h)->inPlay());
+  EXPECT_EQ(rs::timeScale(), 1.0f);
+  EXPECT_FLOAT_EQ(Global::world_scroll, -0.2f);
+
+  Global::heli_HP = 40;
+  play(h, pick(1), 25);  // RESTART
+  EXPECT_EQ(h.engine().sceneName(), "scroller_1");
+  EXPECT_FALSE(pausePanel(h)->inPlay());
+  EXPECT_EQ(Global::heli_HP, 100.0f) << "a new run";
+  EXPECT_EQ(rs::timeScale(), 1.0f);
+
+  play(h, pick(2), 25);  // OPTIONS, over the pause menu
+  EXPECT_TRUE(shown(h, "options"));
+  EXPECT_TRUE(pausePanel(h)->inPlay());
+  EXPECT_EQ(focused(h), "up") << "the sound volume's +";
+  play(h, "0 key escape down\n1 key escape up", 3);
+  EXPECT_FALSE(shown(h, "options")) << "back to the pause menu";
+  EXPECT_TRUE(pausePanel(h)->inPlay());
+  EXPECT_EQ(focused(h), "continue_button");
+  play(h, "0 pad added\n0 pad b down\n1 pad b up", 3);
+  EXPECT_FALSE(pausePanel(h)->inPlay()) << "B on the pause menu continues";
+  EXPECT_EQ(rs::timeScale(), 1.0f);
+
+  play(h, pick(3), 25);  // TITLE
+  EXPECT_EQ(h.engine().sceneName(), "title");
+  EXPECT_EQ(rs::timeScale(), 1.0f);
+}
+
+TEST(PauseMenu, GameOverMenuStartsOnRestart) {
+  Headless h(rs::test::gameAssets());
+  h.scene(gameScene(), "scroller_1");
+  h.step(3);
+  Global::heli_HP = 0;
+  h.step(15);
+  EXPECT_EQ(focused(h), "restart_button");
+  play(h, "0 key p down\n1 key p up", 3);
+  EXPECT_FALSE(pausePanel(h)->inPlay()) << "no pause once the run is over";
+  play(h, "0 key return down\n1 key return up", 3);
+  EXPECT_EQ(Global::heli_HP, 100.0f) << "restarted";
+}
+
+TEST(TitleMenu, EscapeAsksBeforeQuitting) {
+  Headless h(rs::test::gameAssets());
+  ASSERT_TRUE(h.loadScene("title"));
+  h.step(12);
+  EXPECT_EQ(focused(h), "start_button");
+
+  play(h, "0 key escape down\n1 key escape up", 3);
+  EXPECT_FALSE(h.engine().quitRequested());
+  EXPECT_TRUE(shown(h, "quit_panel"));
+  EXPECT_EQ(focused(h), "stay_button");
+  play(h, "0 key escape down\n1 key escape up", 3);
+  EXPECT_FALSE(shown(h, "quit_panel")) << "a second Escape stays";
+  EXPECT_FALSE(h.engine().quitRequested());
+  EXPECT_EQ(focused(h), "start_button");
+
+  play(h, "0 key escape down\n1 key escape up\n14 key left down\n15 key left up\n16 key return down\n17 key return up", 20);
+  EXPECT_TRUE(h.engine().quitRequested()) << "QUIT";
+}
+
+TEST(TitleMenu, WhereTheGameCannotQuitThereIsNoExit) {
+  Headless h(rs::test::gameAssets());
+  rs::PlatformTraits p;
+  p.canQuit = false;
+  h.engine().setPlatform(p);
+  ASSERT_TRUE(h.loadScene("title"));
+  h.step(12);
+  EXPECT_FALSE(shown(h, "exit_button"));
+  play(h, "0 key escape down\n1 key escape up", 3);
+  EXPECT_FALSE(shown(h, "quit_panel"));
+  EXPECT_FALSE(h.engine().quitRequested());
+  EXPECT_EQ(h.engine().sceneName(), "title");
+}
+
+TEST(TitleMenu, ReturnStartsAndArenasAreReachable) {
+  Headless h(rs::test::gameAssets());
+  ASSERT_TRUE(h.loadScene("title"));
+  h.step(12);
+  play(h, "0 key down down\n1 key down up", 3);
+  EXPECT_EQ(focused(h).find("_arena_button") != std::string::npos || focused(h) == "placement_button", true)
+      << focused(h);
+  play(h, "0 key up down\n1 key up up\n2 key return down\n3 key return up", 5);
+  EXPECT_EQ(h.engine().sceneName(), "loading");
+}
+
+}  // namespace
