@@ -178,6 +178,8 @@ class VirtualJoystick : public UIElement {
   Color color{1.0f, 1.0f, 1.0f, 0.35f};
   vec2 value{0.0f};
   int finger = -2;  // holding finger id, -1 the mouse, -2 none
+  VirtualJoystick() { handed = true; }
+  bool control() const override { return true; }
 };
 
 // On-screen button feeding the virtual button `button` while held.
