@@ -1,0 +1,176 @@
+// The game's screens laid out at five screen sizes, phones and desktops: no
+// two controls a player can reach at once overlap, each is big enough for a
+// finger on a phone, and everything shown stays inside the safe area.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/api.h"
+#include "fixture.h"
+#include "game/state/Global.h"
+
+using rs::Object;
+using rs::Rect;
+using rs::test::Headless;
+using rs::vec2;
+
+namespace {
+
+struct Screen {
+  const char* name;
+  vec2 size;
+  float phoneDpi;  // 0: a desktop window
+};
+
+const Screen kScreens[] = {
+    {"small phone, landscape", {800, 360}, 160},
+    {"desktop 720p", {1280, 720}, 0},
+    {"desktop 1080p", {1920, 1080}, 0},
+    {"phone, portrait", {720, 1280}, 320},
+    {"tall phone, portrait", {1080, 2340}, 420},
+};
+
+const rs::UIMenu* menuOf(const Object& obj) {
+  for (const Object* o = &obj; o; o = o->parent()) {
+    if (const auto* m = o->get<rs::UIMenu>()) return m;
+    if (o->get<rs::Canvas>()) break;
+  }
+  return nullptr;
+}
+
+bool isControl(const Object& o) {
+  if (const auto* b = o.get<rs::UIButton>()) return b->enabled && b->clickable;
+  return o.get<rs::VirtualButton>() || o.get<rs::VirtualJoystick>();
+}
+
+// The controls a player can reach now: the focused menu's buttons, or with
+// no menu up, every control shown.
+std::vector<Object*> reachable(Headless& h) {
+  const rs::UIMenu* menu = nullptr;
+  for (Object* o : h.world().objects())
+    if (auto* b = o->get<rs::UIButton>(); b && b->focused && o->inPlay()) menu = menuOf(*o);
+  std::vector<Object*> out;
+  for (Object* o : h.world().objects())
+    if (o->inPlay() && isControl(*o) && (!menu || menuOf(*o) == menu)) out.push_back(o);
+  return out;
+}
+
+std::string str(const Rect& r) {
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "(%.1f,%.1f)-(%.1f,%.1f)", double(r.min.x), double(r.min.y), double(r.max.x),
+                double(r.max.y));
+  return buf;
+}
+
+void checkLayout(Headless& h, const std::string& where) {
+  const vec2 screen = h.engine().screenSize();
+  const Rect safe = rs::safeRect(screen);
+  const float minSize = rs::minTargetPixels();
+  const std::vector<Object*> controls = reachable(h);
+  EXPECT_FALSE(controls.empty()) << where;
+  for (size_t i = 0; i < controls.size(); ++i) {
+    const Rect a = controls[i]->get<rs::UIElement>()->screenRect(screen);
+    EXPECT_GE(a.size().x, minSize - 0.5f) << where << ": " << controls[i]->name() << " too narrow";
+    EXPECT_GE(a.size().y, minSize - 0.5f) << where << ": " << controls[i]->name() << " too low";
+    for (size_t j = i + 1; j < controls.size(); ++j) {
+      const Rect b = controls[j]->get<rs::UIElement>()->screenRect(screen);
+      EXPECT_FALSE(a.overlaps(b)) << where << ": " << controls[i]->name() << " " << str(a) << " overlaps "
+                                  << controls[j]->name() << " " << str(b);
+    }
+  }
+  // Everything shown (a full-bleed backdrop aside) keeps off the unsafe edges.
+  for (rs::Component* c : h.world().componentsOf(rs::UIElement::staticInfo())) {
+    auto* e = static_cast<rs::UIElement*>(c);
+    if (!e->object().inPlay() || e->fullBleed) continue;
+    const Rect r = e->screenRect(screen);
+    EXPECT_TRUE(r.inside(Rect{safe.min - vec2(0.5f), safe.max + vec2(0.5f)}))
+        << where << ": " << e->object().name() << " " << str(r) << " outside the safe area " << str(safe);
+  }
+}
+
+void open(Headless& h, const Screen& s) {
+  h.engine().setScreenSize(s.size);
+  h.engine().setScreenTraits(s.phoneDpi > 0 ? rs::phoneTraits(s.phoneDpi, s.size) : rs::ScreenTraits{});
+}
+
+void click(Headless& h, const std::string& parent, const std::string& name) {
+  for (Object* o : h.world().objects())
+    if (o->name() == name && o->inPlay() && o->parent() && o->parent()->name() == parent)
+      if (auto* b = o->get<rs::UIButton>()) {
+        b->click();
+        h.step(2);
+        return;
+      }
+  ADD_FAILURE() << "no button " << parent << "/" << name;
+}
+
+std::string game(const std::string& hud) {
+  return R"({"objects": [
+    {"name": "Main Camera", "position": [0, 30, -20], "rotation": [50, 0, 0], "components": [{"type": "Camera", "main": true}]},
+    {"template": ")" + hud + R"(", "name": "HUD"},
+    {"template": "player_heli", "name": "heli", "position": [0, 5, 0],
+     "set": {"player_heli": {"UI_gameover": "HUD/gameover_panel", "UI_pause": "HUD/pause_button"}}}]})";
+}
+
+TEST(Layout, TitleAndItsPanelsAtFiveSizes) {
+  for (const Screen& s : kScreens) {
+    Headless h(rs::test::gameAssets());
+    open(h, s);
+    ASSERT_TRUE(h.loadScene("title"));
+    h.step(2);
+    checkLayout(h, std::string(s.name) + ", title");
+    h.key("escape", true);
+    h.step(2);
+    h.key("escape", false);
+    checkLayout(h, std::string(s.name) + ", quit question");
+    click(h, "quit_panel", "stay_button");
+    click(h, "Canvas", "options_button");
+    checkLayout(h, std::string(s.name) + ", options");
+  }
+}
+
+TEST(Layout, HudsPauseMenusAndGameOverAtFiveSizes) {
+  for (const Screen& s : kScreens) {
+    for (const char* hud : {"hud", "hud_ingame"}) {
+      const std::string where = std::string(s.name) + ", " + hud;
+      Headless h(rs::test::gameAssets());
+      open(h, s);
+      h.scene(game(hud));
+      h.step(2);
+      checkLayout(h, where + ", playing");
+      click(h, "HUD", "pause_button");
+      checkLayout(h, where + ", paused");
+      for (const char* options : {"options_button", "menu_options"})
+        for (Object* o : h.world().objects())
+          if (o->name() == options && o->inPlay()) {
+            o->get<rs::UIButton>()->click();
+            h.step(2);
+            checkLayout(h, where + ", options");
+          }
+      Headless g(rs::test::gameAssets());
+      open(g, s);
+      g.scene(game(hud));
+      g.step(2);
+      Global::heli_HP = 0;
+      g.step(3);
+      checkLayout(g, where + ", game over");
+    }
+  }
+}
+
+TEST(Layout, ArenasAtFiveSizes) {
+  for (const Screen& s : kScreens) {
+    for (const char* arena : {"gunship_arena", "gunship2_arena", "gunship3_arena", "heli_arena",
+                              "camera_touch_arena", "placement"}) {
+      Headless h(rs::test::gameAssets());
+      open(h, s);
+      ASSERT_TRUE(h.loadScene(arena));
+      h.step(2);
+      checkLayout(h, std::string(s.name) + ", " + arena);
+    }
+  }
+}
+
+}  // namespace
