@@ -72,12 +72,14 @@ constexpr float kNoRing = -1.0f, kNoRadialFill = 2.0f;
 
 constexpr float kKnobFraction = 0.4f;   // knob radius over the joystick's radius
 constexpr float kHeldBoost = 1.8f;      // a held control is drawn this much more opaque
-constexpr float kLabelFraction = 0.25f;  // a virtual button's label size over its own
+constexpr float kLabelFraction = 0.4f;   // a virtual button's label size over its own
+constexpr float kLabelWidth = 0.8f;      // and the share of its width the label may take
 constexpr float kPressedShade = 0.8f;
 constexpr float kPressedOverlay = 0.3f;  // black over a pressed button
 constexpr float kHoverOverlay = 0.18f;   // white over a hovered or focused one
 constexpr float kFocusFrame = 5.0f;      // canvas units
 constexpr Color kFocusColor{1.0f, 0.95f, 0.55f, 1.0f};
+constexpr Color kRimColor{0.0f, 0.0f, 0.0f, 0.45f};
 constexpr float kDisabledAlpha = 0.5f;
 
 Color boosted(Color c, float factor) { return {c.r, c.g, c.b, std::min(1.0f, c.a * factor)}; }
@@ -241,9 +243,22 @@ void UiPass::drawImage(const UIImage& image, vec2 screen) {
   drawQuad(q);
 }
 
+// A dark rim round an on-screen control, so that a pale one still reads
+// on sand or snow.
+void UiPass::drawRim(const Rect& r) {
+  const float w = std::max(2.0f, 0.04f * std::min(r.size().x, r.size().y));
+  Quad rim;
+  rim.rect = {r.min - vec2(w), r.max + vec2(w)};
+  rim.shape = kRing;
+  rim.ringWidth = 2.0f * w / (0.5f * std::min(rim.rect.size().x, rim.rect.size().y));
+  rim.color = kRimColor;
+  drawQuad(rim);
+}
+
 void UiPass::drawJoystick(const VirtualJoystick& stick, vec2 screen) {
   const Rect r = stick.screenRect(screen);
   const float radius = 0.5f * std::min(r.size().x, r.size().y);
+  drawRim(r);
   Quad base;
   base.rect = r;
   base.color = stick.color;
@@ -263,9 +278,17 @@ void UiPass::drawButton(const VirtualButton& button, vec2 screen) {
   q.rect = button.screenRect(screen);
   q.shape = kCircle;
   q.color = button.held ? boosted(button.color, kHeldBoost) : button.color;
+  drawRim(q.rect);
   drawQuad(q);
+  // The label keeps inside the round face, dark on a pale face and light
+  // on a dark one.
   const float size = std::min(q.rect.size().x, q.rect.size().y) * kLabelFraction;
-  drawText(&button, button.label, size, q.rect, "center", Color(1.0f, 1.0f, 1.0f, 0.9f));
+  const vec2 inset = q.rect.size() * (0.5f * (1.0f - kLabelWidth));
+  const Rect box{q.rect.min + inset, q.rect.max - inset};
+  const float light = glm::dot(vec3(button.color), vec3(0.3f, 0.59f, 0.11f));
+  const bool pale = light * button.color.a + (1.0f - button.color.a) * 0.6f > 0.55f;
+  const Color ink = pale ? Color(0.1f, 0.1f, 0.12f, 0.9f) : Color(1.0f, 1.0f, 1.0f, 0.95f);
+  drawText(&button, button.label, size, box, "center", ink);
 }
 
 void UiPass::drawText(const void* owner, const std::string& text, float pixelSize, const Rect& rect,

@@ -3,7 +3,7 @@
 // children, children by index). Images are rectangles, circles or rings with
 // an optional fill (horizontal, vertical or radial: a ring's radial fill is
 // the health ring's arc), texts come from the text cache, and the on-screen
-// joystick and buttons are drawn translucent. A button shows its states over
+// joystick and buttons are drawn translucent with a dark rim. A button shows its states over
 // its own drawing: hovered lighter, pressed darker, focused with a frame. A
 // text wider than its rectangle is drawn smaller until it fits.
 //
@@ -76,6 +76,7 @@ class UiPass {
   void drawJoystick(const VirtualJoystick& stick, vec2 screen);
   void drawButton(const VirtualButton& button, vec2 screen);
   void drawButtonState(const UIButton& button, vec2 screen);
+  void drawRim(const Rect& r);
   void drawText(const void* owner, const std::string& text, float pixelSize, const Rect& rect,
                 std::string_view align, Color color);
   void drawQuad(const Quad& q);
