@@ -259,6 +259,23 @@ void Input::applyTouchToMouse() {
   pointer_ = first.position;
 }
 
+void Input::applyMouseToTouch() {
+  if (!mouseTouch_) {
+    if (!mouse_[0].down || !touches_.empty()) return;
+    mouseTouch_ = true;
+    mouseTouchAt_ = pointer_;
+    touchEvent(kMouseFinger, TouchPhase::Began, pointer_);
+    return;
+  }
+  if (!mouse_[0].held) {
+    mouseTouch_ = false;
+    touchEvent(kMouseFinger, TouchPhase::Ended, pointer_);
+  } else if (pointer_ != mouseTouchAt_) {
+    mouseTouchAt_ = pointer_;
+    touchEvent(kMouseFinger, TouchPhase::Moved, pointer_);
+  }
+}
+
 void Input::releaseAll() {
   for (auto& [name, b] : keys_) press(b, false);
   for (auto& [name, b] : vbuttons_) press(b, false);
@@ -269,6 +286,7 @@ void Input::releaseAll() {
     mouseFromDevice_[i] = false;
   }
   touchMouse_ = false;
+  mouseTouch_ = false;
   touches_.clear();
   touchOverUI_.clear();
   pendingEnds_.clear();

@@ -80,6 +80,10 @@ class Input {
   void setTouchOverUI(int touchIndex, bool over);
   // The mouse buttons and pointer that touches drive (after the frame's events).
   void applyTouchToMouse();
+  // For scenes made for fingers: while no finger is down, the primary mouse
+  // button drags as the finger kMouseFinger (after the frame's events).
+  void applyMouseToTouch();
+  static constexpr int kMouseFinger = 1000;
   // Drops every held key, button and touch (focus lost, scene change).
   void releaseAll();
   const std::vector<Touch>& touches() const { return touches_; }
@@ -98,6 +102,8 @@ class Input {
   Button mouse_[3];
   bool mouseFromDevice_[3] = {false, false, false};
   bool touchMouse_ = false;
+  bool mouseTouch_ = false;  // the mouse is dragging as a finger
+  vec2 mouseTouchAt_{0.0f};
   bool realMouse_ = false;
   vec2 pointer_{0.0f};
   std::vector<Touch> touches_;

@@ -116,6 +116,7 @@ static const Field kUIMenuFields[] = {
     RS_FIELD(UIMenu, focus, Private), RS_FIELD(UIMenu, shownFrames, Private),
 };
 RS_REGISTER(UIMenu, Component, kUIMenuFields, kNoMethods)
+RS_REGISTER(MouseAsTouch, Component, kNoFields, kNoMethods)
 
 static const Field kUITextFields[] = {
     RS_FIELD(UIText, text, Scene),  atLeast0(RS_FIELD(UIText, fontSize, Scene)),

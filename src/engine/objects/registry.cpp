@@ -13,7 +13,7 @@ static void addEngineClasses(Registry& r) {
            &RigidBody::staticInfo(), &Collider::staticInfo(), &Camera::staticInfo(),
            &MeshPart::staticInfo(), &Environment::staticInfo(), &ParticleBurst::staticInfo(),
            &Canvas::staticInfo(), &UIElement::staticInfo(), &UIText::staticInfo(),
-           &PortraitLayout::staticInfo(), &UIMenu::staticInfo(),
+           &PortraitLayout::staticInfo(), &UIMenu::staticInfo(), &MouseAsTouch::staticInfo(),
            &UIImage::staticInfo(), &UIButton::staticInfo(), &VirtualJoystick::staticInfo(),
            &VirtualButton::staticInfo(), &SoundSource::staticInfo(), &Music::staticInfo(), &Spin::staticInfo(),
            &Hover::staticInfo(), &CameraShake::staticInfo()})

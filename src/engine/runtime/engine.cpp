@@ -142,6 +142,11 @@ void Engine::frame(float realSeconds, float drawSeconds) {
   debugLines.clear();
 
   // 1. input (the program has fed this frame's events already)
+  for (Component* c : world_->componentsOf(MouseAsTouch::staticInfo()))
+    if (c->enabled && c->object().inPlay()) {
+      input_.applyMouseToTouch();
+      break;
+    }
   input_.applyTouchToMouse();
   const bool backTaken = uiInputPass(*world_, input_, screenSize_);
   if (!backTaken && (input_.keyDown("escape") || input_.keyDown("ac_back"))) {

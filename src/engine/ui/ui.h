@@ -155,6 +155,12 @@ class UIButton : public UIImage {
   bool control() const override { return true; }
 };
 
+// In a scene made for fingers: while it is in play, a drag with the primary
+// mouse button counts as a finger (Input::applyMouseToTouch).
+class MouseAsTouch : public Component {
+  RS_CLASS(MouseAsTouch)
+};
+
 // A group of buttons worked by keys and gamepads (see the top). The focus
 // starts on `first` (else the first button) each time the menu is shown.
 class UIMenu : public Component {

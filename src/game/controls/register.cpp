@@ -9,11 +9,13 @@
 #include "game/controls/gunship3.h"
 #include "game/controls/heli.h"
 #include "game/controls/in_game_control.h"
+#include "game/controls/recentre.h"
 #include "game/controls/selection_marker.h"
 
 void register_controls_classes(rs::Registry& r) {
   r.add(camera_sss::staticInfo());
   r.add(selection_marker::staticInfo());
+  r.add(recentre::staticInfo());
   r.add(camera_touch::staticInfo());
   r.add(camera1::staticInfo());
   r.add(UI::staticInfo());

@@ -250,7 +250,7 @@ void UiPass::drawRim(const Rect& r) {
   Quad rim;
   rim.rect = {r.min - vec2(w), r.max + vec2(w)};
   rim.shape = kRing;
-  rim.ringWidth = 2.0f * w / (0.5f * std::min(rim.rect.size().x, rim.rect.size().y));
+  rim.ringWidth = w / (0.5f * std::min(rim.rect.size().x, rim.rect.size().y));
   rim.color = kRimColor;
   drawQuad(rim);
 }
