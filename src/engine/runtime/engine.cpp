@@ -19,6 +19,7 @@ Engine::Engine(EngineConfig config)
   physics_ = Physics::create(*world_, assets_.layers());
   audio_ = Audio::createSilent();
   bindApi(this);
+  rs::setScreenTraits(ScreenTraits{});  // the platform says more once it has a screen
   applySettings();  // the defaults, until init() reads the player's
 }
 
