@@ -30,7 +30,7 @@ const char* usage() {
                        ends as recorded, else 2 naming the first frame that differs
   --record FILE        write this session's replay to FILE (a window records
                        into the data folder anyway)
-  --data-dir DIR       where the best score, best runs and replays are kept
+  --data-dir DIR       where the best score, options, best runs and replays are kept
   --assets DIR         the game's assets folder
   --fullscreen         start in fullscreen (F11 toggles)
   --phone DPI          lay the UI out as on a phone of DPI pixels an inch:
