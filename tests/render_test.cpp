@@ -24,6 +24,7 @@
 using rs::FramePacer;
 using rs::MeshData;
 using rs::Primitive;
+using rs::vec2;
 using rs::vec3;
 
 namespace {
@@ -567,4 +568,85 @@ TEST(Screenshot, AFailedWriteFails) {
   EXPECT_EQ(rs::log::errorCount(), errors + 1);
 }
 
+// --- the menus as a player sees them ---
+
+// Pixels of the focus frame's colour inside `r` (pixels, bottom left).
+int focusPixels(const Picture& pic, int x0, int y0, int x1, int y1) {
+  int n = 0;
+  for (int y = std::max(0, y0); y < std::min(pic.height, y1); ++y)
+    for (int x = std::max(0, x0); x < std::min(pic.width, x1); ++x) {
+      const uint8_t* p = pic.at(x, y);
+      if (p[0] > 240 && p[1] > 225 && p[1] < 255 && p[2] > 110 && p[2] < 170) ++n;
+    }
+  return n;
+}
+
+// The title, the pause menu and the options, drawn on a desktop window and
+// on a tall phone: each shows its focused button framed, inside the safe area.
+struct MenuShot {
+  const char* screen;  // "title", "pause", "options"
+  int w, h;
+  float phoneDpi;
+};
+
+class MenuScreenshot : public ::testing::TestWithParam<MenuShot> {};
+
+TEST_P(MenuScreenshot, ShowsTheFocusedButtonInsideTheSafeArea) {
+  const MenuShot shot = GetParam();
+  const std::string screen = shot.screen;
+  const char* const kGame = R"({"objects": [
+    {"name": "Main Camera", "position": [0, 30, -20], "rotation": [50, 0, 0], "components": [{"type": "Camera", "main": true}]},
+    {"template": "hud", "name": "HUD"},
+    {"template": "player_heli", "name": "heli", "position": [0, 5, 0],
+     "set": {"player_heli": {"UI_gameover": "HUD/gameover_panel", "UI_pause": "HUD/pause_button"}}}]})";
+  rs::test::Headless h(rs::test::gameAssets());
+  if (screen == "pause")
+    h.scene(kGame, "scroller_1");
+  else
+    ASSERT_TRUE(h.loadScene("title"));
+  h.step(2);
+  for (rs::Object* o : h.world().objects()) {
+    const bool opens = (screen == "pause" && o->name() == "pause_button") ||
+                       (screen == "options" && o->name() == "options_button");
+    if (opens && o->inPlay()) o->get<rs::UIButton>()->click();
+  }
+  h.step(2);
+  const std::string path = ::testing::TempDir() + "menu_" + screen + "_" + std::to_string(shot.w) + ".png";
+  std::remove(path.c_str());
+  rs::WindowOptions options;
+  options.width = shot.w;
+  options.height = shot.h;
+  options.phoneDpi = shot.phoneDpi;
+  options.vsync = false;
+  options.pace = false;
+  options.screenshotPath = path;
+  options.screenshotFrame = 1;
+  options.offscreen = std::getenv("DISPLAY") == nullptr;
+  const int status = runWindowUnchecked(h.engine(), options, nullptr);
+  if (status == 2) GTEST_SKIP() << "no GL context on this machine (no display, no off-screen driver)";
+  ASSERT_EQ(status, 0);
+  Picture pic;
+  std::string error;
+  ASSERT_TRUE(rs::readPng(path, &pic.width, &pic.height, &pic.rgba, &error)) << error;
+  ASSERT_EQ(pic.width, shot.w);
+  ASSERT_EQ(pic.height, shot.h);
+  const rs::Rect safe = rs::safeRect(vec2(shot.w, shot.h));
+  EXPECT_GT(focusPixels(pic, 0, 0, pic.width, pic.height), 200) << "a framed button";
+  EXPECT_EQ(focusPixels(pic, 0, 0, pic.width, int(safe.min.y)) +
+                focusPixels(pic, 0, int(safe.max.y) + 1, pic.width, pic.height),
+            0)
+      << "nothing framed in the margins";
+}
+
+INSTANTIATE_TEST_SUITE_P(Menus, MenuScreenshot,
+                         ::testing::Values(MenuShot{"title", 1280, 720, 0}, MenuShot{"pause", 1280, 720, 0},
+                                           MenuShot{"options", 1280, 720, 0}, MenuShot{"title", 1080, 2340, 420},
+                                           MenuShot{"pause", 1080, 2340, 420},
+                                           MenuShot{"options", 1080, 2340, 420}),
+                         [](const ::testing::TestParamInfo<MenuShot>& i) {
+                           return std::string(i.param.screen) + "_" + std::to_string(i.param.w) + "x" +
+                                  std::to_string(i.param.h);
+                         });
+
 }  // namespace
+
