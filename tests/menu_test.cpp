@@ -235,6 +235,12 @@ TEST(PauseMenu, ContinueRestartOptionsAndTitle) {
   EXPECT_FALSE(pausePanel(h)->inPlay()) << "B on the pause menu continues";
   EXPECT_EQ(rs::timeScale(), 1.0f);
 
+  play(h, pick(2), 25);
+  ASSERT_TRUE(shown(h, "options"));
+  play(h, "0 key p down\n1 key p up", 3);
+  EXPECT_FALSE(pausePanel(h)->inPlay()) << "P continues from the options too";
+  EXPECT_FALSE(shown(h, "options")) << "and the options go with the pause menu";
+
   play(h, pick(3), 25);  // TITLE
   EXPECT_EQ(h.engine().sceneName(), "title");
   EXPECT_EQ(rs::timeScale(), 1.0f);

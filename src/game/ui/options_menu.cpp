@@ -8,7 +8,7 @@ static const rs::Field kFields[] = {
     RS_FIELD(options_menu, sound_text, rs::Scene),      RS_FIELD(options_menu, music_text, rs::Scene),
     RS_FIELD(options_menu, fullscreen_text, rs::Scene), RS_FIELD(options_menu, frame_rate_text, rs::Scene),
     RS_FIELD(options_menu, shake_text, rs::Scene),      RS_FIELD(options_menu, handed_text, rs::Scene),
-    RS_FIELD(options_menu, fullscreen_row, rs::Scene),
+    RS_FIELD(options_menu, fullscreen_row, rs::Scene), RS_FIELD(options_menu, closes_with, rs::Scene),
 };
 static const rs::Method kMethods[] = {
     RS_METHOD(options_menu, Open),          RS_METHOD(options_menu, Close),
@@ -41,6 +41,8 @@ void options_menu::start() {
 }
 
 void options_menu::frame() {
+  // The game continued under it (start, P): the options go with the pause menu.
+  if (rs::Object* menu = closes_with.get(); menu && !menu->inPlay()) return Close();
   const rs::Settings& s = rs::settings();
   showText(sound_text, rs::intText(s.soundVolume) + "%");
   showText(music_text, rs::intText(s.musicVolume) + "%");

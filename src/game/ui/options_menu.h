@@ -16,6 +16,7 @@ class options_menu : public rs::Behaviour {
   rs::CompRef<rs::UIText> shake_text;
   rs::CompRef<rs::UIText> handed_text;
   rs::ObjRef fullscreen_row;  // hidden where there is no window to fill the screen with
+  rs::ObjRef closes_with;     // the pause menu it was opened from: closed when that is
 
   void start() override;
   void frame() override;
