@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 
 #include "engine/physics/cameras.h"
 #include "engine/runtime/engine.h"
@@ -106,9 +107,8 @@ std::string floatText(float value) {
   if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
   char buf[32];
   std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(value));
-  std::string s = buf;
-  if (s == "-0") s = "0";
-  return s;
+  if (std::string_view(buf) == "-0") return "0";
+  return buf;
 }
 
 void countEvent(const char* name) { ++E().counters[name]; }
