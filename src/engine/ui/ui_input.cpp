@@ -45,10 +45,12 @@ struct Scratch {
   std::vector<Entry> entries;
   std::vector<Pointer> pointers;
   std::vector<UIButton*> clicks;
+  std::vector<Entry*> menuButtons;  // the buttons of the menu that takes keys
   void clear() {
     entries.clear();
     pointers.clear();
     clicks.clear();
+    menuButtons.clear();
   }
 };
 thread_local Scratch g_scratch;
@@ -375,7 +377,7 @@ bool menuPass(World& world, Scratch& s, const Input& in) {
   UIMenu* menu = activeMenu(world);
   if (!menu) return false;
 
-  std::vector<Entry*> buttons;
+  std::vector<Entry*>& buttons = s.menuButtons;
   for (Entry& e : s.entries) {
     if (e.kind != Kind::Button || !e.live) continue;
     if (!static_cast<UIButton*>(e.element)->clickable) continue;
@@ -418,15 +420,12 @@ bool menuPass(World& world, Scratch& s, const Input& in) {
   return backTaken;
 }
 
-std::vector<std::string_view> words(const std::string& text) {
-  std::vector<std::string_view> out;
-  for (size_t i = 0, j = 0; i < text.size(); i = j) {
-    while (i < text.size() && text[i] == ' ') ++i;
-    j = i;
-    while (j < text.size() && text[j] != ' ') ++j;
-    if (j > i) out.push_back(std::string_view(text).substr(i, j - i));
-  }
-  return out;
+// The next blank-separated word of `text` from `pos` on ("" at the end).
+std::string_view nextWord(std::string_view text, size_t& pos) {
+  while (pos < text.size() && text[pos] == ' ') ++pos;
+  const size_t from = pos;
+  while (pos < text.size() && text[pos] != ' ') ++pos;
+  return text.substr(from, pos - from);
 }
 
 bool isBackKey(std::string_view k) { return k == "escape" || k == "ac_back" || k == "pad_b"; }
@@ -452,7 +451,8 @@ bool pressShortcuts(Scratch& s, const Input& input, bool backTaken) {
     auto* b = static_cast<UIButton*>(e.element);
     if (b->shortcut.empty() || !b->clickable) continue;
     bool hit = false, back = false;
-    for (std::string_view w : words(b->shortcut)) {
+    size_t pos = 0;
+    for (std::string_view w = nextWord(b->shortcut, pos); !w.empty(); w = nextWord(b->shortcut, pos)) {
       if ((backTaken && isBackKey(w)) || !shortcutDown(input, w)) continue;
       hit = true;
       back = back || isBackKey(w);
