@@ -230,7 +230,7 @@ TEST(PauseMenu, ContinueRestartOptionsAndTitle) {
   play(h, "0 key escape down\n1 key escape up", 3);
   EXPECT_FALSE(shown(h, "options")) << "back to the pause menu";
   EXPECT_TRUE(pausePanel(h)->inPlay());
-  EXPECT_EQ(focused(h), "continue_button");
+  EXPECT_EQ(focused(h), "options_button") << "where it was";
   play(h, "0 pad added\n0 pad b down\n1 pad b up", 3);
   EXPECT_FALSE(pausePanel(h)->inPlay()) << "B on the pause menu continues";
   EXPECT_EQ(rs::timeScale(), 1.0f);

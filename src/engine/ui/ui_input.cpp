@@ -297,20 +297,19 @@ int canvasOrder(const Object& obj) {
 }
 
 // The shown menu on top: the highest canvas order, then the latest made
-// (a panel opened over a screen is made after it). Every other menu forgets
-// its focus, so that it starts on `first` when it comes back.
+// (a panel opened over a screen is made after it). A hidden menu forgets
+// its focus, so that it starts on `first` when it is shown again; one under
+// another keeps it for when the one above closes.
 UIMenu* activeMenu(World& world) {
   UIMenu* top = nullptr;
   for (Component* c : world.componentsOf(UIMenu::staticInfo())) {
     auto* m = static_cast<UIMenu*>(c);
-    if (!liveMenu(*m)) continue;
+    if (!liveMenu(*m)) {
+      m->focus = ObjRef();
+      m->shownFrames = 0;
+      continue;
+    }
     if (!top || canvasOrder(m->object()) >= canvasOrder(top->object())) top = m;
-  }
-  for (Component* c : world.componentsOf(UIMenu::staticInfo())) {
-    auto* m = static_cast<UIMenu*>(c);
-    if (m == top) continue;
-    m->focus = ObjRef();
-    m->shownFrames = 0;
   }
   return top;
 }
