@@ -93,19 +93,22 @@ TEST(OptionsScreen, ButtonsChangeTheSettingsAtOnce) {
   press("Canvas", "options_button");
   ASSERT_TRUE(h.find("options"));
   press("sound", "up");
+  EXPECT_EQ(rs::settings().soundVolume, 100) << "full is as loud as it goes";
+  press("sound", "down");
   EXPECT_EQ(rs::settings().soundVolume, 90);
-  EXPECT_FLOAT_EQ(h.engine().audio().soundVolume(), 0.9f);
+  EXPECT_FLOAT_EQ(rs::soundVolume(), 0.9f);
   EXPECT_EQ(h.find("sound")->findChild("value")->get<rs::UIText>()->text, "90%");
   press("music", "down");
-  EXPECT_EQ(rs::settings().musicVolume, 50);
-  EXPECT_FLOAT_EQ(h.engine().audio().musicVolume(), 0.5f);
+  press("music", "down");
+  EXPECT_EQ(rs::settings().musicVolume, 80);
+  EXPECT_FLOAT_EQ(rs::musicVolume(), 0.8f);
   press("frame_rate", "toggle");
   EXPECT_TRUE(rs::settings().showFrameRate);
   EXPECT_EQ(h.find("frame_rate")->findChild("toggle")->findChild("label")->get<rs::UIText>()->text, "ON");
   EXPECT_FALSE(h.findAny("fullscreen")->inPlay()) << "no window here to fill the screen with";
   press("shake", "toggle");
   EXPECT_FALSE(rs::settings().screenShake);
-  EXPECT_FALSE(rs::CameraShake::enabled());
+  EXPECT_FALSE(rs::CameraShake::shakesOn());
   press("handed", "toggle");
   EXPECT_TRUE(rs::screenTraits().leftHanded);
   press("box", "back_button");
@@ -137,10 +140,10 @@ TEST(OptionsScreen, ANewEngineStartsFromTheDefaults) {
     s.screenShake = false;
     s.leftHanded = true;
     h.engine().changeSettings(s);
-    EXPECT_FALSE(rs::CameraShake::enabled());
+    EXPECT_FALSE(rs::CameraShake::shakesOn());
   }
   Headless h;
-  EXPECT_TRUE(rs::CameraShake::enabled());
+  EXPECT_TRUE(rs::CameraShake::shakesOn());
   EXPECT_FALSE(rs::screenTraits().leftHanded);
 }
 

@@ -5,8 +5,8 @@
 namespace rs {
 
 struct Settings {
-  int soundVolume = 80;  // percent
-  int musicVolume = 60;  // percent
+  int soundVolume = 100;  // percent of the mix as made
+  int musicVolume = 100;  // percent of the mix as made
   bool fullscreen = false;
   bool showFrameRate = false;
   bool screenShake = true;
