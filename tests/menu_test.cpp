@@ -278,11 +278,8 @@ TEST(TitleMenu, EscapeAsksBeforeQuitting) {
   EXPECT_TRUE(h.engine().quitRequested()) << "QUIT";
 }
 
-TEST(TitleMenu, WhereTheGameCannotQuitThereIsNoExit) {
-  Headless h(rs::test::gameAssets());
-  rs::PlatformTraits p;
-  p.canQuit = false;
-  h.engine().setPlatform(p);
+TEST(TitleMenu, WhereTheGameCannotQuitEscapeAsksNothing) {
+  Headless h(rs::test::gameAssets(), 1, "", [](rs::EngineConfig& c) { c.canQuit = false; });
   ASSERT_TRUE(h.loadScene("title"));
   h.step(12);
   EXPECT_FALSE(shown(h, "exit_button"));
