@@ -119,13 +119,10 @@ TEST(BestRunsTitle, TheTitleListsTheTableAndARowAsksForItsRun) {
   for (int32_t score : {900, 300, 1200}) h.engine().bestRuns().add(run(score, score));
   ASSERT_TRUE(h.loadScene("title"));
   h.step(2);
-  auto text = [&](const std::string& path) {
-    rs::Object* o = h.findAny(path);
-    return o && o->get<rs::UIText>() ? o->get<rs::UIText>()->text : "(none)";
-  };
   rs::Object* table = h.findAny("BestRuns");
   ASSERT_TRUE(table);
-  EXPECT_EQ(text("caption"), "BEST RUNS");
+  ASSERT_TRUE(table->findChild("caption"));
+  EXPECT_EQ(table->findChild("caption")->get<rs::UIText>()->text, "BEST RUNS");
   for (int i = 0; i < 10; ++i) {
     rs::Object* row = table->findChild("row" + std::to_string(i));
     ASSERT_TRUE(row) << i;
@@ -142,7 +139,9 @@ TEST(BestRunsTitle, WithNoRunsTheTitleSaysSo) {
   rs::test::Headless h(rs::test::gameAssets());
   ASSERT_TRUE(h.loadScene("title"));
   h.step(2);
-  EXPECT_EQ(h.findAny("caption")->get<rs::UIText>()->text, "NO RUNS YET");
+  rs::Object* table = h.findAny("BestRuns");
+  ASSERT_TRUE(table && table->findChild("caption"));
+  EXPECT_EQ(table->findChild("caption")->get<rs::UIText>()->text, "NO RUNS YET");
   EXPECT_FALSE(h.findAny("row0")->isOn());
 }
 

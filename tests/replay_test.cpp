@@ -93,6 +93,8 @@ TEST(ReplayFile, EveryVerbAndNumberReadsBackExactly) {
                         event(rs::InputEvent::Touch, "", 0, {1.0f / 3.0f, 2.0f}),
                         event(rs::InputEvent::VAxis, "stick x", 0.75f),
                         event(rs::InputEvent::VButton, "fire1", 1),
+                        event(rs::InputEvent::Pad, "a", 1), event(rs::InputEvent::Pad, "", 0),
+                        event(rs::InputEvent::PadAxis, "lefty", -0.5f),
                         event(rs::InputEvent::Release, "", 0), event(rs::InputEvent::Quit, "", 0)};
   for (auto& f : r.frames)
     if (&f != &r.frames[0] && &f != &r.frames[4]) f.step = (&f < &r.frames[4]) ? 1.0f / 60.0f : 0.1f;
@@ -120,6 +122,9 @@ TEST(ReplayFile, EveryVerbAndNumberReadsBackExactly) {
   EXPECT_EQ(back.frames[1].events[1].name, "%#");
   EXPECT_EQ(back.frames[1].events[3].value, 1e-7f);
   EXPECT_EQ(back.frames[4].events[2].position.x, 1.0f / 3.0f);
+  EXPECT_EQ(back.frames[4].events[5].verb, rs::InputEvent::Pad);
+  EXPECT_EQ(back.frames[4].events[6].name, "") << "a pad unplugged has no name";
+  EXPECT_EQ(back.frames[4].events[7].verb, rs::InputEvent::PadAxis);
   EXPECT_EQ(back.frames[7].step, 0.1f);
   EXPECT_EQ(back.seed, r.seed);
   EXPECT_EQ(back.runs[0].seconds, 1.0 / 3.0);

@@ -127,6 +127,8 @@ std::string eventText(const InputEvent& e) {
     case InputEvent::Axis: name("axis"); out += ' '; put(out, e.value); break;
     case InputEvent::Stick: name("stick"); out += ' '; put(out, e.value); break;
     case InputEvent::VAxis: name("vaxis"); out += ' '; put(out, e.value); break;
+    case InputEvent::PadAxis: name("padaxis"); out += ' '; put(out, e.value); break;
+    case InputEvent::Pad: name("pad"); out += e.down ? " 1" : " 0"; break;
     case InputEvent::Key: name("key"); out += e.down ? " 1" : " 0"; break;
     case InputEvent::VButton: name("vbutton"); out += e.down ? " 1" : " 0"; break;
     case InputEvent::Mouse:
@@ -181,14 +183,17 @@ bool parseEvent(const Words& w, InputEvent& e, std::string& why) {
     why = "bad " + what + " in \"" + verb + "\"";
     return false;
   };
-  if (verb == "axis" || verb == "stick" || verb == "vaxis") {
-    e.verb = verb == "axis" ? InputEvent::Axis : verb == "stick" ? InputEvent::Stick : InputEvent::VAxis;
+  if (verb == "axis" || verb == "stick" || verb == "vaxis" || verb == "padaxis") {
+    e.verb = verb == "axis"    ? InputEvent::Axis
+             : verb == "stick" ? InputEvent::Stick
+             : verb == "vaxis" ? InputEvent::VAxis
+                               : InputEvent::PadAxis;
     if (!args(2)) return false;
     if (!unescape(w[2], e.name)) return bad("name");
     return (get(w[3], e.value) && std::isfinite(e.value)) || bad("value");
   }
-  if (verb == "key" || verb == "vbutton") {
-    e.verb = verb == "key" ? InputEvent::Key : InputEvent::VButton;
+  if (verb == "key" || verb == "vbutton" || verb == "pad") {
+    e.verb = verb == "key" ? InputEvent::Key : verb == "vbutton" ? InputEvent::VButton : InputEvent::Pad;
     if (!args(2)) return false;
     if (!unescape(w[2], e.name)) return bad("name");
     return downUp(w[3], e.down) || bad("state (1 or 0)");
