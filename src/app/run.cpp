@@ -22,7 +22,7 @@
 namespace app {
 
 // Window managers scale it for title bars and task switchers.
-constexpr int kWindowIconSize = 64;
+[[maybe_unused]] constexpr int kWindowIconSize = 64;  // a page has no window icon
 
 static int fail(const std::string& message) {
   std::fprintf(stderr, "rotorstorm: %s\n", message.c_str());
