@@ -145,17 +145,24 @@ test('START by touch, a finger on the ground steers, the HUD shows the score, hi
 });
 
 test('the best score survives a reload', async () => {
-  // A finger held ahead and to the right: the helicopter flies there firing,
-  // scores, and is shot down; the game over keeps the score as the best.
-  // (Small, as drawing in software is what takes the time here.)
+  // Fire held while sweeping left and right, as a new player plays: the
+  // helicopter scores and is worn down; the game over keeps the score as the
+  // best. (Small, as drawing in software is what takes the time here.)
   const small = { width: 640, height: 360, deviceScaleFactor: 1, hasTouch: true };
   const page = await open(small, '?scene=scroller_1');
   const s = await waitForState(page, (st) => st.scene === 'scroller_1' && st.heli, SLOW, 'the game');
-  const client = await page.createCDPSession();
-  const finger = { x: small.width * 0.703, y: small.height * 0.347, id: 1 };
-  await client.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [finger] });
-  const over = await waitForState(page, (st) => st.best > 0, 4 * SLOW, 'a game over with a score');
-  await client.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await page.keyboard.down('Space');
+  let over = null, last = null, right = true;
+  for (const until = Date.now() + 4 * SLOW; !over && Date.now() < until; right = !right) {
+    const key = right ? 'ArrowRight' : 'ArrowLeft';
+    await page.keyboard.down(key);
+    await new Promise((r) => setTimeout(r, 1200));
+    await page.keyboard.up(key);
+    last = await gameState(page);
+    if (last && last.best > 0) over = last;
+  }
+  await page.keyboard.up('Space');
+  assert.ok(over, `a game over with a score; saw frame ${last && last.frame}, score ${last && last.score}`);
   assert.ok(over.frame > s.frame);
   assert.equal(over.best, over.score, 'the score of the game is the best');
   console.log(`# game over at frame ${over.frame} with ${over.score} points`);
@@ -179,7 +186,7 @@ test('a phone-sized screen at pixel ratio 3 shows the whole HUD, upright and tur
   const hudOnScreen = (st) => {
     const [w, h] = st.platform.drawable;
     for (const name of ['SCORE_text', 'score_caption', 'SCOREin_memory_text', 'best_caption',
-                        'health_ring', 'pause_button', 'FPS_text']) {
+                        'health_ring', 'health_value', 'pause_button']) {
       const el = findUi(st, name);
       assert.ok(el, `the HUD has ${name}`);
       const [x, y, ew, eh] = el.rect;
