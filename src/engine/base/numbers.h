@@ -1,5 +1,5 @@
 // Numbers as text in the files the game writes (replays, the table of best
-// runs): written short, read back exactly, with nothing else on the word.
+// runs, the trace): written short, read back exactly, with nothing else on the word.
 //
 // Some C++ libraries (the browser build's) lack floating-point to_chars and
 // from_chars; there floats go through printf and strtod with enough digits to

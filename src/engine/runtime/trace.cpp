@@ -10,6 +10,7 @@
 #include <map>
 
 #include "engine/runtime/engine.h"
+#include "engine/base/numbers.h"
 #include "engine/objects/registry.h"
 
 namespace rs {
@@ -21,15 +22,7 @@ void num(std::string& out, double v) {
     out += v != v ? "null" : (v > 0 ? "1e999" : "-1e999");
     return;
   }
-  char buf[32];
-#if __cpp_lib_to_chars >= 201611L
-  auto r = std::to_chars(buf, buf + sizeof buf, static_cast<float>(v));
-  out.append(buf, r.ptr);
-#else
-  // C++ libraries without floating-point to_chars (the browser build's):
-  // nine digits read back as the same float.
-  out.append(buf, static_cast<size_t>(std::snprintf(buf, sizeof buf, "%.9g", static_cast<float>(v))));
-#endif
+  appendNumber(out, static_cast<float>(v));
 }
 
 void str(std::string& out, std::string_view s) {
