@@ -46,7 +46,7 @@ void benchReplay() {
   app::Options o;
   o.dataDir = dir;
   std::string error;
-  auto r = app::Session::replay(o, file, &error);
+  auto r = app::Session::replay(o, file, rs::Settings{}, &error);
   if (!r) {
     printFigure("replay_failed", 1, "");
     return;

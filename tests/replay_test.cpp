@@ -63,6 +63,8 @@ TEST(ReplayFile, EveryVerbAndNumberReadsBackExactly) {
   r.scene = "title";
   r.size = {1920, 1080};
   r.store = {{"highscore", -7}};
+  r.settings.screenShake = false;
+  r.settings.leftHanded = true;
   rs::BestRun b;
   b.score = 40;
   b.date = 1798000000;
@@ -131,6 +133,7 @@ TEST(ReplayFile, EveryVerbAndNumberReadsBackExactly) {
   EXPECT_EQ(back.best[0].seconds, 0.1 + 0.2);
   EXPECT_EQ(back.endCheck, 42u);
   EXPECT_EQ(back.store.at("highscore"), -7);
+  EXPECT_EQ(back.settings, rs::withPlayedSettings(rs::Settings{}, r.settings));
 
   // Cut inside its last line (a kill): read up to the line before.
   rs::Replay cut;
@@ -154,6 +157,8 @@ TEST(ReplayFile, AFaultNamesItsLine) {
       {head + "0 check 12\n", "line 8: bad check"},
       {head + "9 end 1 1 0000000000000000\n9 key a 1\n", "line 9: text after the end line"},
       {"rotorstorm-replay 1\nprogram 1\nframes\n", "lacks its program, assets or scene"},
+      {"rotorstorm-replay 1\nsetting screen_shake 2\n", "line 2: bad value of setting \"screen_shake\""},
+      {"rotorstorm-replay 1\nsetting sound_volume 50\n", "line 2: unknown setting \"sound_volume\""},
       {"rotorstorm-replay 1\nprogram 1\n", "cut short before its first frame"},
   };
   for (const auto& [text, want] : cases) {
@@ -211,7 +216,7 @@ TEST(ReplaySession, AWindowStyleRunReplaysToTheSameScoreAndChecksums) {
     end = rs::stateChecksum(s->engine());
   }
   Global::reset();  // nothing of the session is left for the replay to lean on
-  auto r = app::Session::replay(optionsIn(dir), o.record, &error);
+  auto r = app::Session::replay(optionsIn(dir), o.record, rs::Settings{}, &error);
   ASSERT_TRUE(r) << error;
   EXPECT_FALSE(r->recorded()->runs.empty()) << "the game scene's life is a run";
   EXPECT_GE(r->recorded()->checks.size(), 39u);
@@ -277,6 +282,36 @@ TEST(ReplayVerify, ProvesARunAndFindsTheFrameOfATamperedOne) {
   }
 }
 
+void writeText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+std::string readText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Shake, the left-handed layout and the frame-rate counter change play: a
+// replay carries them, and plays with them whatever the watcher's are.
+TEST(ReplayVerify, ARunPlaysWithTheOptionsItWasRecordedWithAndLeavesTheWatchersAlone) {
+  const std::string player = tempDir(), watcher = tempDir();
+  writeText(player + "/options.txt", "rotorstorm-store 1\nscreen_shake 0\nleft_handed 1\nshow_frame_rate 1\nend\n");
+  const std::string theirs = "rotorstorm-store 1\nsound_volume 30\nscreen_shake 1\nleft_handed 0\nend\n";
+  writeText(watcher + "/options.txt", theirs);
+  const std::string file = player + "/run.replay";
+  ASSERT_EQ(cli("--headless --scene scroller_1 --bot --frames 900 --data-dir " + player + " --record " + file).status, 0);
+  const Cli v = cli("--headless --verify --replay " + file + " --data-dir " + watcher);
+  EXPECT_EQ(v.status, 0) << v.err;
+  EXPECT_EQ(readText(watcher + "/options.txt"), theirs) << "the watcher's options as they were";
+
+  rs::Replay r;
+  std::string error;
+  ASSERT_TRUE(rs::loadReplay(file, r, &error)) << error;
+  EXPECT_FALSE(r.settings.screenShake);
+  EXPECT_TRUE(r.settings.leftHanded);
+  r.settings = rs::Settings{};  // as a replay from before it carried them reads
+  ASSERT_TRUE(rs::saveReplay(file, r, &error)) << error;
+  EXPECT_EQ(cli("--headless --verify --replay " + file).status, 2) << "played with the defaults it drifts";
+}
+
 // The autopilot's game, to its game over (a few minutes of game time).
 TEST(ReplayVerify, AGameToItsGameOverEntersTheTableAsTheBestScoreAndItsReplayProvesIt) {
   const std::string dir = tempDir();
@@ -339,7 +374,7 @@ TEST(ReplayVerify, AKilledRecordingKeepsWhatWasPlayed) {
   EXPECT_FALSE(r.finished);
   ASSERT_GE(r.frames.size(), 600u);
 
-  auto s = app::Session::replay(optionsIn(dir), file, &error);
+  auto s = app::Session::replay(optionsIn(dir), file, rs::Settings{}, &error);
   ASSERT_TRUE(s) << error;
   EXPECT_EQ(playAll(*s).differs, -1) << "what was kept plays as it was played";
   const Cli v = cli("--headless --verify --replay " + file);
@@ -408,6 +443,52 @@ TEST(ReplayShow, TheIdleTitlePlaysTheBestRunBehindItAndAnyInputBringsItBack) {
   EXPECT_EQ(show.driver(), title) << "any input: the title at once";
   EXPECT_EQ(show.overlay(), nullptr);
   EXPECT_EQ(rs::stateChecksum(show.game()->engine()), before) << "as it was left";
+}
+
+// Behind the title a run plays with the options it was recorded with; the
+// title looks and sounds as the player set it while it readies and after.
+TEST(ReplayShow, ARunBehindTheTitlePlaysWithItsOptionsAndTheTitleKeepsThePlayers) {
+  const std::string dir = tempDir();
+  writeText(dir + "/options.txt", "rotorstorm-store 1\nscreen_shake 0\nleft_handed 1\nend\n");
+  ASSERT_EQ(cli("--headless --scene scroller_1 --bot --frames 1200 --data-dir " + dir + " --record " + dir +
+                "/replays/best.replay").status, 0);
+  writeText(dir + "/runs.txt", "rotorstorm-runs 1\n1700 1798000000 5 best.replay 600 900\nend\n");
+  const std::string own = "rotorstorm-store 1\nsound_volume 40\nmusic_volume 60\nscreen_shake 1\nleft_handed 0\nend\n";
+  writeText(dir + "/options.txt", own);
+
+  app::Options o = optionsIn(dir);
+  app::Show show(o);
+  std::string error;
+  ASSERT_TRUE(show.open(&error)) << error;
+  ShowTurns t{show};
+  rs::FrameDriver* title = t.turn();
+  auto asThePlayerSetIt = [](const char* when) {
+    EXPECT_TRUE(rs::CameraShake::shakesOn()) << when;
+    EXPECT_FALSE(rs::screenTraits().leftHanded) << when;
+    EXPECT_FLOAT_EQ(rs::soundVolume(), 0.4f) << when;
+    EXPECT_FLOAT_EQ(rs::musicVolume(), 0.6f) << when;
+  };
+  asThePlayerSetIt("the title");
+  for (int i = 1; i < 20 * 60; ++i) t.turn();
+  rs::FrameDriver* behind = title;
+  for (int i = 0; i < 2000 && (behind = show.driver()) == title; ++i) {
+    title->frame({1.0f / 60.0f, 1.0f / 60.0f});
+    asThePlayerSetIt("while the replay readies");
+  }
+  ASSERT_NE(behind, title);
+  for (int i = 0; i < 120; ++i) t.turn();
+  EXPECT_FALSE(rs::CameraShake::shakesOn()) << "the run's own";
+  EXPECT_TRUE(rs::screenTraits().leftHanded) << "the run's own";
+  EXPECT_EQ(show.guest()->player()->firstDifference(), -1) << "played as it was played";
+
+  rs::InputEvents key;
+  key.key("a", true);
+  t.turn(key);
+  ASSERT_EQ(show.driver(), title);
+  asThePlayerSetIt("back on the title");
+  EXPECT_EQ(show.game()->engine().settings().soundVolume, 40);
+  show.finish();
+  EXPECT_EQ(readText(dir + "/options.txt"), own) << "the player's options file untouched";
 }
 
 TEST(ReplayShow, ARowOfTheTableShowsItsRunAndTheTitleComesBack) {

@@ -140,8 +140,9 @@ int run(const Options& o) {
   auto wall = [&] { return secondsSince(started); };
 
   if (o.headless && o.screenshot.empty()) {
-    std::unique_ptr<Session> session =
-        o.replay.empty() ? Session::game(o, false, &error) : Session::replay(o, o.replay, &error);
+    // Without a window or sound, only the options a replay carries matter.
+    std::unique_ptr<Session> session = o.replay.empty() ? Session::game(o, false, &error)
+                                                        : Session::replay(o, o.replay, rs::Settings{}, &error);
     if (!session) return fail(error);
     GameOvers overs(session->engine());
     session->setWatcher(&overs);

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "engine/base/log.h"
+#include "engine/effects/effects.h"
 #include "engine/objects/registry.h"
 #include "engine/platform/data_dir.h"
 #include "game/state/Global.h"
@@ -147,6 +148,7 @@ std::unique_ptr<Session> Session::game(const Options& o, bool record, std::strin
   rec.header.seed = o.seed;
   rec.header.scene = s->engine_->sceneName();
   rec.header.size = config.screenSize;
+  rec.header.settings = s->engine_->settings();
   rec.header.store = s->engine_->store().values();
   rec.header.best = s->engine_->bestRuns().runs();
   rec.runScenes = kRunScenes;
@@ -156,7 +158,8 @@ std::unique_ptr<Session> Session::game(const Options& o, bool record, std::strin
   return s;
 }
 
-std::unique_ptr<Session> Session::replay(const Options& o, const std::string& path, std::string* error) {
+std::unique_ptr<Session> Session::replay(const Options& o, const std::string& path,
+                                         const rs::Settings& watcher, std::string* error) {
   std::unique_ptr<Session> s(new Session);
   s->replay_ = std::make_unique<rs::Replay>();
   rs::Replay& r = *s->replay_;
@@ -177,6 +180,7 @@ std::unique_ptr<Session> Session::replay(const Options& o, const std::string& pa
   config.screenSize = r.size;
   // In memory only: a replay never writes the player's files.
   if (!s->start(o, config, r.scene, error)) return nullptr;
+  s->engine_->changeSettings(rs::withPlayedSettings(watcher, r.settings));
   for (const auto& [key, value] : r.store) s->engine_->store().setInt(key, value);
   s->engine_->store().flush();
   for (const rs::BestRun& b : r.best) s->engine_->bestRuns().add(b);
@@ -185,7 +189,8 @@ std::unique_ptr<Session> Session::replay(const Options& o, const std::string& pa
   return s;
 }
 
-std::unique_ptr<Session> Session::autopilot(const Options& o, std::string* error) {
+std::unique_ptr<Session> Session::autopilot(const Options& o, const rs::Settings& watcher,
+                                            std::string* error) {
   std::unique_ptr<Session> s(new Session);
   rs::EngineConfig config;
   config.assetsDir = assetsFolder(o, error);
@@ -193,6 +198,7 @@ std::unique_ptr<Session> Session::autopilot(const Options& o, std::string* error
   config.seed = static_cast<uint64_t>(std::time(nullptr));  // a different flight every time
   config.screenSize = rs::vec2(o.width, o.height);
   if (!s->start(o, config, kGameScene, error)) return nullptr;
+  s->engine_->changeSettings(watcher);
   s->autopilot_ = std::make_unique<AutopilotSource>(*s->engine_, s->bot_);
   s->driver_->setSource(s->autopilot_.get());
   return s;
@@ -227,6 +233,10 @@ void Session::frameInput(long frame, const rs::FrameTimes& times, const rs::Inpu
 }
 
 void SharedState::save() {
+  sound_ = rs::soundVolume();
+  music_ = rs::musicVolume();
+  shakes_ = rs::CameraShake::shakesOn();
+  traits_ = rs::screenTraits();
   values_.clear();
   for (const rs::Field& f : rs::registry().globals()) {
     uint32_t v = 0;
@@ -238,6 +248,9 @@ void SharedState::save() {
 }
 
 void SharedState::restore() const {
+  rs::keepLevels(sound_, music_);
+  rs::CameraShake::setShakesOn(shakes_);
+  rs::setScreenTraits(traits_);
   size_t i = 0;
   for (const rs::Field& f : rs::registry().globals()) {
     if (i >= values_.size()) return;
@@ -246,6 +259,14 @@ void SharedState::restore() const {
     if (f.type == rs::FieldType::Bool) *static_cast<bool*>(p) = v != 0;
     if (f.type == rs::FieldType::Int || f.type == rs::FieldType::Float) std::memcpy(p, &v, 4);
   }
+}
+
+rs::Settings playerSettings(const Options& o) {
+  const DataPaths paths = dataPaths(o);
+  if (paths.options.empty()) return {};
+  rs::SettingsFile file;
+  file.open(paths.options);
+  return file.get();  // never flushed: nothing is written
 }
 
 }  // namespace app

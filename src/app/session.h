@@ -3,9 +3,11 @@
 // proven, or the autopilot flying behind the title.
 //
 // Every session starts as a fresh process would (the shared game state
-// reset), which is what makes a session's replay play the same. A session
-// shown over another one (watching from the title) keeps the other's shared
-// state aside and puts it back when it ends.
+// reset), which is what makes a session's replay play the same. A replay
+// plays with the options it was recorded with where they change play
+// (the watcher's own for the rest), never writing the watcher's options
+// file. A session shown over another one (watching from the title) keeps
+// the other's shared state aside and puts it back when it ends.
 #pragma once
 
 #include <memory>
@@ -45,11 +47,12 @@ class Session : public rs::FrameObserver {
   // The game from the options' scene (default: the title); recorded into
   // --record, or into the data folder when `record` is set.
   static std::unique_ptr<Session> game(const Options& o, bool record, std::string* error);
-  // A replay file, from its first frame; refused when it was recorded on
-  // other assets.
-  static std::unique_ptr<Session> replay(const Options& o, const std::string& path, std::string* error);
-  // The autopilot in the game scene, not recorded.
-  static std::unique_ptr<Session> autopilot(const Options& o, std::string* error);
+  // A replay file, from its first frame, with the watcher's options but for
+  // those the replay carries; refused when it was recorded on other assets.
+  static std::unique_ptr<Session> replay(const Options& o, const std::string& path,
+                                         const rs::Settings& watcher, std::string* error);
+  // The autopilot in the game scene with the watcher's options, not recorded.
+  static std::unique_ptr<Session> autopilot(const Options& o, const rs::Settings& watcher, std::string* error);
   ~Session() override;
 
   rs::Engine& engine() { return *engine_; }
@@ -82,7 +85,10 @@ class Session : public rs::FrameObserver {
   bool finished_ = false;
 };
 
-// The shared game state's values, to keep aside while another session runs.
+// What sessions in one process share, to keep aside while another session
+// runs: the shared game state's values, and what the options set for the
+// whole process (the sound levels, the camera shake switch, the screen's
+// traits with the left-handed layout).
 class SharedState {
  public:
   void save();
@@ -90,7 +96,14 @@ class SharedState {
 
  private:
   std::vector<uint32_t> values_;  // bool, int and float fields, bit for bit
+  float sound_ = 1.0f, music_ = 1.0f;
+  bool shakes_ = true;
+  rs::ScreenTraits traits_;
 };
+
+// The player's options in the data folder, read and left as they are
+// (the defaults without a folder).
+rs::Settings playerSettings(const Options& o);
 
 // The digest of the assets in use, computed once.
 const std::string& assetsDigestOf(const std::string& assetsDir, std::string* error);

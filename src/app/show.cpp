@@ -24,12 +24,14 @@ Options guestOptions(const Options& o) {
   return g;
 }
 
-std::unique_ptr<Session> makeReplay(const Options& o, const std::string& path, std::string* error) {
-  return Session::replay(guestOptions(o), path, error);
+std::unique_ptr<Session> makeReplay(const Options& o, const std::string& path, const rs::Settings& watcher,
+                                    std::string* error) {
+  return Session::replay(guestOptions(o), path, watcher, error);
 }
 
-std::unique_ptr<Session> makeAutopilot(const Options& o, const std::string&, std::string* error) {
-  return Session::autopilot(guestOptions(o), error);
+std::unique_ptr<Session> makeAutopilot(const Options& o, const std::string&, const rs::Settings& watcher,
+                                       std::string* error) {
+  return Session::autopilot(guestOptions(o), watcher, error);
 }
 
 }  // namespace
@@ -37,7 +39,7 @@ std::unique_ptr<Session> makeAutopilot(const Options& o, const std::string&, std
 bool Show::open(std::string* error) {
   noAttract_ = options_.frames >= 0 || !options_.screenshot.empty() || !options_.input.empty();
   if (!options_.replay.empty()) {
-    guest_ = Session::replay(options_, options_.replay, error);
+    guest_ = Session::replay(options_, options_.replay, playerSettings(options_), error);
     return guest_ != nullptr;
   }
   game_ = Session::game(options_, options_.screenshot.empty(), error);
@@ -92,12 +94,14 @@ void Show::finish() {
 
 // Every session starts from a fresh shared state: the game's is kept aside
 // while the guest is made.
-bool Show::makeGuest(std::unique_ptr<Session> (*make)(const Options&, const std::string&, std::string*),
-                     const std::string& path) {
+bool Show::makeGuest(Maker make, const std::string& path) {
   dropGuest();
   gameState_.save();
+  const rs::ScreenTraits screen = rs::screenTraits();
   std::string error;
-  guest_ = make(options_, path, &error);
+  guest_ = make(options_, path, game_->engine().settings(), &error);
+  // Shown in the same window: the game's screen, with the guest's own layout.
+  if (guest_) guest_->engine().setScreenTraits(screen);
   guestState_.save();
   gameState_.restore();
   if (!guest_) rs::log::error("cannot show the run: " + error);

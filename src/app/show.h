@@ -43,8 +43,9 @@ class Show : public rs::WindowShow {
 
  private:
   bool shown() const { return guest_ && !readying_; }
-  bool makeGuest(std::unique_ptr<Session> (*make)(const Options&, const std::string&, std::string*),
-                 const std::string& path);
+  using Maker = std::unique_ptr<Session> (*)(const Options&, const std::string& path,
+                                             const rs::Settings& watcher, std::string* error);
+  bool makeGuest(Maker make, const std::string& path);
   void watch(int index);
   void attract();
   void catchUp();

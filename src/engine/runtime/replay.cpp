@@ -28,6 +28,8 @@
 //   seed N
 //   scene NAME
 //   size W H
+//   setting KEY VALUE          (the options that change play; a missing one
+//                               was played at its default)
 //   store KEY VALUE            (any number)
 //   frames
 //   FRAME VERB ARGS            (frames in order)
@@ -272,6 +274,21 @@ bool parseHeaderLine(const Words& w, Replay& r, std::string& why) {
     r.best.push_back(one[0]);
     return true;
   }
+  if (w[0] == "setting") {
+    if (!args(2)) return false;
+    const SettingItem* item = settingItem(w[1]);
+    if (!item || !item->inPlay) {
+      why = "unknown setting \"" + w[1] + "\"";
+      return false;
+    }
+    int v = 0;
+    if (!get(w[2], v) || v < item->lo || v > item->hi) {
+      why = "bad value of setting \"" + w[1] + "\"";
+      return false;
+    }
+    item->set(r.settings, v);
+    return true;
+  }
   if (w[0] == "store") {
     int32_t v = 0;
     return args(2) && (get(w[2], v) || (why = "bad store value", false)) && (r.store[w[1]] = v, true);
@@ -365,6 +382,8 @@ std::string formatReplay(const Replay& r) {
                     "\nseed " + std::to_string(r.seed) + "\nscene " + r.scene + "\nsize";
   putVec(out, r.size);
   out += '\n';
+  for (const SettingItem& i : settingItems())
+    if (i.inPlay) out += "setting " + std::string(i.key) + " " + std::to_string(i.get(r.settings)) + "\n";
   for (const auto& [k, v] : r.store) out += "store " + k + " " + std::to_string(v) + "\n";
   for (const BestRun& b : r.best) {
     const std::string line = BestRuns::format({b});  // header, the run, end

@@ -2,7 +2,7 @@
 // again or proven.
 //
 // A session starts with the program (seed, first scene, screen size, the
-// store as it was) and every frame after that is given again exactly: its
+// options that change play, the store as it was) and every frame after that is given again exactly: its
 // frame time, the screen size when it changed, and every input event the
 // frame saw, in order. Runs are deterministic, so the same frames make the
 // same game. Every second the recording notes a checksum of the game state,
@@ -25,6 +25,7 @@
 #include "engine/input/input_events.h"
 #include "engine/runtime/frame_driver.h"
 #include "engine/store/best_runs.h"
+#include "engine/store/settings_file.h"
 
 namespace rs {
 
@@ -52,6 +53,10 @@ struct Replay {
   uint64_t seed = 1;
   std::string scene;
   vec2 size{1280.0f, 720.0f};
+  // The player's options that change play (SettingItem::inPlay) as the
+  // session began; the rest are not recorded. Later changes are the options
+  // screen's clicks among the events.
+  Settings settings;
   std::map<std::string, int32_t> store;  // the store when the session began
   std::vector<BestRun> best;             // and the table of best runs
   std::vector<ReplayFrame> frames;
@@ -105,7 +110,7 @@ class ReplayRecorder : public FrameObserver {
  public:
   struct Setup {
     std::string path;                  // the replay file
-    Replay header;                     // program, assets, seed, scene, size, store
+    Replay header;                     // program, assets, seed, scene, size, settings, store
     std::vector<std::string> runScenes;  // a run is the life of one of these scenes
     // The score and health now, for runs and the end.
     std::function<void(int32_t& score, float& health)> outcome;

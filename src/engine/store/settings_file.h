@@ -5,11 +5,33 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/store/settings.h"
 #include "engine/store/store.h"
 
 namespace rs {
+
+// One setting as the file keeps it: its key, its range and where it lives.
+// `inPlay`: it changes what happens in a game, not only how it looks or
+// sounds from outside (the frame-rate counter is an object that comes and
+// goes, the camera shakes or stays, the on-screen controls sit on one side
+// or the other). A replay carries these and plays with them.
+struct SettingItem {
+  const char* key;
+  int lo, hi;
+  int Settings::*number;
+  bool Settings::*flag;
+  bool inPlay;
+  int get(const Settings& s) const { return number ? s.*number : int(s.*flag); }
+  void set(Settings& s, int v) const;
+};
+// Every setting, in the file's order.
+const std::vector<SettingItem>& settingItems();
+// The setting with this key (null: none).
+const SettingItem* settingItem(const std::string& key);
+// `base` with the in-play settings of `played`.
+Settings withPlayedSettings(Settings base, const Settings& played);
 
 class SettingsFile {
  public:
