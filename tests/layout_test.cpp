@@ -1,9 +1,11 @@
 // The game's screens laid out at five screen sizes, phones and desktops: no
 // two controls a player can reach at once overlap, each is big enough for a
-// finger on a phone, and everything shown stays inside the safe area.
+// finger on a phone, and everything shown stays inside the safe area. The
+// title is shown with a full table of best runs.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -114,13 +116,54 @@ std::string game(const std::string& hud) {
      "set": {"player_heli": {"UI_gameover": "HUD/gameover_panel", "UI_pause": "HUD/pause_button"}}}]})";
 }
 
+// A table of ten best runs, as a player who has played a while has it.
+std::string tenRunsFile() {
+  char dir[] = "/tmp/rs_layout_XXXXXX";
+  const std::string path = std::string(mkdtemp(dir)) + "/runs.txt";
+  std::string text = "rotorstorm-runs 1\n";
+  for (int i = 0; i < 10; ++i)
+    text += std::to_string(98000 - i * 7000) + " " + std::to_string(1798000000 + i) + " " +
+            std::to_string(3000 + i * 13) + " run" + std::to_string(i) + ".replay 0 100\n";
+  std::ofstream(path) << text << "end\n";
+  return path;
+}
+
+Rect rectOf(Headless& h, const std::string& name) {
+  return h.findAny(name)->get<rs::UIElement>()->screenRect(h.engine().screenSize());
+}
+
+bool under(const Object* o, const Object* ancestor) {
+  for (; o; o = o->parent())
+    if (o == ancestor) return true;
+  return false;
+}
+
+// The table of best runs keeps to its own place: its panel covers neither
+// the logo and the best score nor another control, and it shows rows.
+void checkBestRuns(Headless& h, const std::string& where) {
+  const Object* table = h.findAny("BestRuns");
+  const Rect panel = table->findChild("panel")->get<rs::UIElement>()->screenRect(h.engine().screenSize());
+  for (const char* other : {"title", "tagline", "best_panel"})
+    EXPECT_FALSE(panel.overlaps(rectOf(h, other))) << where << ": the table " << str(panel) << " overlaps "
+                                                  << other << " " << str(rectOf(h, other));
+  for (Object* c : reachable(h)) {
+    if (under(c, table)) continue;
+    const Rect r = c->get<rs::UIElement>()->screenRect(h.engine().screenSize());
+    EXPECT_FALSE(panel.overlaps(r)) << where << ": the table " << str(panel) << " overlaps " << c->name() << " "
+                                    << str(r);
+  }
+  EXPECT_TRUE(table->findChild("row0")->inPlay()) << where << ": not even the best run fits";
+}
+
 TEST(Layout, TitleAndItsPanelsAtFiveSizes) {
+  const std::string runs = tenRunsFile();
   for (const Screen& s : kScreens) {
-    Headless h(rs::test::gameAssets());
+    Headless h(rs::test::gameAssets(), 1, "", [&](rs::EngineConfig& c) { c.runsFile = runs; });
     open(h, s);
     ASSERT_TRUE(h.loadScene("title"));
     h.step(2);
     checkLayout(h, std::string(s.name) + ", title");
+    checkBestRuns(h, std::string(s.name) + ", title");
     h.key("escape", true);
     h.step(2);
     h.key("escape", false);
