@@ -108,6 +108,7 @@ TEST(BestRuns, ADamagedFileIsReportedKeptAsideAndReadAsEmpty) {
 
 }  // namespace
 
+#include "engine/input/input_script.h"
 #include "engine/ui/ui.h"
 #include "fixture.h"
 #include "game/ui/best_runs_table.h"
@@ -133,6 +134,74 @@ TEST(BestRunsTitle, TheTitleListsTheTableAndARowAsksForItsRun) {
   table->findChild("row2")->get<rs::UIButton>()->click();
   EXPECT_EQ(h.engine().takeWatchRequest(), 2);
   EXPECT_EQ(h.engine().takeWatchRequest(), -1) << "asked once";
+}
+
+// Runs frames with a script's events, each line's frame counted from now.
+void play(rs::test::Headless& h, const std::string& script, int frames) {
+  rs::InputScript s;
+  std::string error;
+  ASSERT_TRUE(s.parse(script, "test", &error)) << error;
+  for (long f = 0; f < frames; ++f) {
+    s.apply(f, h.input());
+    h.step(1);
+  }
+}
+
+std::string focusedName(rs::test::Headless& h) {
+  for (rs::Object* o : h.world().objects())
+    if (auto* b = o->get<rs::UIButton>(); b && b->focused && o->inPlay()) return o->name();
+  return "";
+}
+
+// A row is chosen by a click, a tap, the keys' focus or a pad's, on a
+// desktop and on a phone in portrait.
+TEST(BestRunsTitle, EveryHandChoosesARow) {
+  struct Screen {
+    const char* name;
+    rs::vec2 size;
+    float phoneDpi;
+  };
+  const Screen screens[] = {{"desktop", {1280, 720}, 0}, {"phone", {1080, 2340}, 420}};
+  // Presses `key` (a script's verb and name) until the focus is on row1;
+  // the presses it took, -1 if it never got there.
+  auto focusRow1 = [](rs::test::Headless& h, const std::string& key) {
+    for (int i = 0; i < 40; ++i) {
+      if (focusedName(h) == "row1") return i;
+      play(h, "0 " + key + " down\n1 " + key + " up\n", 3);
+    }
+    return -1;
+  };
+  for (const Screen& screen : screens) {
+    const std::string hands[] = {"mouse", "touch", "keys", "pad"};
+    for (const std::string& hand : hands) {
+      const std::string where = std::string(screen.name) + ", " + hand;
+      rs::test::Headless h(rs::test::gameAssets());
+      for (int32_t score : {900, 300, 1200}) h.engine().bestRuns().add(run(score, score));
+      h.engine().setScreenSize(screen.size);
+      h.engine().setScreenTraits(screen.phoneDpi > 0 ? rs::phoneTraits(screen.phoneDpi, screen.size)
+                                                     : rs::ScreenTraits{});
+      ASSERT_TRUE(h.loadScene("title"));
+      h.step(12);  // past the moment a new menu ignores keys
+      const rs::Object* row1 = h.findAny("row1");
+      ASSERT_TRUE(row1->inPlay()) << where;
+      const rs::vec2 at = row1->get<rs::UIElement>()->screenRect(screen.size).center();
+      const std::string xy = std::to_string(at.x) + " " + std::to_string(at.y);
+      if (hand == "mouse") play(h, "0 pointer " + xy + "\n0 mouse 0 down " + xy + "\n1 mouse 0 up " + xy + "\n", 3);
+      if (hand == "touch") play(h, "0 touch 4 began " + xy + "\n1 touch 4 ended " + xy + "\n", 3);
+      if (hand == "keys") {
+        ASSERT_GE(focusRow1(h, "key tab"), 0) << where << ": Tab reaches it";
+        play(h, "0 key return down\n1 key return up\n", 3);
+      }
+      if (hand == "pad") {
+        play(h, "0 pad added\n", 1);
+        for (int i = 0; i < 3; ++i)  // the table is at the right edge on a desktop
+          play(h, "0 pad dpright down\n1 pad dpright up\n", 3);
+        ASSERT_GE(focusRow1(h, "pad dpup"), 0) << where << ": the d-pad reaches it";
+        play(h, "0 pad a down\n1 pad a up\n", 3);
+      }
+      EXPECT_EQ(h.engine().takeWatchRequest(), 1) << where;
+    }
+  }
 }
 
 TEST(BestRunsTitle, WithNoRunsTheTitleSaysSo) {

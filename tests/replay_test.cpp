@@ -13,6 +13,7 @@
 #include "app/session.h"
 #include "app/show.h"
 #include "engine/base/log.h"
+#include "engine/input/gamepad.h"
 #include "engine/objects/registry.h"
 #include "engine/runtime/replay.h"
 #include "fixture.h"
@@ -579,6 +580,62 @@ TEST(ReplayPlayer, TheWatchersKeysPauseSpeedUpAndEndIt) {
   EXPECT_TRUE(p.next(0, t, events));
   p.framesFor(keys({"escape"}));
   EXPECT_FALSE(p.next(1, t, events)) << "Escape ends it";
+}
+
+// A pad, the mouse and a finger watch as well as the keys do.
+TEST(ReplayPlayer, EveryHandPausesAndEndsIt) {
+  rs::test::Headless h;
+  rs::Replay r;
+  r.frames.resize(100);
+  rs::Gamepads pad;
+  auto padPress = [&](const char* button) {
+    rs::InputEvents e;
+    pad.button(e, button, true);
+    pad.button(e, button, false);
+    return e;
+  };
+  auto click = [] {
+    rs::InputEvents e;
+    e.mouse(0, true, {5, 5});
+    return e;
+  };
+  auto tap = [] {
+    rs::InputEvents e;
+    e.touch(0, rs::TouchPhase::Began, {5, 5});
+    return e;
+  };
+  const std::pair<const char*, std::function<rs::InputEvents()>> pauses[] = {
+      {"pad A", [&] { return padPress("a"); }},
+      {"pad start", [&] { return padPress("start"); }},
+      {"click", click},
+      {"tap", tap},
+  };
+  for (const auto& [what, press] : pauses) {
+    rs::ReplayPlayer p(r, h.engine(), "x.replay");
+    EXPECT_EQ(p.framesFor(press()), 0) << what << " pauses";
+    EXPECT_EQ(p.framesFor(press()), 1) << what << " goes on";
+  }
+  {
+    rs::ReplayPlayer p(r, h.engine(), "x.replay");
+    EXPECT_EQ(p.framesFor(padPress("rightshoulder")), 2);
+    EXPECT_EQ(p.framesFor(padPress("rightshoulder")), 4);
+    EXPECT_EQ(p.framesFor(padPress("rightshoulder")), 4);
+    EXPECT_EQ(p.framesFor(padPress("leftshoulder")), 2);
+  }
+  for (const char* end : {"b", "back"}) {
+    rs::ReplayPlayer p(r, h.engine(), "x.replay");
+    p.framesFor(padPress(end));
+    rs::FrameTimes t;
+    rs::InputEvents events;
+    EXPECT_FALSE(p.next(0, t, events)) << "pad " << end << " ends it";
+  }
+  rs::ReplayPlayer p(r, h.engine(), "x.replay");
+  rs::InputEvents back;
+  back.key("ac_back", true);
+  p.framesFor(back);
+  rs::FrameTimes t;
+  rs::InputEvents events;
+  EXPECT_FALSE(p.next(0, t, events)) << "a phone's back key ends it";
 }
 
 TEST(ReplayPlayer, BehindTheTitleAnyPressEndsIt) {

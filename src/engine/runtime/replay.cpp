@@ -750,16 +750,47 @@ BestRun bestRunOf(const ReplayRun& run, const std::string& name) {
   return b;
 }
 
+namespace {
+
+// The watcher's hands: keys, a pad, the mouse and a finger.
+enum class Watching { None, End, Pause, Speed1, Speed2, Speed4, Faster, Slower };
+
+Watching watcherWants(const InputEvent& e) {
+  if (e.verb == InputEvent::Quit) return Watching::End;
+  if (e.verb == InputEvent::Key && e.down) {
+    if (e.name == "escape" || e.name == "ac_back") return Watching::End;
+    if (e.name == "space" || e.name == "p") return Watching::Pause;  // a pad's A is space
+    if (e.name == "1") return Watching::Speed1;
+    if (e.name == "2") return Watching::Speed2;
+    if (e.name == "4") return Watching::Speed4;
+  }
+  if (e.verb == InputEvent::Pad && e.down) {
+    if (e.name == "b") return Watching::End;  // its back is escape
+    if (e.name == "rightshoulder") return Watching::Faster;
+    if (e.name == "leftshoulder") return Watching::Slower;
+  }
+  if (e.verb == InputEvent::VButton && e.down && e.name == "pause") return Watching::Pause;  // a pad's start
+  if ((e.verb == InputEvent::Mouse && e.down && e.number == 0) ||
+      (e.verb == InputEvent::Touch && e.phase == TouchPhase::Began))
+    return Watching::Pause;
+  return Watching::None;
+}
+
+}  // namespace
+
 int ReplayPlayer::framesFor(const InputEvents& loop) {
   for (const InputEvent& e : loop.list()) {
     if (endOnInput_ && isPress(e)) interrupted_ = true;
-    if (e.verb == InputEvent::Quit || (e.verb == InputEvent::Key && e.down && e.name == "escape"))
-      interrupted_ = true;
-    if (e.verb != InputEvent::Key || !e.down) continue;
-    if (e.name == "space" || e.name == "p") paused_ = !paused_;
-    if (e.name == "1") speed_ = 1;
-    if (e.name == "2") speed_ = 2;
-    if (e.name == "4") speed_ = 4;
+    switch (watcherWants(e)) {
+      case Watching::End: interrupted_ = true; break;
+      case Watching::Pause: paused_ = !paused_; break;
+      case Watching::Speed1: speed_ = 1; break;
+      case Watching::Speed2: speed_ = 2; break;
+      case Watching::Speed4: speed_ = 4; break;
+      case Watching::Faster: speed_ = std::min(speed_ * 2, 4); break;
+      case Watching::Slower: speed_ = std::max(speed_ / 2, 1); break;
+      case Watching::None: break;
+    }
   }
   // One frame more, for next() to end the run on.
   return interrupted_ ? 1 : paused_ ? 0 : speed_;

@@ -161,8 +161,9 @@ class ReplayPlayer : public FrameSource {
   // The first frame whose checksum differed (-1: none so far).
   long firstDifference() const { return differs_; }
   bool done() const { return next_ >= static_cast<long>(replay_.frames.size()); }
-  // Watching: 0 paused, 1, 2 or 4 frames a step (space or P pauses, 1 2 4
-  // set it, Escape ends it).
+  // Watching: 0 paused, 1, 2 or 4 frames a step. Space, P, a click, a tap,
+  // a pad's A or start pause and go on; 1, 2 and 4, or a pad's shoulders,
+  // set the speed; Escape, the back key or a pad's B or back end it.
   int framesFor(const InputEvents& loop) override;
   bool paused() const { return paused_; }
   int speed() const { return speed_; }
