@@ -66,6 +66,8 @@ TEST(ReplayFile, EveryVerbAndNumberReadsBackExactly) {
   r.store = {{"highscore", -7}};
   r.settings.screenShake = false;
   r.settings.leftHanded = true;
+  r.traitsKnown = true;
+  r.traits = rs::phoneTraits(420, r.size);
   rs::BestRun b;
   b.score = 40;
   b.date = 1798000000;
@@ -91,6 +93,8 @@ TEST(ReplayFile, EveryVerbAndNumberReadsBackExactly) {
                         event(rs::InputEvent::Stick, "", 1e-7f)};
   r.frames[4].step = 0.1f;
   r.frames[4].size = {800, 600};
+  r.frames[4].newTraits = true;
+  r.frames[4].traits = rs::phoneTraits(1.0f / 3.0f, r.frames[4].size);
   r.frames[4].events = {event(rs::InputEvent::Mouse, "", 1, {0.5f, 719.25f}),
                         event(rs::InputEvent::Pointer, "", 0, {-3.0f, 1e6f}),
                         event(rs::InputEvent::Touch, "", 0, {1.0f / 3.0f, 2.0f}),
@@ -135,6 +139,12 @@ TEST(ReplayFile, EveryVerbAndNumberReadsBackExactly) {
   EXPECT_EQ(back.endCheck, 42u);
   EXPECT_EQ(back.store.at("highscore"), -7);
   EXPECT_EQ(back.settings, rs::withPlayedSettings(rs::Settings{}, r.settings));
+  EXPECT_TRUE(back.traitsKnown);
+  EXPECT_EQ(back.traits.safeTop, r.traits.safeTop);
+  EXPECT_TRUE(back.frames[4].newTraits);
+  EXPECT_EQ(back.frames[4].traits.dpi, 1.0f / 3.0f);
+  EXPECT_TRUE(back.frames[4].traits.touch);
+  EXPECT_FALSE(back.frames[5].newTraits);
 
   // Cut inside its last line (a kill): read up to the line before.
   rs::Replay cut;
@@ -158,6 +168,8 @@ TEST(ReplayFile, AFaultNamesItsLine) {
       {head + "0 check 12\n", "line 8: bad check"},
       {head + "9 end 1 1 0000000000000000\n9 key a 1\n", "line 9: text after the end line"},
       {"rotorstorm-replay 1\nprogram 1\nframes\n", "lacks its program, assets or scene"},
+      {"rotorstorm-replay 1\ntraits 160 1 0 0 -1 0\n", "line 2: bad traits"},
+      {head + "0 traits 160 2 0 0 0 0\n", "line 8: bad traits"},
       {"rotorstorm-replay 1\nsetting screen_shake 2\n", "line 2: bad value of setting \"screen_shake\""},
       {"rotorstorm-replay 1\nsetting sound_volume 50\n", "line 2: unknown setting \"sound_volume\""},
       {"rotorstorm-replay 1\nprogram 1\n", "cut short before its first frame"},
@@ -311,6 +323,27 @@ TEST(ReplayVerify, ARunPlaysWithTheOptionsItWasRecordedWithAndLeavesTheWatchersA
   r.settings = rs::Settings{};  // as a replay from before it carried them reads
   ASSERT_TRUE(rs::saveReplay(file, r, &error)) << error;
   EXPECT_EQ(cli("--headless --verify --replay " + file).status, 2) << "played with the defaults it drifts";
+}
+
+// Where a touch lands follows the layout, and the layout the screen's
+// density and safe area: a session recorded on a phone proves itself on a
+// desktop.
+TEST(ReplayVerify, ARunRecordedOnAPhoneVerifiesOnADesktop) {
+  const std::string dir = tempDir();
+  const std::string file = dir + "/phone.replay";
+  // The autopilot taps the title's controls, and goes where they lead.
+  ASSERT_EQ(cli("--headless --scene title --size 1080x2340 --phone 400 --bot --frames 3000 --data-dir " + dir +
+                " --record " + file).status, 0);
+  const Cli v = cli("--headless --verify --replay " + file);
+  EXPECT_EQ(v.status, 0) << v.err;
+
+  rs::Replay r;
+  std::string error;
+  ASSERT_TRUE(rs::loadReplay(file, r, &error)) << error;
+  EXPECT_TRUE(r.traitsKnown && r.traits.touch);
+  r.traitsKnown = false;  // as a replay from before they were recorded reads
+  ASSERT_TRUE(rs::saveReplay(file, r, &error)) << error;
+  EXPECT_EQ(cli("--headless --verify --replay " + file).status, 2) << "on a desktop's screen it drifts";
 }
 
 // The autopilot's game, to its game over (a few minutes of game time).

@@ -148,6 +148,8 @@ std::unique_ptr<Session> Session::game(const Options& o, bool record, std::strin
   rec.header.seed = o.seed;
   rec.header.scene = s->engine_->sceneName();
   rec.header.size = config.screenSize;
+  rec.header.traitsKnown = true;
+  rec.header.traits = rs::screenTraits();  // a window's are noted at its first frame
   rec.header.settings = s->engine_->settings();
   rec.header.store = s->engine_->store().values();
   rec.header.best = s->engine_->bestRuns().runs();

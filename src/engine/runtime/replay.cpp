@@ -28,13 +28,15 @@
 //   seed N
 //   scene NAME
 //   size W H
+//   traits DPI TOUCH LEFT RIGHT BOTTOM TOP   (the screen's; missing: unknown)
 //   setting KEY VALUE          (the options that change play; a missing one
 //                               was played at its default)
 //   store KEY VALUE            (any number)
 //   frames
 //   FRAME VERB ARGS            (frames in order)
 // Verbs after "frames": the frame's step time when it changes (dt S), the
-// screen size when it changes (size W H), its input events (key NAME 1|0,
+// screen size when it changes (size W H), its traits when they change
+// (traits as in the header), its input events (key NAME 1|0,
 // axis NAME V, stick NAME V, mouse B 1|0 X Y, pointer X Y, touch ID PHASE X Y,
 // vaxis NAME V, vbutton NAME 1|0, release, quit), the checksum of the state
 // before it (check HEX), a run that ended before it (run START SCORE HEALTH
@@ -116,6 +118,23 @@ void putVec(std::string& out, vec2 v) {
   put(out, v.x);
   out += ' ';
   put(out, v.y);
+}
+
+// The traits the layout reads from the screen (the left-handed layout is a setting).
+bool sameScreen(const ScreenTraits& a, const ScreenTraits& b) {
+  return a.dpi == b.dpi && a.touch == b.touch && a.safeLeft == b.safeLeft && a.safeRight == b.safeRight &&
+         a.safeBottom == b.safeBottom && a.safeTop == b.safeTop;
+}
+
+std::string traitsText(const ScreenTraits& t) {
+  std::string out = "traits ";
+  put(out, t.dpi);
+  out += t.touch ? " 1" : " 0";
+  for (float margin : {t.safeLeft, t.safeRight, t.safeBottom, t.safeTop}) {
+    out += ' ';
+    put(out, margin);
+  }
+  return out;
 }
 
 std::string eventText(const InputEvent& e) {
@@ -250,6 +269,27 @@ struct Fnv {
   }
 };
 
+// The words after "traits", from w[at] on.
+bool parseTraits(const Words& w, size_t at, ScreenTraits& t, std::string& why) {
+  bool touch = false;
+  float v[5];
+  bool ok = w.size() == at + 6 && downUp(w[at + 1], touch);
+  for (size_t i = 0; ok && i < 5; ++i)
+    ok = get(w[i == 0 ? at : at + 1 + i], v[i]) && std::isfinite(v[i]) && v[i] >= 0.0f;
+  if (!ok) {
+    why = "bad traits (traits DPI TOUCH LEFT RIGHT BOTTOM TOP)";
+    return false;
+  }
+  t = ScreenTraits{};
+  t.dpi = v[0];
+  t.touch = touch;
+  t.safeLeft = v[1];
+  t.safeRight = v[2];
+  t.safeBottom = v[3];
+  t.safeTop = v[4];
+  return true;
+}
+
 bool parseHeaderLine(const Words& w, Replay& r, std::string& why) {
   auto args = [&](size_t want) {
     if (w.size() == want + 1) return true;
@@ -274,6 +314,7 @@ bool parseHeaderLine(const Words& w, Replay& r, std::string& why) {
     r.best.push_back(one[0]);
     return true;
   }
+  if (w[0] == "traits") return parseTraits(w, 1, r.traits, why) && (r.traitsKnown = true);
   if (w[0] == "setting") {
     if (!args(2)) return false;
     const SettingItem* item = settingItem(w[1]);
@@ -319,7 +360,10 @@ bool parseBodyLine(const Words& w, long& frame, Replay& r, std::string& why) {
   // A frame's lines may name frames no line named: they ran with no events.
   const float step = r.frames.empty() ? 1.0f / 60.0f : r.frames.back().step;
   const auto reach = [&](long count) {
-    while (static_cast<long>(r.frames.size()) < count) r.frames.push_back({step, vec2(0.0f), {}});
+    while (static_cast<long>(r.frames.size()) < count) {
+      r.frames.emplace_back();
+      r.frames.back().step = step;
+    }
   };
   frame = at;
   const std::string& verb = w[1];
@@ -361,6 +405,7 @@ bool parseBodyLine(const Words& w, long& frame, Replay& r, std::string& why) {
     }
     return true;
   }
+  if (verb == "traits") return parseTraits(w, 2, f.traits, why) && (f.newTraits = true);
   if (verb == "size") {
     if (w.size() != 4 || !get(w[2], f.size.x) || !get(w[3], f.size.y) || f.size.x <= 0 || f.size.y <= 0) {
       why = "bad size";
@@ -382,6 +427,7 @@ std::string formatReplay(const Replay& r) {
                     "\nseed " + std::to_string(r.seed) + "\nscene " + r.scene + "\nsize";
   putVec(out, r.size);
   out += '\n';
+  if (r.traitsKnown) out += traitsText(r.traits) + "\n";
   for (const SettingItem& i : settingItems())
     if (i.inPlay) out += "setting " + std::string(i.key) + " " + std::to_string(i.get(r.settings)) + "\n";
   for (const auto& [k, v] : r.store) out += "store " + k + " " + std::to_string(v) + "\n";
@@ -410,6 +456,7 @@ std::string formatReplay(const Replay& r) {
       putVec(out, f.size);
       out += '\n';
     }
+    if (f.newTraits) out += at + traitsText(f.traits) + "\n";
     for (const InputEvent& e : f.events) out += at + eventText(e) + "\n";
   }
   const std::string at = std::to_string(r.frames.size()) + " ";
@@ -620,6 +667,7 @@ bool ReplayRecorder::open(Setup setup, std::string* error) {
   }
   appended_ = text_.size();
   size_ = setup_.header.size;
+  traits_ = setup_.header.traits;
   return true;
 }
 
@@ -666,6 +714,10 @@ void ReplayRecorder::frameInput(long frame, const FrameTimes& times, const Input
     std::string t = "size";
     putVec(t, size_);
     line(frame, t);
+  }
+  if (!sameScreen(screenTraits(), traits_)) {
+    traits_ = screenTraits();
+    line(frame, traitsText(traits_));
   }
   for (const InputEvent& e : events.list()) line(frame, eventText(e));
   if (frame % kReplayCheckEvery == 0) append();
@@ -809,6 +861,8 @@ bool ReplayPlayer::next(long frame, FrameTimes& times, InputEvents& events) {
   // Every frame: a window being resized while it shows the replay must not
   // change what the game sees.
   engine_.setScreenSize(size_.x > 0 ? size_ : replay_.size);
+  if (f.newTraits) traits_ = f.traits;
+  if (replay_.traitsKnown) engine_.setScreenTraits(traits_);
   for (const InputEvent& e : f.events) events.push(e);
   ++next_;
   return true;

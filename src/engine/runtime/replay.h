@@ -1,10 +1,11 @@
 // Replays: a session of play written down frame by frame, to be watched
 // again or proven.
 //
-// A session starts with the program (seed, first scene, screen size, the
-// options that change play, the store as it was) and every frame after that is given again exactly: its
-// frame time, the screen size when it changed, and every input event the
-// frame saw, in order. Runs are deterministic, so the same frames make the
+// A session starts with the program (seed, first scene, screen size and
+// traits, the options that change play, the store as it was) and every
+// frame after that is given again exactly: its frame time, the screen size
+// and traits when they changed, and every input event the frame saw, in
+// order. Runs are deterministic, so the same frames make the
 // same game. Every second the recording notes a checksum of the game state,
 // so a player can say at which frame a replay stops agreeing; the end line
 // holds the frame count, the score and the health.
@@ -26,6 +27,7 @@
 #include "engine/runtime/frame_driver.h"
 #include "engine/store/best_runs.h"
 #include "engine/store/settings_file.h"
+#include "engine/ui/ui.h"
 
 namespace rs {
 
@@ -44,6 +46,8 @@ struct ReplayRun {
 struct ReplayFrame {
   float step = 1.0f / 60.0f;
   vec2 size{0.0f};  // the screen size from this frame on (0: unchanged)
+  bool newTraits = false;  // the screen's traits change to `traits` here
+  ScreenTraits traits;
   std::vector<InputEvent> events;
 };
 
@@ -53,6 +57,11 @@ struct Replay {
   uint64_t seed = 1;
   std::string scene;
   vec2 size{1280.0f, 720.0f};
+  // The screen's traits (density, safe area, touch) as the session began:
+  // the layout, and so where a touch lands, follows them. Unknown in
+  // replays from before they were recorded: those play with the watcher's.
+  bool traitsKnown = false;
+  ScreenTraits traits;
   // The player's options that change play (SettingItem::inPlay) as the
   // session began; the rest are not recorded. Later changes are the options
   // screen's clicks among the events.
@@ -138,6 +147,7 @@ class ReplayRecorder : public FrameObserver {
   size_t appended_ = 0;  // how much of text_ the file holds
   float step_ = 0.0f;
   vec2 size_{0.0f};
+  ScreenTraits traits_;
   long sceneStarts_ = -1;
   bool inRun_ = false, finished_ = false, failed_ = false;
   ReplayRun run_;
@@ -152,7 +162,7 @@ class ReplayPlayer : public FrameSource {
  public:
   // `name`: the replay's file name, for the runs it puts in the table.
   ReplayPlayer(const Replay& replay, Engine& engine, std::string name)
-      : replay_(replay), engine_(engine), name_(std::move(name)) {}
+      : replay_(replay), engine_(engine), name_(std::move(name)), traits_(replay.traits) {}
   // Ends watching at this frame (-1: the end of the recording).
   void stopAt(long frame) { stopAt_ = frame; }
   // Any key, button or touch ends it (the title's attract mode).
@@ -179,6 +189,7 @@ class ReplayPlayer : public FrameSource {
   int speed_ = 1;
   bool paused_ = false;
   vec2 size_{0.0f};
+  ScreenTraits traits_;
 };
 
 }  // namespace rs
