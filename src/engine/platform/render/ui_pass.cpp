@@ -167,11 +167,14 @@ void UiPass::draw(vec2 screenSize) {
   glDepthMask(GL_TRUE);
 }
 
-// At the left edge halfway up, where neither the title nor the game's HUD
-// puts anything; sized by the screen's height, as canvases scale with it.
+// At the left edge where neither the title nor the game's HUD puts
+// anything: halfway up on a wide screen, and on a tall one a little lower,
+// between the title's START and the buttons under it. Sized by the screen's
+// shorter side, as canvases scale with it.
 void UiPass::drawLabel(vec2 screen) {
-  const float unit = screen.y / 720.0f;
-  const float middle = screen.y * 0.5f;
+  const bool tall = screen.y > screen.x;
+  const float unit = std::min(screen.x, screen.y) / 720.0f;
+  const float middle = screen.y * (tall ? 0.42f : 0.5f);
   const Rect box{vec2(16.0f * unit, middle - 25.0f * unit), vec2(276.0f * unit, middle + 25.0f * unit)};
   Quad back;
   back.rect = box;
