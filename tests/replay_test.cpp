@@ -93,8 +93,7 @@ TEST(ReplayFile, EveryVerbAndNumberReadsBackExactly) {
                         event(rs::InputEvent::Stick, "", 1e-7f)};
   r.frames[4].step = 0.1f;
   r.frames[4].size = {800, 600};
-  r.frames[4].newTraits = true;
-  r.frames[4].traits = rs::phoneTraits(1.0f / 3.0f, r.frames[4].size);
+  r.traitsAt[4] = rs::phoneTraits(1.0f / 3.0f, r.frames[4].size);
   r.frames[4].events = {event(rs::InputEvent::Mouse, "", 1, {0.5f, 719.25f}),
                         event(rs::InputEvent::Pointer, "", 0, {-3.0f, 1e6f}),
                         event(rs::InputEvent::Touch, "", 0, {1.0f / 3.0f, 2.0f}),
@@ -141,10 +140,9 @@ TEST(ReplayFile, EveryVerbAndNumberReadsBackExactly) {
   EXPECT_EQ(back.settings, rs::withPlayedSettings(rs::Settings{}, r.settings));
   EXPECT_TRUE(back.traitsKnown);
   EXPECT_EQ(back.traits.safeTop, r.traits.safeTop);
-  EXPECT_TRUE(back.frames[4].newTraits);
-  EXPECT_EQ(back.frames[4].traits.dpi, 1.0f / 3.0f);
-  EXPECT_TRUE(back.frames[4].traits.touch);
-  EXPECT_FALSE(back.frames[5].newTraits);
+  ASSERT_EQ(back.traitsAt.size(), 1u);
+  EXPECT_EQ(back.traitsAt.at(4).dpi, 1.0f / 3.0f);
+  EXPECT_TRUE(back.traitsAt.at(4).touch);
 
   // Cut inside its last line (a kill): read up to the line before.
   rs::Replay cut;

@@ -405,7 +405,7 @@ bool parseBodyLine(const Words& w, long& frame, Replay& r, std::string& why) {
     }
     return true;
   }
-  if (verb == "traits") return parseTraits(w, 2, f.traits, why) && (f.newTraits = true);
+  if (verb == "traits") return parseTraits(w, 2, r.traitsAt[at], why);
   if (verb == "size") {
     if (w.size() != 4 || !get(w[2], f.size.x) || !get(w[3], f.size.y) || f.size.x <= 0 || f.size.y <= 0) {
       why = "bad size";
@@ -456,7 +456,7 @@ std::string formatReplay(const Replay& r) {
       putVec(out, f.size);
       out += '\n';
     }
-    if (f.newTraits) out += at + traitsText(f.traits) + "\n";
+    if (const auto t = r.traitsAt.find(i); t != r.traitsAt.end()) out += at + traitsText(t->second) + "\n";
     for (const InputEvent& e : f.events) out += at + eventText(e) + "\n";
   }
   const std::string at = std::to_string(r.frames.size()) + " ";
@@ -861,7 +861,7 @@ bool ReplayPlayer::next(long frame, FrameTimes& times, InputEvents& events) {
   // Every frame: a window being resized while it shows the replay must not
   // change what the game sees.
   engine_.setScreenSize(size_.x > 0 ? size_ : replay_.size);
-  if (f.newTraits) traits_ = f.traits;
+  if (const auto t = replay_.traitsAt.find(frame); t != replay_.traitsAt.end()) traits_ = t->second;
   if (replay_.traitsKnown) engine_.setScreenTraits(traits_);
   for (const InputEvent& e : f.events) events.push(e);
   ++next_;

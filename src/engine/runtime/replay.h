@@ -5,8 +5,7 @@
 // traits, the options that change play, the store as it was) and every
 // frame after that is given again exactly: its frame time, the screen size
 // and traits when they changed, and every input event the frame saw, in
-// order. Runs are deterministic, so the same frames make the
-// same game. Every second the recording notes a checksum of the game state,
+// order. Runs are deterministic, so the same frames make the same game. Every second the recording notes a checksum of the game state,
 // so a player can say at which frame a replay stops agreeing; the end line
 // holds the frame count, the score and the health.
 //
@@ -46,8 +45,6 @@ struct ReplayRun {
 struct ReplayFrame {
   float step = 1.0f / 60.0f;
   vec2 size{0.0f};  // the screen size from this frame on (0: unchanged)
-  bool newTraits = false;  // the screen's traits change to `traits` here
-  ScreenTraits traits;
   std::vector<InputEvent> events;
 };
 
@@ -69,6 +66,7 @@ struct Replay {
   std::map<std::string, int32_t> store;  // the store when the session began
   std::vector<BestRun> best;             // and the table of best runs
   std::vector<ReplayFrame> frames;
+  std::map<long, ScreenTraits> traitsAt;  // the screen's traits from that frame on
   std::map<long, uint64_t> checks;  // stateChecksum() before that frame
   std::vector<ReplayRun> runs;
   // The end line: present unless the recording was cut short.
@@ -119,7 +117,7 @@ class ReplayRecorder : public FrameObserver {
  public:
   struct Setup {
     std::string path;                  // the replay file
-    Replay header;                     // program, assets, seed, scene, size, settings, store
+    Replay header;  // program, assets, seed, scene, size, traits, settings, store
     std::vector<std::string> runScenes;  // a run is the life of one of these scenes
     // The score and health now, for runs and the end.
     std::function<void(int32_t& score, float& health)> outcome;
