@@ -49,7 +49,7 @@ std::string findFontFile() {
 
 TextCache::~TextCache() {
   if (atlas_) glDeleteTextures(1, &atlas_);
-  for (auto& [size, f] : fonts_) TTF_CloseFont(f);
+  if (font_) TTF_CloseFont(font_);
   if (ready_) TTF_Quit();
 }
 
@@ -84,11 +84,16 @@ bool TextCache::init() {
 }
 
 TTF_Font* TextCache::font(int pixelSize) {
-  auto it = fonts_.find(pixelSize);
-  if (it != fonts_.end()) return it->second;
-  TTF_Font* f = TTF_OpenFont(fontPath_.c_str(), pixelSize);
-  if (f) fonts_[pixelSize] = f;
-  return f;
+  if (!font_) {
+    font_ = TTF_OpenFont(fontPath_.c_str(), pixelSize);
+    fontSize_ = pixelSize;
+    return font_;
+  }
+  if (pixelSize != fontSize_) {
+    if (TTF_SetFontSize(font_, pixelSize) != 0) return nullptr;
+    fontSize_ = pixelSize;
+  }
+  return font_;
 }
 
 // The size at which one line of `text` is at most `maxWidth` wide (0: any).

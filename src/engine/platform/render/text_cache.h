@@ -13,7 +13,6 @@
 
 #include <epoxy/gl.h>
 
-#include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -73,6 +72,8 @@ class TextCache {
   struct Shelf {
     int y, height, used;
   };
+  // The one open font, set to `pixelSize`: every size shares one face, so
+  // the font's tables are in memory once, not once a size.
   TTF_Font* font(int pixelSize);
   int fittingSize(const std::string& text, int pixelSize, float maxWidth);
   bool render(Entry& e);
@@ -81,7 +82,8 @@ class TextCache {
 
   bool ready_ = false;
   std::string fontPath_;
-  std::map<int, TTF_Font*> fonts_;
+  TTF_Font* font_ = nullptr;
+  int fontSize_ = 0;
   std::unordered_map<const void*, Entry> entries_;
   GLuint atlas_ = 0;
   std::vector<Shelf> shelves_;
