@@ -156,8 +156,8 @@ ScenePass::~ScenePass() {
   auto freeMesh = [](Mesh& m) {
     for (auto& kind : m.batches)
       for (Batch& b : kind) {
-        glDeleteVertexArrays(1, &b.vao);
-        glDeleteBuffers(1, &b.buffer);
+        if (b.vao) glDeleteVertexArrays(1, &b.vao);
+        if (b.buffer) glDeleteBuffers(1, &b.buffer);
       }
     glDeleteBuffers(1, &m.vertices);
   };
@@ -238,12 +238,10 @@ std::unique_ptr<ScenePass::Mesh> ScenePass::makeMesh(const MeshData& data) {
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(faces.size() * sizeof(FaceVertex)),
                faces.data(), GL_STATIC_DRAW);
   mesh->vertexCount = static_cast<GLsizei>(faces.size());
-  for (auto& kind : mesh->batches)
-    for (Batch& b : kind) makeBatch(*mesh, b);
   return mesh;
 }
 
-void ScenePass::makeBatch(Mesh& mesh, Batch& batch) {
+void ScenePass::makeBatch(const Mesh& mesh, Batch& batch) {
   glGenVertexArrays(1, &batch.vao);
   glBindVertexArray(batch.vao);
   glBindBuffer(GL_ARRAY_BUFFER, mesh.vertices);
@@ -390,6 +388,9 @@ void ScenePass::add(const ParticleBurst& burst) {
 void ScenePass::drawBatch(const Mesh& mesh, Batch& batch, bool nearestFirst) {
   const size_t count = batch.instances.size();
   if (count == 0) return;
+  // Most meshes are drawn in a kind or two only: the others' vertex arrays
+  // and buffers are never made.
+  if (!batch.vao) makeBatch(mesh, batch);
   const Instance* data = batch.instances.data();
   if (nearestFirst && count > 1) {
     sortOrder_.resize(count);

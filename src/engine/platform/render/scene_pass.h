@@ -90,7 +90,8 @@ class ScenePass {
 
   Mesh& meshFor(Primitive shape, int segments, int capsuleEighths);
   std::unique_ptr<Mesh> makeMesh(const MeshData& data);
-  void makeBatch(Mesh& mesh, Batch& batch);
+  // The batch's vertex array and instance buffer, made when first drawn.
+  void makeBatch(const Mesh& mesh, Batch& batch);
   void drawBatch(const Mesh& mesh, Batch& batch, bool nearestFirst);
   void drawBackground(Color background);
   void readBackgroundQuery();
