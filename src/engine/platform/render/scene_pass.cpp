@@ -282,7 +282,10 @@ ScenePass::Mesh& ScenePass::meshFor(Primitive shape, int segments, int capsuleEi
 void ScenePass::begin(const Camera* camera, float aspect, const Environment& env) {
   auto clear = [](Mesh& m) {
     for (auto& kind : m.batches)
-      for (Batch& b : kind) b.instances.clear();
+      for (Batch& b : kind) {
+        b.instances.clear();
+        b.keys.clear();
+      }
   };
   for (Mesh* m : order_) clear(*m);
   clear(*particles_);
