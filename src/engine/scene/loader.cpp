@@ -538,6 +538,12 @@ bool Loader::load(const std::string& text, const std::string& file, bool isTempl
     *error = file + ": " + e.what();
     return false;
   }
+  // Templates stay loaded for the whole run: they keep no room for growth.
+  for (ObjectDesc& o : result.objects) {
+    for (ComponentDesc& c : o.components) c.values.shrink_to_fit();
+    o.components.shrink_to_fit();
+  }
+  result.objects.shrink_to_fit();
   out = std::move(result);
   return true;
 }
