@@ -2,7 +2,8 @@
 // (under Xvfb when there is no display), paced at 60 as a player sees it:
 // cores per 60 frames of scroller_1 with the autopilot and of demo at three
 // sizes, frame steps and drawn frames a second on two cores, and the
-// window's resident memory above that of an empty window.
+// window's resident memory above that of an empty window, and above that of
+// a window that draws only its view's background.
 #include <unistd.h>
 
 #include <cstdio>
@@ -39,16 +40,26 @@ Profile run(const std::string& prefix, const std::string& args) {
   return out;
 }
 
-// An assets folder whose one scene is empty: the window's own memory and
-// cost with nothing in it.
-std::string emptyAssets() {
-  const std::string dir = "/tmp/rs_bench_empty_assets";
+// An assets folder in `dir` whose one scene holds `objects`.
+std::string oneSceneAssets(const std::string& dir, const char* objects) {
   std::error_code ec;
   std::filesystem::create_directories(dir + "/scenes", ec);
   std::ofstream(dir + "/scenes.json") << R"({"scenes": ["empty"]})";
   std::ofstream(dir + "/layers.json") << R"({"layers": ["Default"]})";
-  std::ofstream(dir + "/scenes/empty.json") << R"({"objects": []})";
+  std::ofstream(dir + "/scenes/empty.json") << R"({"objects": )" << objects << "}";
   return dir;
+}
+
+// A scene with nothing in it: the window's own memory and cost, drawing
+// nothing (only cleared).
+std::string emptyAssets() { return oneSceneAssets("/tmp/rs_bench_empty_assets", "[]"); }
+
+// A scene with only a camera: the view's background is drawn, so the
+// driver's shader compiler has run once (llvmpipe pages in much of LLVM for
+// its first shader, whatever the shader), and nothing else of ours is drawn.
+std::string blankViewAssets() {
+  return oneSceneAssets("/tmp/rs_bench_blank_view_assets",
+                        R"([{"name": "Main Camera", "components": [{"type": "Camera", "main": true}]}])");
 }
 
 }  // namespace
@@ -93,12 +104,28 @@ void benchRender() {
     printFigure("render_two_cores_scene_scale", two.at("scene_scale"), "of the window");
   }
 
-  const Profile empty = run("", "--assets " + emptyAssets() + " --frames 120");
-  const Profile game = run("", "--scene scroller_1 --bot --frames 600");
+  // Memory at a fixed render scale: a scene drawn scaled has an off-screen
+  // target of its own, and whether the automatic scale goes down depends on
+  // how busy the machine is. What a scaled scene adds is its own figure.
+  const Profile empty = run("", "--assets " + emptyAssets() + " --frames 120 --render-scale 1");
+  const Profile blank = run("", "--assets " + blankViewAssets() + " --frames 120 --render-scale 1");
+  const Profile game = run("", "--scene scroller_1 --bot --frames 600 --render-scale 1");
+  const Profile scaled = run("", "--scene scroller_1 --bot --frames 600 --render-scale 0.75");
   if (!empty.empty() && !game.empty()) {
     printFigure("render_resident_memory_over_empty_window",
                 game.at("resident_memory") - empty.at("resident_memory"), "MB");
     printFigure("render_anonymous_memory_over_empty_window",
                 game.at("resident_anonymous_memory") - empty.at("resident_anonymous_memory"), "MB");
+    printFigure("render_resident_memory_of_game", game.at("resident_memory"), "MB");
+    if (!scaled.empty())
+      printFigure("render_resident_memory_scaled_0_75_over_full_size",
+                  scaled.at("resident_memory") - game.at("resident_memory"), "MB");
+  }
+  if (!blank.empty() && !game.empty()) {
+    printFigure("render_resident_memory_over_blank_view",
+                game.at("resident_memory") - blank.at("resident_memory"), "MB");
+    if (!empty.empty())
+      printFigure("render_resident_memory_blank_view_over_empty_window",
+                  blank.at("resident_memory") - empty.at("resident_memory"), "MB");
   }
 }
