@@ -1,6 +1,7 @@
 // The window half of the platform: frame pacing, primitive meshes, particle
-// bursts (all headless), and a screenshot of a small scene, taken in a real
-// or off-screen GL context when the machine offers one.
+// bursts (all headless), and, in a real or off-screen GL context when the
+// machine offers one, the scene pass's memory from frame to frame and a
+// screenshot of a small scene.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +19,9 @@
 #include "engine/platform/render/render_scale.h"
 #include "engine/platform/render/mesh_builder.h"
 #include "engine/platform/render/png.h"
+#include "engine/platform/render/scene_pass.h"
+#include "engine/platform/display.h"
+#include "engine/physics/cameras.h"
 #include "engine/platform/render/text_cache.h"
 #include "fixture.h"
 
@@ -530,6 +534,54 @@ TEST(Screenshot, ShowsTheSceneAndTheUiWithTheirColours) {
     for (int x = 0; x < 100; ++x)
       if (pic.at(x, y)[0] > 200 && pic.at(x, y)[2] > 200) ++white;
   EXPECT_GT(white, 40) << "the text's pixels";
+}
+
+// Boxes spinning in front of the camera, seen from frame to frame: the scene
+// pass's lists keep their room, and a steady scene makes them no longer.
+TEST(ScenePass, ASteadySceneHoldsNoMoreMemoryFrameAfterFrame) {
+  rs::test::Headless h;
+  h.scene(R"({"objects": [
+    {"name": "cam", "position": [0, 0, -10], "components": [{"type": "Camera", "main": true}]},
+    {"name": "a", "position": [-2, 0, 0], "components": [
+      {"type": "MeshPart", "mesh": "box", "color": [1, 0, 0, 1]}, {"type": "Spin", "speed": 90}]},
+    {"name": "b", "position": [2, 0, 0], "components": [
+      {"type": "MeshPart", "mesh": "sphere", "color": [0, 1, 0, 1]}, {"type": "Spin", "speed": 45}]},
+    {"name": "c", "position": [0, 2, 0], "components": [
+      {"type": "MeshPart", "mesh": "box", "color": [0, 0, 1, 0.5]}]}
+  ]})");
+  if (std::getenv("DISPLAY") == nullptr) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no video here: " << SDL_GetError();
+  {
+    // What the driver keeps is not ours to report (as for the screenshots).
+    struct DriverLeaksUnchecked {
+      DriverLeaksUnchecked() { if (__lsan_disable) __lsan_disable(); }
+      ~DriverLeaksUnchecked() { if (__lsan_enable) __lsan_enable(); }
+    } unchecked;
+    rs::WindowOptions options;
+    options.width = 160;
+    options.height = 120;
+    rs::Display display;
+    std::string error;
+    if (!display.open(options, &error)) {
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      GTEST_SKIP() << "no GL context on this machine: " << error;
+    }
+    rs::ScenePass pass;
+    ASSERT_TRUE(pass.init(&error)) << error;
+    const rs::Environment env;
+    auto frame = [&] {
+      h.step();
+      pass.begin(rs::viewing::mainCamera(h.world()), 160.0f / 120.0f, env);
+      for (rs::MeshPart* m : h.world().each<rs::MeshPart>()) pass.add(*m);
+      pass.draw(rs::Color{0, 0, 0, 1});
+    };
+    for (int i = 0; i < 10; ++i) frame();
+    EXPECT_EQ(pass.instanceCount(), 3u);
+    const size_t held = pass.heldBytes();
+    for (int i = 0; i < 300; ++i) frame();
+    EXPECT_EQ(pass.heldBytes(), held);
+  }
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 TEST(Screenshot, ARunEndingBeforeTheFrameFails) {

@@ -373,6 +373,19 @@ void ScenePass::Batch::add(const mat4& model, Color color, float key) {
   keys.push_back(key);
 }
 
+size_t ScenePass::heldBytes() const {
+  size_t bytes = items_.capacity() * sizeof(Item) + sortOrder_.capacity() * sizeof(uint32_t) +
+                 sorted_.capacity() * sizeof(Instance);
+  auto count = [&](const Mesh& m) {
+    for (const auto& kind : m.batches)
+      for (const Batch& b : kind)
+        bytes += b.instances.capacity() * sizeof(Instance) + b.keys.capacity() * sizeof(float);
+  };
+  for (const auto& [key, mesh] : meshes_) count(*mesh);
+  if (particles_) count(*particles_);
+  return bytes;
+}
+
 void ScenePass::add(const ParticleBurst& burst) {
   if (!camera_ || burst.particles.empty()) return;
   const vec3 origin = burst.object().position();

@@ -52,6 +52,9 @@ class ScenePass {
   size_t instanceCount() const { return lastInstances_; }
   size_t triangleCount() const { return lastTriangles_; }
   size_t drawCallCount() const { return lastDrawCalls_; }
+  // Bytes the frame's lists hold (instances, sort keys, the sorted copy):
+  // kept from frame to frame, so a steady scene's stays the same.
+  size_t heldBytes() const;
 
  private:
   struct Instance {
