@@ -1,6 +1,6 @@
 # The browser build: WebAssembly and WebGL 2 with emscripten (make web).
 #
-# SDL2, SDL2_ttf, freetype and Bullet come from RS_WEB_DEPS, built by
+# SDL2, SDL2_ttf, freetype, Bullet and zlib come from RS_WEB_DEPS, built by
 # scripts/build-web-deps from Debian's source packages. Emscripten's own
 # "ports" and the SDL2 config in its sysroot would try to download, so the
 # search looks in that prefix only. glm and nlohmann-json are headers: the
@@ -38,11 +38,19 @@ target_link_libraries(rs_web_bullet INTERFACE
   "${RS_WEB_DEPS}/lib/libBulletCollision.a"
   "${RS_WEB_DEPS}/lib/libLinearMath.a")
 
+# Replays are gzip, as on the desktop.
+if(NOT EXISTS "${RS_WEB_DEPS}/lib/libz.a")
+  message(FATAL_ERROR "no zlib in ${RS_WEB_DEPS}: run scripts/build-web-deps again (make web does)")
+endif()
+add_library(rs_web_zlib INTERFACE)
+target_include_directories(rs_web_zlib SYSTEM INTERFACE "${RS_WEB_DEPS}/include")
+target_link_libraries(rs_web_zlib INTERFACE "${RS_WEB_DEPS}/lib/libz.a")
+
 # The browser's GL is WebGL 2 (OpenGL ES 3.0): a stand-in for libepoxy's header.
 add_library(rs_web_gl INTERFACE)
 target_include_directories(rs_web_gl INTERFACE "${CMAKE_SOURCE_DIR}/src/engine/platform/web/include")
 
-set(RS_CORE_LIBS rs_web_bullet)
+set(RS_CORE_LIBS rs_web_bullet rs_web_zlib)
 set(RS_PLATFORM_LIBS SDL2::SDL2-static SDL2_ttf::SDL2_ttf-static rs_web_gl)
 
 set(RS_WEB_FONT "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")

@@ -1,13 +1,8 @@
 #include "engine/runtime/replay.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-#if RS_HAVE_ZLIB
 #include <zlib.h>
-#endif
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <ctime>
 #include <cstring>
@@ -514,7 +509,6 @@ bool parseReplay(const std::string& text, Replay& out, std::string* error) {
   return true;
 }
 
-#if RS_HAVE_ZLIB
 std::string gzip(const std::string& text) {
   z_stream z{};
   deflateInit2(&z, 6, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
@@ -564,16 +558,6 @@ bool gunzip(const std::string& data, std::string& text, bool* cutShort) {
   inflateEnd(&z);
   return ok;
 }
-#else
-// Without zlib (the browser build) replays stay plain text, which appends
-// and tears just as well.
-std::string gzip(const std::string& text) { return text; }
-bool gunzip(const std::string&, std::string& text, bool* cutShort) {
-  text.clear();
-  if (cutShort) *cutShort = false;
-  return false;
-}
-#endif
 
 bool loadReplay(const std::string& path, Replay& out, std::string* error) {
   std::string data, text, why;
@@ -585,7 +569,7 @@ bool loadReplay(const std::string& path, Replay& out, std::string* error) {
   }
   bool cut = false;
   if (data.compare(0, std::strlen(kHeader), kHeader) == 0) {
-    text.swap(data);  // plain text: a build without zlib wrote it
+    text.swap(data);  // plain text, as written by hand
   } else if (!gunzip(data, text, &cut)) {
     if (error) *error = path + ": not a replay (not gzip data, or too large)";
     return false;
@@ -761,19 +745,9 @@ void ReplayRecorder::finish(long frames) {
 // frames since the last one.
 void ReplayRecorder::append() {
   if (appended_ >= text_.size()) return;
-  const std::string member = gzip(text_.substr(appended_));
-  const int fd = ::open(setup_.path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-  bool ok = fd >= 0;
-  for (size_t done = 0; ok && done < member.size();) {
-    const ssize_t n = ::write(fd, member.data() + done, member.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) done += static_cast<size_t>(n);
-  }
-  const int err = errno;
-  if (fd >= 0) ::close(fd);
-  if (!ok) {
-    log::error("replay " + setup_.path + ": cannot append: " + errnoText(err) + "; recording stops here");
+  std::string why;
+  if (!appendToFile(setup_.path, gzip(text_.substr(appended_)), why)) {
+    log::error("replay: " + why + "; recording stops here");
     failed_ = true;
     return;
   }

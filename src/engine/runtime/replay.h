@@ -97,8 +97,8 @@ bool parseReplay(const std::string& text, Replay& out, std::string* error);
 bool loadReplay(const std::string& path, Replay& out, std::string* error);
 bool saveReplay(const std::string& path, const Replay& replay, std::string* error);
 
-// gzip, for the file and its appended members (a build without zlib, the
-// browser's, writes the text as it is, and reads both).
+// gzip, for the file and its appended members. (The file may also be the
+// text as it is: loadReplay reads both.)
 std::string gzip(const std::string& text);
 // Unpacks one or more members; a torn last member gives what it holds.
 // False when the data is not gzip at all.

@@ -27,7 +27,11 @@ bool writeAll(int fd, const std::string& text) {
   return true;
 }
 
+FileChanges changes;
+
 }  // namespace
+
+FileChanges fileChanges() { return changes; }
 
 std::string errnoText(int err) { return std::strerror(err); }
 
@@ -69,6 +73,7 @@ bool replaceFile(const std::string& path, const std::string& text, std::string& 
     ::unlink(tmp.c_str());
     return false;
   }
+  ++changes.replaced;
   // The rename is only durable once the directory entry is on disk.
   const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd < 0) {
@@ -82,15 +87,33 @@ bool replaceFile(const std::string& path, const std::string& text, std::string& 
   return synced;
 }
 
+bool appendToFile(const std::string& path, const std::string& data, std::string& why) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  if (fd < 0) {
+    why = "cannot open " + path + ": " + errnoText(errno);
+    return false;
+  }
+  const bool ok = writeAll(fd, data);
+  const int err = errno;
+  ::close(fd);
+  if (!ok) {
+    why = "cannot append to " + path + ": " + errnoText(err);
+    return false;
+  }
+  ++changes.appended;
+  return true;
+}
+
 std::string keepAside(const std::string& path) {
   for (int n = 1; n <= kMaxAside; ++n) {
     std::string aside = path + ".corrupt";
     if (n > 1) aside += '.' + std::to_string(n);
     struct stat st {};
     if (::lstat(aside.c_str(), &st) == 0) continue;  // an earlier one: never overwritten
-    return ::rename(path.c_str(), aside.c_str()) == 0
-               ? "kept aside as " + aside
-               : "could not keep it aside as " + aside + ": " + errnoText(errno);
+    if (::rename(path.c_str(), aside.c_str()) != 0)
+      return "could not keep it aside as " + aside + ": " + errnoText(errno);
+    ++changes.replaced;
+    return "kept aside as " + aside;
   }
   return "could not keep it aside: " + std::to_string(kMaxAside) + " kept already";
 }

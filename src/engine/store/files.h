@@ -13,6 +13,18 @@ namespace rs {
 // failure `why` names the step and the path.
 bool replaceFile(const std::string& path, const std::string& text, std::string& why);
 
+// Adds `data` at the end of the file at `path`, which must exist. On
+// failure `why` names the path and what went wrong.
+bool appendToFile(const std::string& path, const std::string& data, std::string& why);
+
+// What this process changed in its files so far: files replaced (or kept
+// aside) and appends. A browser copies the data folder on to lasting
+// storage when these move.
+struct FileChanges {
+  long replaced = 0, appended = 0;
+};
+FileChanges fileChanges();
+
 // The start of the names of replaceFile's temporary files for `path`
 // ("<name>.tmp."), which a writer killed before its rename leaves behind.
 std::string replaceTempPrefix(const std::string& path);
