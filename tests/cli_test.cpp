@@ -72,6 +72,7 @@ TEST(Cli, BadInputEndsWithExit2AndAMessage) {
       {"--frames -3", "bad number"},
       {"--size 12by4", "expected WIDTHxHEIGHT"},
       {"--fps 0", "expected a rate"},
+      {"--attract-after soon", "option --attract-after: expected seconds"},
       {"--headless --input /nonexistent/script" + kAssets, "/nonexistent/script"},
   };
   for (const auto& [args, message] : cases) {

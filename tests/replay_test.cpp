@@ -566,6 +566,28 @@ TEST(ReplayShow, WithNoRunsTheAutopilotFliesBehindTheTitle) {
   for (int i = 0; i < 60; ++i) EXPECT_EQ(t.turn(), title) << "and 20 s more before the next";
 }
 
+// The idle time is an option (a page's test waits a second, not twenty);
+// 0 never plays one.
+TEST(ReplayShow, TheIdleTimeBeforeTheDemoIsAnOption) {
+  const struct {
+    long seconds, turns;  // the title alone for so many turns
+    bool demo;            // and then the demo
+  } cases[] = {{1, 60, true}, {0, 21 * 60, false}};
+  for (const auto& c : cases) {
+    app::Options o = optionsIn(tempDir());
+    o.attractSeconds = c.seconds;
+    app::Show show(o);
+    std::string error;
+    ASSERT_TRUE(show.open(&error)) << error;
+    ShowTurns t{show};
+    rs::FrameDriver* title = t.turn();
+    for (long i = 1; i < c.turns; ++i) ASSERT_EQ(t.turn(), title) << c.seconds << " s: not yet at turn " << i;
+    if (c.demo) {
+      EXPECT_NE(t.past(title), title) << c.seconds << " s: the demo";
+    }
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -40,6 +40,8 @@ const char* usage() {
   --profile            at exit, each drawing pass's time and counts per frame
   --render-scale S     draw the 3D scene at S (0.25 to 1) of the window's size,
                        or "auto" (default): lower while frames come too slowly
+  --attract-after S    after S seconds without input on the title, a replay
+                       plays behind it (default 20; 0: never)
   --debug              debug log lines and debug rays
   --version            the name and version
   --help               this text
@@ -100,6 +102,12 @@ bool parseOptions(int argc, char** argv, Options& o, std::string* error) {
         return false;
       }
       (a == "--frames" ? o.frames : a == "--trace-every" ? o.traceEvery : o.atFrame) = n;
+    } else if (a == "--attract-after") {
+      if (!next(v)) return false;
+      if (!toLong(v, o.attractSeconds, 0) || o.attractSeconds > 86400) {
+        *error = "option --attract-after: expected seconds from 0 to 86400, got '" + v + "'";
+        return false;
+      }
     } else if (a == "--seed") {
       if (!next(v)) return false;
       char* end = nullptr;

@@ -35,6 +35,7 @@ struct Options {
   bool noPace = false;     // --no-pace
   bool profile = false;    // --profile
   float renderScale = 0;   // --render-scale S|auto (0: auto)
+  long attractSeconds = 20;  // --attract-after S (0: never)
   bool help = false;       // --help
   bool version = false;    // --version
 };

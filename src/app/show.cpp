@@ -8,8 +8,6 @@ namespace app {
 
 namespace {
 
-// Idle time on the title before a replay plays behind it.
-constexpr long kAttractFrames = 20 * 60;
 // Catching up with a run's start, per turn: well inside a frame at 60 Hz.
 constexpr std::chrono::milliseconds kCatchUpBudget{6};
 
@@ -37,7 +35,8 @@ std::unique_ptr<Session> makeAutopilot(const Options& o, const std::string&, con
 }  // namespace
 
 bool Show::open(std::string* error) {
-  noAttract_ = options_.frames >= 0 || !options_.screenshot.empty() || !options_.input.empty();
+  noAttract_ = options_.frames >= 0 || !options_.screenshot.empty() || !options_.input.empty() ||
+               options_.attractSeconds == 0;
   if (!options_.replay.empty()) {
     guest_ = Session::replay(options_, options_.replay, playerSettings(options_), error);
     return guest_ != nullptr;
@@ -63,11 +62,12 @@ rs::FrameDriver* Show::driver() {
     return nullptr;
   }
   const bool onTitle = game_->engine().sceneIndex() == 0;
+  const long attractFrames = options_.attractSeconds * 60;  // frame steps are 1/60 s
   if (const int index = game_->engine().takeWatchRequest(); index >= 0) {
     watch(index);
-  } else if (readying_ && attract_ && (game_->idleFrames() < kAttractFrames || !onTitle)) {
+  } else if (readying_ && attract_ && (game_->idleFrames() < attractFrames || !onTitle)) {
     dropGuest();  // someone came back before it was ready
-  } else if (!guest_ && !noAttract_ && onTitle && game_->idleFrames() >= kAttractFrames) {
+  } else if (!guest_ && !noAttract_ && onTitle && game_->idleFrames() >= attractFrames) {
     attract();
   }
   if (readying_) catchUp();

@@ -1,9 +1,9 @@
 // The window's show: the game, and the replays shown in the same window.
 //
 // The game runs until it asks to watch a run of its table (the title's
-// rows), or sits on the title 20 s without input: then a replay (the best
-// run, or the autopilot when there is none) plays silent with the title
-// over it, and any input brings the title back at once. A run watched from
+// rows), or sits on the title 20 s (--attract-after) without input: then a
+// replay (the best run, or the autopilot when there is none) plays silent
+// with the title over it, and any input brings the title back at once. A run watched from
 // the table plays from its start to its end, then the title comes back.
 // `--replay FILE` starts with that replay and goes on to the title.
 //
