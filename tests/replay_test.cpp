@@ -438,6 +438,17 @@ struct ShowTurns {
   }
 };
 
+// A sound device that only says whether it is paused.
+struct PauseSpy : rs::Audio {
+  bool& paused;
+  explicit PauseSpy(bool& p) : paused(p) {}
+  void play(int, float, float) override {}
+  void playMusic(int) override {}
+  void setLevels(float, float) override {}
+  void setPaused(bool p) override { paused = p; }
+  bool silent() const override { return false; }
+};
+
 TEST(ReplayShow, TheIdleTitlePlaysTheBestRunBehindItAndAnyInputBringsItBack) {
   const std::string dir = tempDir();
   recordBestRun(dir);
@@ -445,6 +456,8 @@ TEST(ReplayShow, TheIdleTitlePlaysTheBestRunBehindItAndAnyInputBringsItBack) {
   app::Show show(o);
   std::string error;
   ASSERT_TRUE(show.open(&error)) << error;
+  bool titleSoundPaused = false;
+  show.game()->engine().setAudio(std::make_unique<PauseSpy>(titleSoundPaused));
   ShowTurns t{show};
   rs::FrameDriver* title = t.turn();
   ASSERT_TRUE(title);
@@ -463,6 +476,7 @@ TEST(ReplayShow, TheIdleTitlePlaysTheBestRunBehindItAndAnyInputBringsItBack) {
   t.turn();
   EXPECT_EQ(show.overlay(), &show.game()->engine()) << "the title over it";
   EXPECT_TRUE(show.silent());
+  EXPECT_TRUE(titleSoundPaused) << "the title's music waits too";
   EXPECT_EQ(show.label(), "REPLAY");
   const rs::BestRun best = show.game()->engine().bestRuns().runs()[0];
   EXPECT_GT(behind->frames(), best.start) << "from the run's start";
@@ -473,6 +487,7 @@ TEST(ReplayShow, TheIdleTitlePlaysTheBestRunBehindItAndAnyInputBringsItBack) {
   tap.touch(0, rs::TouchPhase::Began, {10.0f, 10.0f});
   t.turn(tap);
   EXPECT_EQ(show.driver(), title) << "any input: the title at once";
+  EXPECT_FALSE(titleSoundPaused);
   EXPECT_EQ(show.overlay(), nullptr);
   EXPECT_EQ(rs::stateChecksum(show.game()->engine()), before) << "as it was left";
 }

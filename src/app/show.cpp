@@ -154,16 +154,20 @@ void Show::catchUp() {
   }
 }
 
+// A guest plays silent, and the game's own sound (the title's music) waits
+// for it: the window pauses only the sound of the engine it shows.
 void Show::showGuest() {
   readying_ = false;
   gameState_.save();
   guestState_.restore();
+  if (game_) game_->engine().audio().setPaused(true);
 }
 
 void Show::endGuest() {
   guest_.reset();
   attract_ = false;
   if (!game_) return;
+  game_->engine().audio().setPaused(false);
   gameState_.restore();
   game_->resetIdle();  // 20 s more before the next
 }
