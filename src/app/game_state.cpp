@@ -34,6 +34,7 @@ std::string describeGame(rs::Engine& e) {
   out += ",\"score\":" + std::to_string(Global::highscore);
   out += ",\"best\":" + std::to_string(e.store().getInt("highscore", 0));
   out += ",\"hp\":" + jsonNumber(Global::heli_HP);
+  out += ",\"runs\":" + std::to_string(e.bestRuns().runs().size());
   out += ",\"errors\":" + std::to_string(rs::log::errorCount());
   out += ",\"inline_load_ms\":" + jsonNumber(1000.0 * e.inlineLoadSeconds);
   if (rs::Object* heli = e.world().findTagged("Player")) {

@@ -78,6 +78,25 @@ static void printStats(rs::Engine& e, const GameOvers& overs, double wallSeconds
   std::fflush(stdout);
 }
 
+#ifdef __EMSCRIPTEN__
+// The page's test hook: the game's state (the replay's before --replay has
+// reached the title), and what plays over it.
+static std::string describeShow(Show& show) {
+  Session* shown = show.game() ? show.game() : show.guest();
+  if (!shown) return "\"scene\":\"\"";
+  std::string out = describeGame(shown->engine());
+  const std::string label = show.label();  // "" unless a replay or the demo is shown
+  out += ",\"showing\":\"" + label + "\"";
+  if (Session* guest = show.guest(); guest && !label.empty()) {
+    rs::Engine& e = guest->engine();
+    out += ",\"shown\":{\"scene\":\"" + e.sceneName() + "\",\"frame\":" +
+           std::to_string(e.clock().frame) + ",\"silent\":" + (e.audio().silent() ? "true" : "false") +
+           ",\"under_title\":" + (show.overlay() ? "true" : "false") + "}";
+  }
+  return out;
+}
+#endif
+
 static double secondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -162,22 +181,23 @@ int run(const Options& o) {
   }
 
 #ifdef __EMSCRIPTEN__
-  // A page runs the game alone: no replays shown over it (yet), and the
-  // frames go on after run() has returned.
-  auto game = Session::game(o, false, &error);
-  if (!game) return fail(error);
+  // The page's frames go on after run() has returned: the show, and the
+  // sessions in it, live on the heap for as long as the page.
+  auto* show = new Show(o);
+  if (!show->open(&error)) {
+    delete show;
+    return fail(error);
+  }
   rs::WindowOptions page;
   page.width = o.width;
   page.height = o.height;
   page.renderScale = o.renderScale;
   page.appId = RS_APP_ID;
-  rs::Engine* shown = &game->engine();
-  page.describe = [shown] { return describeGame(*shown); };
-  if (rs::runWindow(game->driver(), page) == rs::kRunsOnInBrowser) {
-    game.release();  // the page ends the run, never the program
-    return 0;
-  }
-  return 2;
+  page.describe = [show] { return describeShow(*show); };
+  const int status = rs::runWindow(*show, page);
+  if (status == rs::kRunsOnInBrowser) return 0;
+  delete show;
+  return status;
 #else
   Show show(o);
   if (!show.open(&error)) return fail(error);

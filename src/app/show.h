@@ -3,8 +3,9 @@
 // The game runs until it asks to watch a run of its table (the title's
 // rows), or sits on the title 20 s (--attract-after) without input: then a
 // replay (the best run, or the autopilot when there is none) plays silent
-// with the title over it, and any input brings the title back at once. A run watched from
-// the table plays from its start to its end, then the title comes back.
+// with the title over it, and any input brings the title back at once. A
+// run watched from the table plays from its start to its end, then the
+// title comes back.
 // `--replay FILE` starts with that replay and goes on to the title.
 //
 // A run's replay begins with its session's first frame: the frames before
@@ -53,7 +54,7 @@ class Show : public rs::WindowShow {
   void endGuest();
   void dropGuest();
 
-  const Options& options_;
+  const Options options_;  // a copy: a page's show outlives run()'s options
   std::unique_ptr<Session> game_, guest_;
   SharedState gameState_, guestState_;  // each one's while the other runs
   bool readying_ = false;  // the guest is catching up to `startAt_`, unseen

@@ -1,5 +1,6 @@
 // The browser build played in Chromium: title, touch to start, steering by
-// finger, the HUD, the best score across a reload, a phone-sized screen, and
+// finger, the HUD, the best score and the table of best runs across a reload,
+// replays behind the idle title and from the table, a phone-sized screen, and
 // no errors on the way. The game's state comes from the page's hook
 // (window.rotorstorm.state()); pixels are read only where colours are what
 // is checked.
@@ -70,6 +71,7 @@ test('the title draws in its colours, without an exit button, and Escape stays o
   const page = await open(DESKTOP);
   const s = await waitForState(page, (st) => st.scene === 'title' && st.frame > 30, SLOW, 'the title');
   assert.deepEqual(s.platform.drawable, [1280, 720]);
+  assert.equal(s.showing, '', 'no replay before 20 s idle');
   assert.equal(findUi(s, 'exit_button'), undefined, 'no exit button in a browser');
   const best = findUi(s, 'best_score');
   assert.ok(best && best.text === '0', 'the best score of a new player is shown as 0');
@@ -144,10 +146,11 @@ test('START by touch, a finger on the ground steers, the HUD shows the score, hi
   await page.close();
 });
 
-test('the best score survives a reload', async () => {
+test('the best score and the run survive a reload; the run plays from the table and when idle', async () => {
   // Fire held while sweeping left and right, as a new player plays: the
   // helicopter scores and is worn down; the game over keeps the score as the
-  // best. (Small, as drawing in software is what takes the time here.)
+  // best, and the run enters the table. (Small, as drawing in software is
+  // what takes the time here.)
   const small = { width: 640, height: 360, deviceScaleFactor: 1, hasTouch: true };
   const page = await open(small, '?scene=scroller_1');
   const s = await waitForState(page, (st) => st.scene === 'scroller_1' && st.heli, SLOW, 'the game');
@@ -166,11 +169,59 @@ test('the best score survives a reload', async () => {
   assert.ok(over.frame > s.frame);
   assert.equal(over.best, over.score, 'the score of the game is the best');
   console.log(`# game over at frame ${over.frame} with ${over.score} points`);
+  // The run is over 3 s after the game over: then it is in the table.
+  await waitForState(page, (st) => st.runs === 1, SLOW, 'the run in the table');
+  const replays = await page.evaluate(() =>
+    FS.readdir('/store/replays').filter((n) => n.endsWith('.replay'))
+      .map((n) => Array.from(FS.readFile('/store/replays/' + n).subarray(0, 2))));
+  assert.deepEqual(replays, [[0x1f, 0x8b]], 'one recording, gzip');
   await page.waitForFunction(() => !window.rotorstorm.saving(), { timeout: SLOW });
-  await page.goto(url, { waitUntil: 'load' });
+
+  // Idle for 2 s (not 20) after the reload: the run plays behind the title.
+  await page.goto(url + '?attract-after=2', { waitUntil: 'load' });
   const title = await waitForState(page, (st) => st.scene === 'title' && st.frame > 5, SLOW, 'the title again');
   assert.equal(title.best, over.best, 'the store kept the best score');
   assert.equal(findUi(title, 'best_score').text, String(over.best), 'the title shows it');
+  assert.equal(title.runs, 1, 'the table kept the run');
+  const row = title.ui.find((e) => e.kind === 'UIText' && e.text.startsWith(`1. ${over.score} `));
+  assert.ok(row, `the table's first row shows the score (${title.ui.filter((e) => e.kind === 'UIText').map((e) => e.text)})`);
+  assert.equal(title.showing, '');
+
+  const attract = await waitForState(page, (st) => st.showing === 'REPLAY', SLOW, 'the run behind the idle title');
+  assert.equal(attract.shown.scene, 'scroller_1');
+  assert.ok(attract.shown.silent, 'played without sound');
+  assert.ok(attract.shown.under_title, 'the title over it');
+  await waitForState(page, (st) => st.shown && st.shown.frame > attract.shown.frame + 30, SLOW, 'the run playing');
+  await screenshot(page, 'attract-640x360');
+  // A touch away from the buttons: the title at once, and only the title.
+  await page.touchscreen.tap(small.width * 0.3, small.height * 0.9);
+  const back = await waitFrames(page, 2);
+  assert.equal(back.showing, '', 'a touch brings the title back');
+  assert.equal(back.scene, 'title');
+
+  // Its row in the table plays it, full screen, until Escape.
+  await tap(page, findUi(back, 'row0'));
+  const watched = await waitForState(page, (st) => st.showing === 'REPLAY', SLOW, 'the run from its row');
+  assert.ok(!watched.shown.under_title, 'watched without the title over it');
+  await waitForState(page, (st) => st.shown && st.shown.frame > watched.shown.frame + 30, SLOW, 'the run playing');
+  await page.keyboard.press('Escape');
+  const after = await waitFrames(page, 2);
+  assert.equal(after.showing, '', 'Escape ends watching');
+  assert.equal(after.scene, 'title');
+  await page.close();
+});
+
+test('with no runs kept, the idle title shows the autopilot, and a key ends it', async () => {
+  const small = { width: 640, height: 360, deviceScaleFactor: 1, hasTouch: true };
+  const page = await open(small, '?attract-after=1');
+  await waitForState(page, (st) => st.scene === 'title', SLOW, 'the title');
+  const demo = await waitForState(page, (st) => st.showing === 'DEMO', SLOW, 'the demo behind the idle title');
+  assert.equal(demo.shown.scene, 'scroller_1');
+  await waitForState(page, (st) => st.shown && st.shown.frame > demo.shown.frame + 30, SLOW, 'the demo flying');
+  await page.keyboard.press('KeyX');
+  const back = await waitFrames(page, 2);
+  assert.equal(back.showing, '', 'a key brings the title back');
+  assert.equal(back.scene, 'title');
   await page.close();
 });
 

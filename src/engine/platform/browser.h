@@ -1,16 +1,18 @@
 // The browser's side of the window runtime (the build for WebAssembly only).
 //
-// The browser owns the loop: runInBrowser hands the run to it, one turn per
-// animation frame, and returns. The run lives on the heap until the page
-// goes. From then on the page (src/engine/platform/web/page.js) and the run
+// The browser owns the loop: runInBrowser hands the run and its show to it,
+// one turn per animation frame, and returns. Both live on the heap until the
+// page goes. From then on the page (src/engine/platform/web/page.js) and the run
 // talk through three things:
 //   rs_web_page_hidden(hidden)  visibilitychange and pagehide: the game
 //                               pauses while hidden (animation frames stop,
-//                               so it happens at once, here), and the store
-//                               is copied out
+//                               so it happens at once, here), and the data
+//                               folder is copied out
 //   rs_web_state()              the state as JSON for the test hook
-//   Module.rsSyncStore()        called after each write of the store: the
-//                               page copies the folder to IndexedDB
+//   Module.rsSyncStore()        called after files of the data folder
+//                               changed (at once for a replaced file, at
+//                               most every 5 s for appends): the page
+//                               copies the folder to IndexedDB
 //   Module.rsFirstFrame()       called once the first frame is drawn
 #pragma once
 
@@ -20,8 +22,9 @@
 namespace rs {
 
 class WindowRun;
+class WindowShow;
 
 // `describe` adds the game's own members to rs_web_state().
-void runInBrowser(WindowRun* run, std::function<std::string()> describe);
+void runInBrowser(WindowRun* run, WindowShow* show, std::function<std::string()> describe);
 
 }  // namespace rs

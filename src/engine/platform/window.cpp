@@ -44,33 +44,19 @@ void printStats(const FrameStats& s) {
   std::fflush(stdout);
 }
 
-// The show's driver for the next turn, its engine given sound unless the
-// show wants silence; false when the show is over.
-bool follow(WindowShow& show, WindowRun& run, bool offscreen) {
-  FrameDriver* driver = show.driver();
-  if (!driver) return false;
-  const bool changed = driver != &run.driver();
-  run.setDriver(*driver);
-  run.setOverlay(show.overlay(), show.label());
-  Engine& engine = driver->engine();
-  if (changed && !offscreen && !show.silent() && engine.audio().silent()) engine.setAudio(openAudioDevice());
-  return true;
-}
-
-int loop(WindowShow& show, WindowRun& run, bool offscreen) {
-  while (follow(show, run, offscreen)) {
+int loop(WindowShow& show, WindowRun& run) {
+  while (run.follow(show)) {
     if (run.paused()) {
       SDL_WaitEventTimeout(nullptr, kPausedWaitMs);
     } else if (const double wait = run.wait(WindowRun::secondsNow()); wait > 0.0) {
       std::this_thread::sleep_for(std::chrono::duration<double>(wait));
     }
-    if (!run.turn(WindowRun::secondsNow()) && (run.quitAsked() || !follow(show, run, offscreen))) break;
+    if (!run.turn(WindowRun::secondsNow()) && (run.quitAsked() || !run.follow(show))) break;
   }
   return run.finish();
 }
 #endif
 
-#ifndef __EMSCRIPTEN__
 // A show of one driver.
 class OneDriver : public WindowShow {
  public:
@@ -80,7 +66,6 @@ class OneDriver : public WindowShow {
  private:
   FrameDriver& driver_;
 };
-#endif
 
 // SDL's video, events and gamepads; 0, or the exit status when there is no
 // display. `pads`: whether gamepads came up.
@@ -111,28 +96,37 @@ int openVideo(const WindowOptions& options, bool& pads) {
 
 }  // namespace
 
-#ifdef __EMSCRIPTEN__
 int runWindow(FrameDriver& driver, const WindowOptions& options, FrameStats* stats) {
+#ifdef __EMSCRIPTEN__
+  auto* show = new OneDriver(driver);  // the page's turns outlive this call
+  const int status = runWindow(*show, options, stats);
+  if (status != kRunsOnInBrowser) delete show;
+  return status;
+#else
+  OneDriver show(driver);
+  return runWindow(show, options, stats);
+#endif
+}
+
+#ifdef __EMSCRIPTEN__
+int runWindow(WindowShow& show, const WindowOptions& options, FrameStats* stats) {
+  FrameDriver* first = show.driver();
+  if (!first) return 0;
   bool pads = false;
   if (const int status = openVideo(options, pads)) return status;
   (void)stats;  // the page reads the frames' figures from the run
-  auto* run = new WindowRun(driver, options);
+  auto* run = new WindowRun(*first, options);
   std::string error;
   if (!run->open(&error)) {
     delete run;
     return noDisplay(error);
   }
-  Engine& engine = driver.engine();
-  if (engine.audio().silent()) engine.setAudio(openAudioDevice());
-  runInBrowser(run, options.describe);
+  Engine& engine = first->engine();
+  if (!show.silent() && engine.audio().silent()) engine.setAudio(openAudioDevice());
+  runInBrowser(run, &show, options.describe);
   return kRunsOnInBrowser;
 }
 #else
-int runWindow(FrameDriver& driver, const WindowOptions& options, FrameStats* stats) {
-  OneDriver show(driver);
-  return runWindow(show, options, stats);
-}
-
 int runWindow(WindowShow& show, const WindowOptions& options, FrameStats* stats) {
   FrameDriver* first = show.driver();
   if (!first) return 0;
@@ -146,7 +140,7 @@ int runWindow(WindowShow& show, const WindowOptions& options, FrameStats* stats)
       status = noDisplay(error);
     } else {
       if (!options.offscreen && !show.silent()) first->engine().setAudio(openAudioDevice());
-      status = loop(show, run, options.offscreen);
+      status = loop(show, run);
       const FrameStats measured = run.stats();
       if (options.printStats) printStats(measured);
       if (options.profile) run.printProfile();

@@ -64,11 +64,10 @@ class WindowShow {
   virtual bool silent() { return false; }
 };
 
-#ifndef __EMSCRIPTEN__
 // Runs the show's drivers in one window, each until its run is over and the
-// show gives the next, or none. The rest as below. (A page runs one driver.)
+// show gives the next, or none. The rest as below; in a browser the show,
+// like the drivers, must stay alive after the call.
 int runWindow(WindowShow& show, const WindowOptions& options, FrameStats* stats = nullptr);
-#endif
 
 // Runs the driver's engine in a window until the run is over (the game
 // quits, the window is closed, the driver's frame count is reached, or the

@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "engine/base/log.h"
+#include "engine/platform/audio_device.h"
 #include "engine/platform/render/png.h"
 #include "engine/runtime/engine.h"
 #include "engine/runtime/frame_driver.h"
@@ -86,6 +87,18 @@ void WindowRun::setDriver(FrameDriver& driver) {
   devices_.releaseAll(events_);
 }
 
+bool WindowRun::follow(WindowShow& show) {
+  FrameDriver* driver = show.driver();
+  if (!driver) return false;
+  const bool changed = driver != driver_;
+  setDriver(*driver);
+  setOverlay(show.overlay(), show.label());
+  Engine& engine = driver->engine();
+  if (changed && !options_.offscreen && !show.silent() && engine.audio().silent())
+    engine.setAudio(openAudioDevice());
+  return true;
+}
+
 // The options screen's full-screen switch, F11 and --fullscreen agree.
 void WindowRun::followFullscreenSetting() {
   const bool wanted = engine_->settings().fullscreen;
@@ -157,9 +170,16 @@ void WindowRun::pollEvents() {
 }
 
 void WindowRun::flushStore() {
-  const long writes = engine_->store().writeCount();
   engine_->store().flush();
-  if (engine_->store().writeCount() != writes && storeWritten_) storeWritten_();
+  noteFileChanges();
+}
+
+void WindowRun::noteFileChanges() {
+  const FileChanges now = fileChanges();
+  if (now.replaced == filesSeen_.replaced && now.appended == filesSeen_.appended) return;
+  const bool replaced = now.replaced != filesSeen_.replaced;
+  filesSeen_ = now;
+  if (filesChanged_) filesChanged_(replaced);
 }
 
 void WindowRun::setHidden(bool hidden) {
@@ -209,7 +229,6 @@ bool WindowRun::turn(double now) {
   }
   const int steps = stepsToTake(now);
   if (steps == 0) return true;
-  const long writes = engine_->store().writeCount();
   // The first drawing builds shaders and meshes: the profile starts after it.
   FrameProfile* profile = options_.profile && draws_ > 0 ? &profile_ : nullptr;
   if (profile) profile->beginFrame(renderScale_.scale());
@@ -222,7 +241,7 @@ bool WindowRun::turn(double now) {
   }
   followFullscreenSetting();
   devices_.beginFrame();  // fingers lifted in those steps may be reused from now on
-  if (engine_->store().writeCount() != writes && storeWritten_) storeWritten_();
+  noteFileChanges();
   if (profile) profile->mark(Pass::Simulation);
 
   renderer_.setSceneScale(renderScale_.scale());

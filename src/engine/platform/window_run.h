@@ -31,6 +31,7 @@
 #include "engine/platform/render/render_scale.h"
 #include "engine/platform/render/renderer.h"
 #include "engine/platform/window.h"
+#include "engine/store/files.h"
 
 namespace rs {
 
@@ -46,6 +47,9 @@ class WindowRun {
 
   // From the next turn on, this driver's frames run and its engine is drawn.
   void setDriver(FrameDriver& driver);
+  // The show's driver, overlay and label for the next turn, its engine
+  // given sound unless the show wants silence; false when the show is over.
+  bool follow(WindowShow& show);
   FrameDriver& driver() { return *driver_; }
   // Canvases drawn over the picture (a title over a replay), and a line at
   // the left edge; null and "" for none.
@@ -75,9 +79,10 @@ class WindowRun {
   // The host hides the window or shows it again (a browser page's
   // visibility): hidden counts as away.
   void setHidden(bool hidden);
-  // Called after every write of the store's file (a browser copies it on
-  // to IndexedDB).
-  void onStoreWritten(std::function<void()> hook) { storeWritten_ = std::move(hook); }
+  // Called in the turn after the program changed its files (the store, the
+  // best runs, replays; a browser copies the data folder on to IndexedDB):
+  // `replaced` when a file was replaced, false when only appended to.
+  void onFilesChanged(std::function<void(bool replaced)> hook) { filesChanged_ = std::move(hook); }
   // With WindowOptions::profile: each pass's time and counts, at the end.
   void printProfile() const { profile_.print(stats()); }
 
@@ -90,6 +95,7 @@ class WindowRun {
   void windowEvent(const SDL_WindowEvent& w);
   void updatePause();
   void flushStore();
+  void noteFileChanges();
   void followFullscreenSetting();
   void showTo(Engine& engine);
   int stepsToTake(double now);
@@ -111,7 +117,8 @@ class WindowRun {
   const bool interactive_;  // screenshots and counted runs never pause
   bool quit_ = false, paused_ = false;
   bool focusLost_ = false, minimized_ = false, background_ = false, hidden_ = false;
-  std::function<void()> storeWritten_;
+  std::function<void(bool)> filesChanged_;
+  FileChanges filesSeen_;  // none at first: the first turn tells of what came before
   bool fullscreenSetting_ = false;  // the setting last followed
   bool screenshotWritten_ = false, screenshotFailed_ = false;
   double lastPresent_ = -1.0;  // when the last drawn frame was presented (-1: none since a pause)

@@ -11,7 +11,7 @@
   const message = document.getElementById('message');
   const messageText = document.getElementById('message-text');
   const fullscreenButton = document.getElementById('fullscreen');
-  const STORE_DIR = '/store';  // the game's data folder, kept in IndexedDB
+  const STORE_DIR = '/store';  // the game's data folder (store, best runs, replays), kept in IndexedDB
 
   let lastError = '';
   let failed = false;
@@ -77,8 +77,9 @@
   document.addEventListener('fullscreenchange', updateFullscreenButton);
   document.addEventListener('webkitfullscreenchange', updateFullscreenButton);
 
-  // The store folder lives in IndexedDB: read before the game starts,
-  // written back after each change and when the page goes away.
+  // The data folder lives in IndexedDB: read before the game starts,
+  // written back when the game says its files changed and when the page
+  // goes away.
   let syncing = false, syncAgain = false;
   function syncStore() {
     if (syncing) {
@@ -88,7 +89,7 @@
     syncing = true;
     FS.syncfs(false, (err) => {
       syncing = false;
-      if (err) console.warn('rotorstorm: the best score could not be saved: ' + err);
+      if (err) console.warn('rotorstorm: the saved data could not be written: ' + err);
       if (syncAgain) {
         syncAgain = false;
         syncStore();
@@ -121,7 +122,7 @@
   }
 
   // The page's query passes options to the game: "?bot&seed=3" is
-  // "--bot --seed 3".
+  // "--bot --seed 3", "?attract-after=2" "--attract-after 2".
   const args = ['--data-dir', STORE_DIR];
   for (const [key, value] of new URLSearchParams(location.search)) {
     args.push('--' + key);
