@@ -77,7 +77,8 @@ export async function tap(page, element) {
 }
 
 // The game's UI elements that the page's fullscreen button covers (small
-// elements only: panels behind the whole screen do not count).
+// elements only: panels behind the whole screen do not count, nor plain
+// layout boxes, which draw nothing and take no touch).
 export async function coveredByFullscreenButton(page, state) {
   const box = await page.$eval('#fullscreen', (b) => {
     if (b.hidden) return null;
@@ -89,7 +90,7 @@ export async function coveredByFullscreenButton(page, state) {
   const [sw, sh] = state.platform.drawable;
   return state.ui.filter((e) => {
     const [x, y, w, h] = e.rect;
-    if (w * h > 0.25 * sw * sh) return false;
+    if (w * h > 0.25 * sw * sh || e.kind === 'UIElement') return false;
     return x < (box.x + box.w) * scale && x + w > box.x * scale &&
            y < (box.y + box.h) * scale && y + h > box.y * scale;
   }).map((e) => e.name);
