@@ -643,23 +643,25 @@ uint64_t stateChecksum(Engine& engine) {
 bool ReplayRecorder::open(Setup setup, std::string* error) {
   setup_ = std::move(setup);
   text_ = formatReplay(setup_.header);
-  appended_ = 0;
+  textBytes_ = text_.size();
+  file_.clear();
   std::string why;
-  if (!replaceFile(setup_.path, gzip(text_), why)) {
+  if (!writeFile(why)) {
     if (error) *error = "replay " + setup_.path + ": " + why;
     return false;
   }
-  appended_ = text_.size();
   size_ = setup_.header.size;
   traits_ = setup_.header.traits;
   return true;
 }
 
 void ReplayRecorder::line(long frame, const std::string& text) {
+  const size_t before = text_.size();
   text_ += std::to_string(frame);
   text_ += ' ';
   text_ += text;
   text_ += '\n';
+  textBytes_ += text_.size() - before;
 }
 
 void ReplayRecorder::frameInput(long frame, const FrameTimes& times, const InputEvents& events) {
@@ -705,7 +707,7 @@ void ReplayRecorder::frameInput(long frame, const FrameTimes& times, const Input
   }
   for (const InputEvent& e : events.list()) line(frame, eventText(e));
   if (frame % kReplayCheckEvery == 0) append();
-  if (text_.size() > kMaxTextBytes / 2) {
+  if (textBytes_ > kMaxTextBytes / 2) {
     log::error("replay " + setup_.path + ": longer than a replay may be; recording stops here");
     failed_ = true;
   }
@@ -744,23 +746,31 @@ void ReplayRecorder::finish(long frames) {
 // One gzip member more at the end of the file: a kill loses at most the
 // frames since the last one.
 void ReplayRecorder::append() {
-  if (appended_ >= text_.size()) return;
+  if (text_.empty()) return;
+  const std::string member = gzip(text_);
   std::string why;
-  if (!appendToFile(setup_.path, gzip(text_.substr(appended_)), why)) {
+  if (!appendToFile(setup_.path, member, why)) {
     log::error("replay: " + why + "; recording stops here");
     failed_ = true;
     return;
   }
-  appended_ = text_.size();
+  file_ += member;
+  text_.clear();
+}
+
+// The whole file replaced at once, with the text not yet in it.
+bool ReplayRecorder::writeFile(std::string& why) {
+  std::string data = file_;
+  if (!text_.empty()) data += gzip(text_);
+  if (!replaceFile(setup_.path, data, why)) return false;
+  file_.swap(data);
+  text_.clear();
+  return true;
 }
 
 void ReplayRecorder::writeAll() {
   std::string why;
-  if (!replaceFile(setup_.path, gzip(text_), why)) {
-    log::error("replay " + setup_.path + ": " + why);
-    return;
-  }
-  appended_ = text_.size();
+  if (!writeFile(why)) log::error("replay " + setup_.path + ": " + why);
 }
 
 // --- playing ---

@@ -138,11 +138,14 @@ class ReplayRecorder : public FrameObserver {
   void endRun(long frame);
   void append();
   void writeAll();
+  bool writeFile(std::string& why);
 
   Engine& engine_;
   Setup setup_;
-  std::string text_;     // all of it, for the atomic writes
-  size_t appended_ = 0;  // how much of text_ the file holds
+  // The file as written so far (gzip members, a tenth of the text's size)
+  // and the text not yet in it: a long session holds no whole text.
+  std::string file_, text_;
+  size_t textBytes_ = 0;  // all the text recorded, for the length limit
   float step_ = 0.0f;
   vec2 size_{0.0f};
   ScreenTraits traits_;
