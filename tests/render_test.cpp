@@ -584,6 +584,53 @@ TEST(ScenePass, ASteadySceneHoldsNoMoreMemoryFrameAfterFrame) {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+// A green ground far larger than the view, under white fog from 30 to 50
+// units. Looking steeply down, all the ground in view is nearer than the fog,
+// though the ground itself runs far into it outside the view; looking
+// ahead, the middle of the picture is ground beyond the fog.
+TEST(Screenshot, FogFollowsThePartOfTheGroundInView) {
+  struct View {
+    const char* name;
+    float pitch;
+    int y;  // pixel row from the bottom, in the middle column
+    int r, g, b;
+  };
+  const View views[] = {
+      {"steeply down, the middle", 80.0f, 32, 0, 255, 0},
+      {"steeply down, the top", 80.0f, 63, 0, 255, 0},
+      {"ahead, the bottom", 10.0f, 0, 0, 255, 0},
+      {"ahead, the middle", 10.0f, 32, 255, 255, 255},
+  };
+  for (const View& v : views) {
+    SCOPED_TRACE(v.name);
+    rs::test::Headless h;
+    h.scene(R"({"objects": [
+      {"name": "cam", "position": [0, 10, 0], "rotation": [)" + std::to_string(v.pitch) + R"(, 0, 0],
+       "components": [{"type": "Camera", "main": true, "background": [0, 0, 1, 1]},
+        {"type": "Environment", "ambient": [1, 1, 1, 1], "lightColor": [0, 0, 0, 1],
+         "fogColor": [1, 1, 1, 1], "fogStart": 30, "fogEnd": 50}]},
+      {"name": "ground", "components": [
+        {"type": "MeshPart", "mesh": "plane", "size": [2000, 1, 2000], "color": [0, 1, 0, 1]}]}
+    ]})");
+    const std::string path = ::testing::TempDir() + "render_test_fog.png";
+    std::remove(path.c_str());
+    rs::WindowOptions options;
+    options.width = 64;
+    options.height = 64;
+    options.pace = false;
+    options.screenshotPath = path;
+    options.screenshotFrame = 1;
+    options.offscreen = std::getenv("DISPLAY") == nullptr;
+    const int status = runWindowUnchecked(h.engine(), options, nullptr);
+    if (status == 2) GTEST_SKIP() << "no GL context on this machine (no display, no off-screen driver)";
+    ASSERT_EQ(status, 0);
+    Picture pic;
+    std::string error;
+    ASSERT_TRUE(rs::readPng(path, &pic.width, &pic.height, &pic.rgba, &error)) << error;
+    EXPECT_TRUE(colourIs(pic, 32, v.y, v.r, v.g, v.b));
+  }
+}
+
 TEST(Screenshot, ARunEndingBeforeTheFrameFails) {
   rs::test::Headless h;
   h.scene(kPictureScene);

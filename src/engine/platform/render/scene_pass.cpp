@@ -21,9 +21,11 @@ namespace {
 // to the world by the cofactors of the model matrix (right under any scale,
 // mirrored too) and is turned towards the camera.
 //
-// Fog, in three programs: an instance wholly before or beyond the fog band has
+// Fog, in four programs: an instance wholly before or beyond the fog band has
 // the same fog all over, worked out per vertex into the flat colour
-// (FOG_FLAT); the distance is linear over a face only approximately, so
+// (FOG_FLAT); one whose part in view lies before the band has none there
+// (FOG_NONE: a large ground tile that reaches into the band only outside the
+// view); the distance is linear over a face only approximately, so
 // instances large enough to show it across the band have it measured per
 // fragment (FOG_PER_FRAGMENT); the others take the fog from their vertices,
 // unclamped, and clamp it per fragment.
@@ -45,7 +47,7 @@ uniform int u_unlit;
 flat out vec4 v_color;
 #if defined(FOG_PER_FRAGMENT)
 out vec3 v_rel;
-#elif !defined(FOG_FLAT)
+#elif !defined(FOG_FLAT) && !defined(FOG_NONE)
 out float v_fog;
 #endif
 void main() {
@@ -63,7 +65,7 @@ void main() {
   }
 #if defined(FOG_PER_FRAGMENT)
   v_rel = rel;
-#else
+#elif !defined(FOG_NONE)
   float dist = u_ortho == 1 ? dot(rel, u_eyeForward) : length(rel);
   float fog = (dist - u_fogRange.x) / max(u_fogRange.y - u_fogRange.x, 0.001);
 #if defined(FOG_FLAT)
@@ -80,7 +82,7 @@ void main() {
 const char* kFragmentShader = R"(
 flat in vec4 v_color;
 uniform vec3 u_fogColor;
-#if defined(FOG_FLAT)
+#if defined(FOG_FLAT) || defined(FOG_NONE)
 #elif defined(FOG_PER_FRAGMENT)
 in vec3 v_rel;
 uniform vec3 u_eyeForward;
@@ -91,7 +93,7 @@ in float v_fog;
 #endif
 out vec4 o_color;
 void main() {
-#if defined(FOG_FLAT)
+#if defined(FOG_FLAT) || defined(FOG_NONE)
   o_color = v_color;
 #else
 #if defined(FOG_PER_FRAGMENT)
@@ -176,6 +178,7 @@ ScenePass::~ScenePass() {
 
 bool ScenePass::Program::build(const char* name, Fog fog, std::string* error) {
   const std::string define = fog == kFogFlat          ? "#define FOG_FLAT\n"
+                             : fog == kFogNone        ? "#define FOG_NONE\n"
                              : fog == kFogPerFragment ? "#define FOG_PER_FRAGMENT\n"
                                                       : "";
   id = buildProgram(name, (define + kVertexShader).c_str(), (define + kFragmentShader).c_str(), error);
@@ -196,7 +199,8 @@ bool ScenePass::Program::build(const char* name, Fog fog, std::string* error) {
 bool ScenePass::init(std::string* error) {
   if (!programs_[kFogFlat].build("scene, flat fog", kFogFlat, error) ||
       !programs_[kFogPerVertex].build("scene", kFogPerVertex, error) ||
-      !programs_[kFogPerFragment].build("scene, fog per fragment", kFogPerFragment, error))
+      !programs_[kFogPerFragment].build("scene, fog per fragment", kFogPerFragment, error) ||
+      !programs_[kFogNone].build("scene, no fog", kFogNone, error))
     return false;
   particles_ = makeMesh(buildPrimitive(Primitive::Box, 0));
 
@@ -310,6 +314,55 @@ void ScenePass::begin(const Camera* camera, float aspect, const Environment& env
     const float len = glm::length(vec3(p));
     if (len > 1e-12f) p /= len;
   }
+  const mat4 toWorld = glm::inverse(viewProj_);
+  for (int i = 0; i < 8; ++i) {
+    const vec4 c = toWorld * vec4(i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f, i & 4 ? 1.0f : -1.0f, 1.0f);
+    viewCorners_[i] = std::abs(c.w) > 1e-12f ? vec3(c) / c.w : vec3(c);
+  }
+}
+
+// The farthest point of the intersection of the box and the view is one of
+// its corners: a corner of a box face clipped by the view's planes, or a
+// corner of the view inside the box. Distance is convex, so none lies farther.
+float ScenePass::farthestInView(const mat4& model, float height) const {
+  vec3 corner[8];
+  for (int i = 0; i < 8; ++i)
+    corner[i] = vec3(model * vec4(i & 1 ? 0.5f : -0.5f, (i & 2 ? 0.5f : -0.5f) * height,
+                                  i & 4 ? 0.5f : -0.5f, 1.0f));
+  static constexpr int kFaces[6][4] = {{0, 1, 3, 2}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                                       {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}};
+  // A quad clipped by six planes keeps at most ten corners.
+  constexpr int kMaxCorners = 10;
+  float farthest = -1.0f;
+  for (const auto& face : kFaces) {
+    vec3 poly[kMaxCorners], next[kMaxCorners];
+    int n = 4;
+    for (int i = 0; i < 4; ++i) poly[i] = corner[face[i]];
+    for (const vec4& plane : planes_) {
+      int m = 0;
+      for (int i = 0; i < n && m + 2 <= kMaxCorners; ++i) {
+        const vec3 a = poly[i], b = poly[(i + 1) % n];
+        const float da = glm::dot(vec3(plane), a) + plane.w, db = glm::dot(vec3(plane), b) + plane.w;
+        if (da >= 0.0f) next[m++] = a;
+        if ((da >= 0.0f) != (db >= 0.0f)) next[m++] = a + (b - a) * (da / (da - db));
+      }
+      n = m;
+      std::copy(next, next + n, poly);
+      if (n == 0) break;
+    }
+    for (int i = 0; i < n; ++i) farthest = std::max(farthest, depthOf(poly[i]));
+  }
+  const vec3 x(model[0]), y(model[1] * height), z(model[2]), centre(model[3]);
+  const glm::mat3 axes(x, y, z);
+  if (std::abs(glm::determinant(axes)) > 1e-12f) {
+    const glm::mat3 toBox = glm::inverse(axes);
+    for (const vec3& c : viewCorners_) {
+      const vec3 local = toBox * (c - centre);
+      if (std::abs(local.x) <= 0.5f && std::abs(local.y) <= 0.5f && std::abs(local.z) <= 0.5f)
+        farthest = std::max(farthest, depthOf(c));
+    }
+  }
+  return farthest;
 }
 
 bool ScenePass::inView(vec3 centre, float radius) const {
@@ -350,7 +403,11 @@ void ScenePass::add(const MeshPart& r) {
   const bool mirrored = glm::dot(glm::cross(x, y), z) < 0.0f;
   const Kind kind = r.material.color.a < kOpaqueAlpha ? kBlended : mirrored ? kMirrored : kSolid;
   const float depth = depthOf(vec3(model[3]));
-  mesh.batches[kind][fogFor(depth, radius)].add(model, r.material.color, depth + radius);
+  Fog fog = fogFor(depth, radius);
+  // Only solid parts: the see-through ones keep their order of drawing.
+  if (fog != kFogFlat && kind != kBlended && farthestInView(model, height) <= env_->fogStart)
+    fog = kFogNone;
+  mesh.batches[kind][fog].add(model, r.material.color, depth + radius);
 }
 
 float ScenePass::depthOf(vec3 point) const {

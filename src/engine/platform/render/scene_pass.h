@@ -69,8 +69,9 @@ class ScenePass {
     void add(const mat4& model, Color color, float key);
   };
   enum Kind { kSolid, kMirrored, kBlended, kKinds };
-  // How the fog is worked out: once an instance, per vertex, per fragment.
-  enum Fog { kFogFlat, kFogPerVertex, kFogPerFragment, kFogs };
+  // How the fog is worked out: once an instance, per vertex, per fragment;
+  // or not at all, where the part in view lies before the fog.
+  enum Fog { kFogFlat, kFogPerVertex, kFogPerFragment, kFogNone, kFogs };
   struct Mesh {
     GLuint vertices = 0;
     GLsizei vertexCount = 0;
@@ -105,6 +106,9 @@ class ScenePass {
   Fog fogFor(float depth, float radius) const;
   // Is a sphere in the view (inside all six planes, or touching one)?
   bool inView(vec3 centre, float radius) const;
+  // How far (as the fog measures) the farthest point of the unit box through
+  // `model` (`height` tall) inside the view lies; below 0 when none is.
+  float farthestInView(const mat4& model, float height) const;
 
   Program programs_[kFogs];
   GLuint backgroundProgram_ = 0, backgroundVao_ = 0, backgroundBuffer_ = 0;
@@ -123,6 +127,7 @@ class ScenePass {
   vec3 eye_{0.0f}, eyeForward_{0.0f, 0.0f, 1.0f};
   mat4 viewProj_{1.0f};
   vec4 planes_[6];  // the view's planes, normals inwards and of unit length
+  vec3 viewCorners_[8];  // the view's corners in the world
   GLuint lineProgram_ = 0, lineVao_ = 0, lineBuffer_ = 0;
   GLint uLineViewProj_ = -1;
   size_t lineCapacity_ = 0;
