@@ -536,6 +536,40 @@ TEST(Screenshot, ShowsTheSceneAndTheUiWithTheirColours) {
   EXPECT_GT(white, 40) << "the text's pixels";
 }
 
+// A title wider than the text atlas (a big phone's logo) is drawn at its
+// size, not left out.
+TEST(Screenshot, ATextWiderThanTheAtlasIsDrawnWhole) {
+  if (rs::findFontFile().empty()) GTEST_SKIP() << "no DejaVu font here";
+  rs::test::Headless h;
+  h.scene(R"({"objects": [
+    {"name": "cam", "components": [{"type": "Camera", "main": true, "background": [0, 0, 0, 1]}]},
+    {"name": "ui", "components": [{"type": "Canvas", "referenceSize": [1600, 300]}], "children": [
+      {"name": "logo", "components": [{"type": "UIText", "text": "ROTORSTORM", "fontSize": 200,
+        "spanFrom": [0, 0], "spanTo": [1, 1]}]}]}
+  ]})");
+  const std::string path = ::testing::TempDir() + "render_test_wide_text.png";
+  std::remove(path.c_str());
+  rs::WindowOptions options;
+  options.width = 1600;
+  options.height = 300;
+  options.vsync = false;
+  options.pace = false;
+  options.screenshotPath = path;
+  options.screenshotFrame = 2;
+  options.offscreen = std::getenv("DISPLAY") == nullptr;
+  const int status = runWindowUnchecked(h.engine(), options, nullptr);
+  if (status == 2) GTEST_SKIP() << "no GL context on this machine (no display, no off-screen driver)";
+  ASSERT_EQ(status, 0);
+  Picture pic;
+  std::string error;
+  ASSERT_TRUE(rs::readPng(path, &pic.width, &pic.height, &pic.rgba, &error)) << error;
+  int left = pic.width, right = -1;
+  for (int y = 0; y < pic.height; ++y)
+    for (int x = 0; x < pic.width; ++x)
+      if (pic.at(x, y)[0] > 200) left = std::min(left, x), right = std::max(right, x);
+  EXPECT_GT(right - left, rs::TextCache::kAtlasSize) << "white from " << left << " to " << right;
+}
+
 // Boxes spinning in front of the camera, seen from frame to frame: the scene
 // pass's lists keep their room, and a steady scene makes them no longer.
 TEST(ScenePass, ASteadySceneHoldsNoMoreMemoryFrameAfterFrame) {

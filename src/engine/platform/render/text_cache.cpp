@@ -149,9 +149,10 @@ bool TextCache::place(int width, int height, Slot* slot) {
   return true;
 }
 
-bool TextCache::render(Entry& e) {
-  TTF_Font* f = font(e.pixelSize);
-  if (!f) return false;
+// The text at `pixelSize` as RGBA coverage (null if it cannot be rendered).
+SDL_Surface* TextCache::surface(const Entry& e, int pixelSize) {
+  TTF_Font* f = font(pixelSize);
+  if (!f) return nullptr;
   const SDL_Color white{255, 255, 255, 255};
   SDL_Surface* argb = nullptr;
   if (e.text.find('\n') != std::string::npos) {
@@ -162,12 +163,29 @@ bool TextCache::render(Entry& e) {
   } else {
     argb = TTF_RenderUTF8_Blended(f, e.text.c_str(), white);
   }
-  if (!argb) return false;
+  if (!argb) return nullptr;
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(argb, SDL_PIXELFORMAT_RGBA32, 0);
   SDL_FreeSurface(argb);
+  return rgba;
+}
+
+bool TextCache::render(Entry& e) {
+  SDL_Surface* rgba = surface(e, e.pixelSize);
   if (!rgba) return false;
-  const int w = rgba->w, h = rgba->h;
   // A texel of room on two sides keeps filtering from reaching a neighbour.
+  float scale = 1.0f;
+  const int largest = std::max(rgba->w, rgba->h) + 1;
+  if (largest > kAtlasSize) {
+    // A big title on a big screen: rendered as large as the atlas holds and
+    // drawn a little magnified, rather than not at all.
+    const float wide = static_cast<float>(rgba->w);
+    const int smaller = static_cast<int>(static_cast<float>(e.pixelSize) * (kAtlasSize - 2) / largest);
+    SDL_FreeSurface(rgba);
+    rgba = smaller >= kMinPixels ? surface(e, smaller) : nullptr;
+    if (!rgba) return false;
+    scale = wide / static_cast<float>(std::max(rgba->w, 1));
+  }
+  const int w = rgba->w, h = rgba->h;
   const int needW = w + 1, needH = h + 1;
   if (needW > kAtlasSize || needH > kAtlasSize) {
     static bool warned = false;
@@ -197,7 +215,7 @@ bool TextCache::render(Entry& e) {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexSubImage2D(GL_TEXTURE_2D, 0, e.slot.x, e.slot.y, e.slot.width, e.slot.height, GL_RED,
                   GL_UNSIGNED_BYTE, coverage_.data());
-  e.image = {e.slot.x, e.slot.y, w, h};
+  e.image = {e.slot.x, e.slot.y, w, h, scale};
   ++renders_;
   return true;
 }

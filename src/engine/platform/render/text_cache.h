@@ -18,6 +18,7 @@
 #include <vector>
 
 typedef struct _TTF_Font TTF_Font;
+struct SDL_Surface;
 
 namespace rs {
 
@@ -28,6 +29,9 @@ enum class TextAlign { Left, Center, Right };
 struct TextImage {
   int x = 0, y = 0;
   int width = 0, height = 0;
+  // Screen pixels a texel: above 1 for a text too large for the atlas,
+  // which is rendered smaller and drawn at its size.
+  float scale = 1.0f;
 };
 
 class TextCache {
@@ -77,6 +81,7 @@ class TextCache {
   TTF_Font* font(int pixelSize);
   int fittingSize(const std::string& text, int pixelSize, float maxWidth);
   bool render(Entry& e);
+  SDL_Surface* surface(const Entry& e, int pixelSize);
   bool place(int width, int height, Slot* slot);
   void empty();
 

@@ -302,7 +302,7 @@ void UiPass::drawText(const void* owner, const std::string& text, float pixelSiz
   const TextImage* t = text_.get(owner, text, static_cast<int>(std::lround(pixelSize)), how,
                                  rect.size().x >= 1.0f ? rect.size().x : 0.0f);
   if (!t) return;
-  const vec2 size(static_cast<float>(t->width), static_cast<float>(t->height));
+  const vec2 size = vec2(static_cast<float>(t->width), static_cast<float>(t->height)) * t->scale;
   float x = rect.center().x - size.x * 0.5f;
   if (how == TextAlign::Left) x = rect.min.x;
   if (how == TextAlign::Right) x = rect.max.x - size.x;
@@ -335,8 +335,9 @@ void UiPass::drawQuad(const Quad& q) {
     if (q.text) {
       // Atlas rows run top-down; the quad's y runs up.
       const float n = static_cast<float>(TextCache::kAtlasSize);
-      uv = vec2((static_cast<float>(q.text->x) + local.x) / n,
-                (static_cast<float>(q.text->y) + size.y - local.y) / n);
+      const float texel = 1.0f / q.text->scale;
+      uv = vec2((static_cast<float>(q.text->x) + local.x * texel) / n,
+                (static_cast<float>(q.text->y) + (size.y - local.y) * texel) / n);
     }
     return Vertex{pixel, local, uv, q.color, shape};
   };
