@@ -96,6 +96,18 @@ test('the title draws in its colours, without an exit button, and Escape stays o
   const after = await waitFrames(page, 30);
   assert.equal(after.scene, 'title');
   assert.ok(after.frame > s.frame, 'the title runs on after Escape');
+
+  // A full table of best runs reaches down the right side: clear of the button too.
+  await page.evaluate(() => new Promise((done) => {
+    let text = 'rotorstorm-runs 1\n';
+    for (let i = 0; i < 10; ++i) text += `${9000 - 500 * i} 1798000000 ${200 - 10 * i} gone.replay 0 9\n`;
+    FS.writeFile('/store/runs.txt', text + 'end\n');
+    FS.syncfs(false, done);
+  }));
+  await page.goto(url + '?attract-after=0', { waitUntil: 'load' });  // its replays are made up
+  const full = await waitForState(page, (st) => st.scene === 'title' && st.frame > 10, SLOW, 'the title with its table');
+  assert.equal(full.runs, 10, 'the table read back');
+  assert.deepEqual(await coveredByFullscreenButton(page, full), [], 'the fullscreen button covers no row');
   await page.close();
 });
 
