@@ -497,26 +497,35 @@ struct Picture {
                                        << " " << b;
 }
 
-TEST(Screenshot, ShowsTheSceneAndTheUiWithTheirColours) {
-  rs::test::Headless h;
-  h.scene(kPictureScene);
-  const std::string path = ::testing::TempDir() + "render_test_picture.png";
+// Frame `frame` of the engine's scene drawn in a `width` x `height` window,
+// read back into `pic`; false when this machine has no GL context (the test
+// is then skipped).
+bool takePicture(rs::Engine& engine, int width, int height, int frame, const std::string& name,
+                 Picture& pic) {
+  const std::string path = ::testing::TempDir() + name;
   std::remove(path.c_str());
   rs::WindowOptions options;
-  options.width = 320;
-  options.height = 240;
+  options.width = width;
+  options.height = height;
   options.vsync = false;
   options.pace = false;
   options.screenshotPath = path;
-  options.screenshotFrame = 2;
+  options.screenshotFrame = frame;
   options.offscreen = std::getenv("DISPLAY") == nullptr;
-  const int status = runWindowUnchecked(h.engine(), options, nullptr);
-  if (status == 2) GTEST_SKIP() << "no GL context on this machine (no display, no off-screen driver)";
-  ASSERT_EQ(status, 0);
-
-  Picture pic;
+  const int status = runWindowUnchecked(engine, options, nullptr);
+  if (status == 2) return false;
+  EXPECT_EQ(status, 0);
   std::string error;
-  ASSERT_TRUE(rs::readPng(path, &pic.width, &pic.height, &pic.rgba, &error)) << error;
+  EXPECT_TRUE(rs::readPng(path, &pic.width, &pic.height, &pic.rgba, &error)) << error;
+  return true;
+}
+
+TEST(Screenshot, ShowsTheSceneAndTheUiWithTheirColours) {
+  rs::test::Headless h;
+  h.scene(kPictureScene);
+  Picture pic;
+  if (!takePicture(h.engine(), 320, 240, 2, "render_test_picture.png", pic))
+    GTEST_SKIP() << "no GL context on this machine (no display, no off-screen driver)";
   ASSERT_EQ(pic.width, 320);
   ASSERT_EQ(pic.height, 240);
   EXPECT_TRUE(colourIs(pic, 160, 120, 255, 0, 0)) << "the box, in the middle";
@@ -547,22 +556,10 @@ TEST(Screenshot, ATextWiderThanTheAtlasIsDrawnWhole) {
       {"name": "logo", "components": [{"type": "UIText", "text": "ROTORSTORM", "fontSize": 200,
         "spanFrom": [0, 0], "spanTo": [1, 1]}]}]}
   ]})");
-  const std::string path = ::testing::TempDir() + "render_test_wide_text.png";
-  std::remove(path.c_str());
-  rs::WindowOptions options;
-  options.width = 1600;
-  options.height = 300;
-  options.vsync = false;
-  options.pace = false;
-  options.screenshotPath = path;
-  options.screenshotFrame = 2;
-  options.offscreen = std::getenv("DISPLAY") == nullptr;
-  const int status = runWindowUnchecked(h.engine(), options, nullptr);
-  if (status == 2) GTEST_SKIP() << "no GL context on this machine (no display, no off-screen driver)";
-  ASSERT_EQ(status, 0);
   Picture pic;
-  std::string error;
-  ASSERT_TRUE(rs::readPng(path, &pic.width, &pic.height, &pic.rgba, &error)) << error;
+  if (!takePicture(h.engine(), 1600, 300, 2, "render_test_wide_text.png", pic))
+    GTEST_SKIP() << "no GL context on this machine (no display, no off-screen driver)";
+  ASSERT_EQ(pic.width, 1600);
   int left = pic.width, right = -1;
   for (int y = 0; y < pic.height; ++y)
     for (int x = 0; x < pic.width; ++x)
@@ -646,21 +643,10 @@ TEST(Screenshot, FogFollowsThePartOfTheGroundInView) {
       {"name": "ground", "components": [
         {"type": "MeshPart", "mesh": "plane", "size": [2000, 1, 2000], "color": [0, 1, 0, 1]}]}
     ]})");
-    const std::string path = ::testing::TempDir() + "render_test_fog.png";
-    std::remove(path.c_str());
-    rs::WindowOptions options;
-    options.width = 64;
-    options.height = 64;
-    options.pace = false;
-    options.screenshotPath = path;
-    options.screenshotFrame = 1;
-    options.offscreen = std::getenv("DISPLAY") == nullptr;
-    const int status = runWindowUnchecked(h.engine(), options, nullptr);
-    if (status == 2) GTEST_SKIP() << "no GL context on this machine (no display, no off-screen driver)";
-    ASSERT_EQ(status, 0);
     Picture pic;
-    std::string error;
-    ASSERT_TRUE(rs::readPng(path, &pic.width, &pic.height, &pic.rgba, &error)) << error;
+    if (!takePicture(h.engine(), 64, 64, 1, "render_test_fog.png", pic))
+      GTEST_SKIP() << "no GL context on this machine (no display, no off-screen driver)";
+    ASSERT_EQ(pic.width, 64);
     EXPECT_TRUE(colourIs(pic, 32, v.y, v.r, v.g, v.b));
   }
 }
