@@ -559,6 +559,29 @@ TEST(ReplayShow, ARowOfTheTableShowsItsRunAndTheTitleComesBack) {
   EXPECT_EQ(show.driver(), title);
 }
 
+// A table whose best run's replay is gone (recorded elsewhere, or deleted):
+// the idle title plays the next best, with nothing logged as wrong.
+TEST(ReplayShow, TheIdleTitlePassesOverARunWhoseReplayIsGone) {
+  const std::string dir = tempDir();
+  recordBestRun(dir);
+  writeText(dir + "/runs.txt",
+            "rotorstorm-runs 1\n9000 1798000000 60 gone.replay 0 9\n1700 1798000000 5 best.replay 600 900\nend\n");
+  app::Options o = optionsIn(dir);
+  o.attractSeconds = 1;
+  app::Show show(o);
+  std::string error;
+  ASSERT_TRUE(show.open(&error)) << error;
+  const int errors = rs::log::errorCount();
+  ShowTurns t{show};
+  rs::FrameDriver* title = t.turn();
+  for (int i = 1; i < 60; ++i) t.turn();
+  rs::FrameDriver* behind = t.past(title);
+  ASSERT_NE(behind, title);
+  EXPECT_EQ(show.label(), "REPLAY") << "the second best, not the demo";
+  EXPECT_EQ(behind->frames(), 600) << "from that run's start";
+  EXPECT_EQ(rs::log::errorCount(), errors);
+}
+
 TEST(ReplayShow, WithNoRunsTheAutopilotFliesBehindTheTitle) {
   app::Options o = optionsIn(tempDir());
   app::Show show(o);

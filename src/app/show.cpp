@@ -1,6 +1,7 @@
 #include "app/show.h"
 
 #include <chrono>
+#include <filesystem>
 
 #include "engine/base/log.h"
 
@@ -120,9 +121,14 @@ void Show::watch(int index) {
 }
 
 void Show::attract() {
+  // The best run whose replay is still there: one recorded elsewhere
+  // (--record) or deleted is passed over rather than failing every 20 s.
   const auto& runs = game_->engine().bestRuns().runs();
-  if (!runs.empty()) {
-    watch(0);
+  const std::string folder = dataPaths(options_).replays + "/";
+  for (size_t i = 0; i < runs.size() && !guest_; ++i) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(folder + runs[i].replay, ec)) continue;
+    watch(static_cast<int>(i));
     if (guest_) guest_->player()->endOnInput();
   }
   if (!guest_) {
