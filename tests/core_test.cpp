@@ -116,6 +116,17 @@ TEST(Handles, HandlesOfTwoLiveWorldsEachFindTheirOwn) {
   EXPECT_EQ(two.world().resolve(a->ref()), nullptr);
 }
 
+// The game's calls reach the engine whose frame runs, also when another
+// engine was made and gone since (a replay shown and ended, a benchmark).
+TEST(Handles, AFrameReachesItsOwnEngineAfterAnotherCameAndWent) {
+  test::Headless one;
+  Object* o = one.world().create("p");
+  auto* p = one.world().add<Probe>(*o);
+  { test::Headless two; }
+  one.step(3);
+  EXPECT_FLOAT_EQ(p->seenDelta, kFixedStep);
+}
+
 TEST_F(Core, DelayedDestroyRunsOnGameTime) {
   Object* a = h.world().create("a");
   ObjRef r(a);

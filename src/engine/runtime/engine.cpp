@@ -139,6 +139,7 @@ std::shared_ptr<SceneLoad> Engine::loadInBackground(const std::string& name) {
 }
 
 void Engine::frame(float realSeconds, float drawSeconds) {
+  bindApi(this);  // the game's calls reach the engine whose frame this is
   clock_.beginFrame(realSeconds, drawSeconds);
   debugLines.clear();
 
