@@ -438,12 +438,13 @@ struct ShowTurns {
   }
 };
 
-// A sound device that only says whether it is paused.
+// A sound device that only says whether it is paused and what music it plays.
 struct PauseSpy : rs::Audio {
   bool& paused;
+  int track = -1;
   explicit PauseSpy(bool& p) : paused(p) {}
   void play(int, float, float) override {}
-  void playMusic(int) override {}
+  void playMusic(int t) override { track = t; }
   void setLevels(float, float) override {}
   void setPaused(bool p) override { paused = p; }
   bool silent() const override { return false; }
@@ -545,18 +546,29 @@ TEST(ReplayShow, ARowOfTheTableShowsItsRunAndTheTitleComesBack) {
   app::Show show(o);
   std::string error;
   ASSERT_TRUE(show.open(&error)) << error;
+  bool paused = false;
+  auto device = std::make_unique<PauseSpy>(paused);
+  const PauseSpy* sound = device.get();
+  show.game()->engine().setAudio(std::move(device));
   ShowTurns t{show};
   rs::FrameDriver* title = t.turn();
+  EXPECT_EQ(sound->track, rs::musicId("title"));
   const rs::BestRun best = show.game()->engine().bestRuns().runs().at(0);
   rs::watchRun(0);  // what the row's button does
   rs::FrameDriver* watched = t.past(title);
   ASSERT_NE(watched, title);
   EXPECT_EQ(watched->frames(), best.start) << "shown from the run's start";
   EXPECT_EQ(show.overlay(), nullptr) << "watched full screen";
+  EXPECT_FALSE(show.silent());
+  EXPECT_EQ(&watched->engine().audio(), sound) << "played with its sound, on the one device";
+  EXPECT_EQ(sound->track, rs::musicId("play"));
+  EXPECT_FALSE(paused);
   long turns = 0;
   while (t.turn() == watched) ++turns;
   EXPECT_EQ(turns, best.end - best.start + 1) << "from its start to its end, and the turn that finds it";
   EXPECT_EQ(show.driver(), title);
+  EXPECT_EQ(&show.game()->engine().audio(), sound) << "the device back with the title";
+  EXPECT_EQ(sound->track, rs::musicId("title"));
 }
 
 // A table whose best run's replay is gone (recorded elsewhere, or deleted):

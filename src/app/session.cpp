@@ -239,6 +239,7 @@ void SharedState::save() {
   music_ = rs::musicVolume();
   shakes_ = rs::CameraShake::shakesOn();
   traits_ = rs::screenTraits();
+  track_ = rs::playingTrack();
   values_.clear();
   for (const rs::Field& f : rs::registry().globals()) {
     uint32_t v = 0;
@@ -253,6 +254,7 @@ void SharedState::restore() const {
   rs::keepLevels(sound_, music_);
   rs::CameraShake::setShakesOn(shakes_);
   rs::setScreenTraits(traits_);
+  rs::keepTrack(track_);
   size_t i = 0;
   for (const rs::Field& f : rs::registry().globals()) {
     if (i >= values_.size()) return;

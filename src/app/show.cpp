@@ -160,21 +160,32 @@ void Show::catchUp() {
   }
 }
 
-// A guest plays silent, and the game's own sound (the title's music) waits
-// for it: the window pauses only the sound of the engine it shows.
+// A run watched from the table plays with its sound, on the game's own
+// device, lent for as long as it plays (a page has only one). Behind the
+// title a run plays silent, and the title's music waits for it: the window
+// pauses only the sound of the engine it shows.
 void Show::showGuest() {
   readying_ = false;
   gameState_.save();
   guestState_.restore();
-  if (game_) game_->engine().audio().setPaused(true);
+  if (!game_) return;
+  if (attract_) {
+    game_->engine().audio().setPaused(true);
+  } else {
+    guest_->engine().setAudio(game_->engine().takeAudio());
+    lent_ = true;
+  }
 }
 
 void Show::endGuest() {
+  std::unique_ptr<rs::Audio> lent = lent_ ? guest_->engine().takeAudio() : nullptr;
+  lent_ = false;
   guest_.reset();
   attract_ = false;
   if (!game_) return;
+  gameState_.restore();  // the title's track, for the device coming back
+  if (lent) game_->engine().setAudio(std::move(lent));
   game_->engine().audio().setPaused(false);
-  gameState_.restore();
   game_->resetIdle();  // 20 s more before the next
 }
 

@@ -4,8 +4,8 @@
 // rows), or sits on the title 20 s (--attract-after) without input: then a
 // replay (the best run, or the autopilot when there is none) plays silent
 // with the title over it, and any input brings the title back at once. A
-// run watched from the table plays from its start to its end, then the
-// title comes back.
+// run watched from the table plays from its start to its end, with its
+// sound, then the title comes back.
 // `--replay FILE` starts with that replay and goes on to the title.
 //
 // A run's replay begins with its session's first frame: the frames before
@@ -31,7 +31,7 @@ class Show : public rs::WindowShow {
   rs::FrameDriver* driver() override;
   rs::Engine* overlay() override;
   std::string label() override;
-  bool silent() override { return shown(); }
+  bool silent() override { return shown() && attract_; }
 
   // The end of the window: a replay still playing gives the shared state
   // back before the game's session writes its end.
@@ -60,6 +60,7 @@ class Show : public rs::WindowShow {
   bool readying_ = false;  // the guest is catching up to `startAt_`, unseen
   long startAt_ = 0;
   bool attract_ = false;
+  bool lent_ = false;  // the guest plays on the game's sound device
   bool noAttract_ = false;  // counted, scripted and screenshot runs keep to their frames
 };
 

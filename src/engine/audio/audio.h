@@ -72,5 +72,9 @@ void handOver(Audio& audio);
 // The process's levels, clamped to 0..1, for the api layer's setters
 // (which also tell the running engine's Audio).
 void keepLevels(float sound, float music);
+// The track the process plays (-1: none), which handOver gives a new Audio;
+// kept aside with the levels while another engine is shown.
+int playingTrack();
+void keepTrack(int track);
 
 }  // namespace rs

@@ -65,6 +65,9 @@ void keepLevels(float sound, float music) {
   g_levels.music = std::clamp(music, 0.0f, 1.0f);
 }
 
+int playingTrack() { return g_levels.track; }
+void keepTrack(int track) { g_levels.track = track; }
+
 float soundVolume() { return g_levels.sound; }
 float musicVolume() { return g_levels.music; }
 

@@ -39,6 +39,12 @@ void Engine::setAudio(std::unique_ptr<Audio> audio) {
   handOver(*audio_);
 }
 
+std::unique_ptr<Audio> Engine::takeAudio() {
+  std::unique_ptr<Audio> taken = std::move(audio_);
+  audio_ = Audio::createSilent();
+  return taken;
+}
+
 void Engine::setScreenTraits(const ScreenTraits& t) {
   ScreenTraits traits = t;
   traits.leftHanded = settings().leftHanded;

@@ -118,6 +118,9 @@ class Engine {
   // Replaces the silent sound every engine starts with (the window runtime
   // gives it the device once it has a window).
   void setAudio(std::unique_ptr<Audio> audio);
+  // Gives up its sound (to an engine shown in its place), silent until it
+  // is given one again.
+  std::unique_ptr<Audio> takeAudio();
   Assets& assets() { return assets_; }
   vec2 screenSize() const { return screenSize_; }
   void setScreenSize(vec2 s) { screenSize_ = s; }
