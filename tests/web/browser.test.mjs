@@ -215,6 +215,7 @@ test('the best score and the run survive a reload; the run plays from the table 
   await tap(page, findUi(back, 'row0'));
   const watched = await waitForState(page, (st) => st.showing === 'REPLAY', SLOW, 'the run from its row');
   assert.ok(!watched.shown.under_title, 'watched without the title over it');
+  assert.ok(!watched.shown.silent, 'watched with its sound');
   await waitForState(page, (st) => st.shown && st.shown.frame > watched.shown.frame + 30, SLOW, 'the run playing');
   await page.keyboard.press('Escape');
   const after = await waitFrames(page, 2);
