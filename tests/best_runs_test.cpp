@@ -136,16 +136,6 @@ TEST(BestRunsTitle, TheTitleListsTheTableAndARowAsksForItsRun) {
   EXPECT_EQ(h.engine().takeWatchRequest(), -1) << "asked once";
 }
 
-// Runs frames with a script's events, each line's frame counted from now.
-void play(rs::test::Headless& h, const std::string& script, int frames) {
-  rs::InputScript s;
-  std::string error;
-  ASSERT_TRUE(s.parse(script, "test", &error)) << error;
-  for (long f = 0; f < frames; ++f) {
-    s.apply(f, h.input());
-    h.step(1);
-  }
-}
 
 std::string focusedName(rs::test::Headless& h) {
   for (rs::Object* o : h.world().objects())

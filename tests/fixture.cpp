@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/input/input_script.h"
 #include "engine/scene/loader.h"
 #include "engine/objects/registry.h"
 #include "engine/platform/data_dir.h"
@@ -79,6 +80,16 @@ Object* Headless::findAny(const std::string& name) {
   for (Object* o : world().objects())
     if (o->name() == name) return o;
   return nullptr;
+}
+
+void play(Headless& h, const std::string& script, int frames) {
+  InputScript s;
+  std::string error;
+  ASSERT_TRUE(s.parse(script, "test", &error)) << error;
+  for (long f = 0; f < frames; ++f) {
+    s.apply(f, h.input());
+    h.step(1);
+  }
 }
 
 }  // namespace rs::test

@@ -53,4 +53,8 @@ class Headless {
   std::vector<std::pair<std::string, bool>> pendingKeys_;
 };
 
+// Runs frames with a script's events ("0 key right down" ...), each line's
+// frame counted from now.
+void play(Headless& h, const std::string& script, int frames);
+
 }  // namespace rs::test

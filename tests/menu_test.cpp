@@ -49,17 +49,6 @@ std::string menuScene() {
          button("br", 150, -50) + "," + button("back", 0, -200) + "]}]}";
 }
 
-// Runs frames with a script's events ("0 key right down" ...), each line's
-// frame counted from now.
-void play(Headless& h, const std::string& script, int frames) {
-  rs::InputScript s;
-  std::string error;
-  ASSERT_TRUE(s.parse(script, "test", &error)) << error;
-  for (long f = 0; f < frames; ++f) {
-    s.apply(f, h.input());
-    h.step(1);
-  }
-}
 
 std::string focused(Headless& h) {
   for (Object* o : h.world().objects())
