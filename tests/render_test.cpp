@@ -497,13 +497,9 @@ struct Picture {
                                        << " " << b;
 }
 
-// Frame `frame` of the engine's scene drawn in a `width` x `height` window,
-// read back into `pic`; false when this machine has no GL context (the test
-// is then skipped).
-bool takePicture(rs::Engine& engine, int width, int height, int frame, const std::string& name,
-                 Picture& pic) {
-  const std::string path = ::testing::TempDir() + name;
-  std::remove(path.c_str());
+// A window, unpaced, that writes frame `frame` to `path` (off screen when
+// there is no display).
+rs::WindowOptions shotOptions(int width, int height, int frame, const std::string& path) {
   rs::WindowOptions options;
   options.width = width;
   options.height = height;
@@ -512,7 +508,17 @@ bool takePicture(rs::Engine& engine, int width, int height, int frame, const std
   options.screenshotPath = path;
   options.screenshotFrame = frame;
   options.offscreen = std::getenv("DISPLAY") == nullptr;
-  const int status = runWindowUnchecked(engine, options, nullptr);
+  return options;
+}
+
+// Frame `frame` of the engine's scene drawn in a `width` x `height` window,
+// read back into `pic`; false when this machine has no GL context (the test
+// is then skipped).
+bool takePicture(rs::Engine& engine, int width, int height, int frame, const std::string& name,
+                 Picture& pic) {
+  const std::string path = ::testing::TempDir() + name;
+  std::remove(path.c_str());
+  const int status = runWindowUnchecked(engine, shotOptions(width, height, frame, path), nullptr);
   if (status == 2) return false;
   EXPECT_EQ(status, 0);
   std::string error;
@@ -654,13 +660,7 @@ TEST(Screenshot, FogFollowsThePartOfTheGroundInView) {
 TEST(Screenshot, ARunEndingBeforeTheFrameFails) {
   rs::test::Headless h;
   h.scene(kPictureScene);
-  rs::WindowOptions options;
-  options.width = 64;
-  options.height = 64;
-  options.pace = false;
-  options.screenshotPath = ::testing::TempDir() + "render_test_never.png";
-  options.screenshotFrame = 5;
-  options.offscreen = std::getenv("DISPLAY") == nullptr;
+  const rs::WindowOptions options = shotOptions(64, 64, 5, ::testing::TempDir() + "render_test_never.png");
   rs::FrameStats stats;
   const int status = runWindowUnchecked(h.engine(), options, &stats, 2);
   if (stats.context.empty()) GTEST_SKIP() << "no GL context on this machine (no display, no off-screen driver)";
@@ -672,13 +672,7 @@ TEST(Screenshot, ARunEndingBeforeTheFrameFails) {
 TEST(Screenshot, AFailedWriteFails) {
   rs::test::Headless h;
   h.scene(kPictureScene);
-  rs::WindowOptions options;
-  options.width = 64;
-  options.height = 64;
-  options.pace = false;
-  options.screenshotPath = "/dev/full";
-  options.screenshotFrame = 2;
-  options.offscreen = std::getenv("DISPLAY") == nullptr;
+  const rs::WindowOptions options = shotOptions(64, 64, 2, "/dev/full");
   rs::FrameStats stats;
   const int errors = rs::log::errorCount();
   const int status = runWindowUnchecked(h.engine(), options, &stats);
@@ -732,15 +726,8 @@ TEST_P(MenuScreenshot, ShowsTheFocusedButtonInsideTheSafeArea) {
   h.step(2);
   const std::string path = ::testing::TempDir() + "menu_" + screen + "_" + std::to_string(shot.w) + ".png";
   std::remove(path.c_str());
-  rs::WindowOptions options;
-  options.width = shot.w;
-  options.height = shot.h;
+  rs::WindowOptions options = shotOptions(shot.w, shot.h, 1, path);
   options.phoneDpi = shot.phoneDpi;
-  options.vsync = false;
-  options.pace = false;
-  options.screenshotPath = path;
-  options.screenshotFrame = 1;
-  options.offscreen = std::getenv("DISPLAY") == nullptr;
   const int status = runWindowUnchecked(h.engine(), options, nullptr);
   if (status == 2) GTEST_SKIP() << "no GL context on this machine (no display, no off-screen driver)";
   ASSERT_EQ(status, 0);

@@ -353,8 +353,7 @@ TEST(ReplayVerify, AGameToItsGameOverEntersTheTableAsTheBestScoreAndItsReplayPro
   rs::BestRuns table;
   table.open(dir + "/runs.txt");
   ASSERT_EQ(table.runs().size(), 1u) << "the run ended in a game over";
-  std::ifstream store(dir + "/store.txt");
-  std::string text((std::istreambuf_iterator<char>(store)), std::istreambuf_iterator<char>());
+  const std::string text = readText(dir + "/store.txt");
   EXPECT_NE(text.find("highscore " + std::to_string(table.runs()[0].score) + "\n"), std::string::npos)
       << "the table's best is the best score: " << text;
   EXPECT_GT(table.runs()[0].score, 0);
