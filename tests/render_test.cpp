@@ -2,6 +2,7 @@
 // bursts (all headless), and, in a real or off-screen GL context when the
 // machine offers one, the scene pass's memory from frame to frame and a
 // screenshot of a small scene.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -679,6 +680,74 @@ TEST(Screenshot, AFailedWriteFails) {
   if (stats.context.empty()) GTEST_SKIP() << "no GL context on this machine (no display, no off-screen driver)";
   EXPECT_EQ(status, 2);
   EXPECT_EQ(rs::log::errorCount(), errors + 1);
+}
+
+// --- full screen in a window that shows guests ---
+
+// A show of the player's engine, then a guest's (a replay) whose recorded
+// click turns its full-screen setting on, then, at `f11Turn`, F11; then the
+// player's again.
+struct GuestShow : rs::WindowShow {
+  rs::FrameDriver& player;
+  rs::FrameDriver& visitor;
+  int f11Turn;
+  int turns = 0;
+  rs::vec2 guestScreen{0, 0};  // the guest's screen just before F11
+  GuestShow(rs::FrameDriver& p, rs::FrameDriver& g, int f11) : player(p), visitor(g), f11Turn(f11) {}
+  bool guestTurn() const { return turns >= 10 && turns < 40; }
+  rs::FrameDriver* driver() override {
+    ++turns;
+    if (turns == 10) {
+      rs::Settings s = visitor.engine().settings();
+      s.fullscreen = true;
+      visitor.engine().changeSettings(s);
+    }
+    if (turns == f11Turn) {
+      guestScreen = visitor.engine().screenSize();
+      SDL_Event e{};
+      e.type = SDL_KEYDOWN;
+      e.key.keysym.sym = SDLK_F11;
+      e.key.keysym.scancode = SDL_SCANCODE_F11;
+      SDL_PushEvent(&e);
+    }
+    if (guestTurn()) return &visitor;
+    return turns < 60 ? &player : nullptr;
+  }
+  bool isGuest() override { return guestTurn(); }
+};
+
+TEST(WindowShow, AGuestLeavesTheFullScreenToThePlayer) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "full screen needs a display";
+  for (int f11 : {25, 0}) {
+    SCOPED_TRACE(f11 ? "F11 while the guest plays" : "no F11");
+    rs::test::Headless playerEngine, guestEngine;
+    playerEngine.scene(kPictureScene);
+    guestEngine.scene(kPictureScene);
+    rs::FrameDriver player(playerEngine.engine()), visitor(guestEngine.engine());
+    std::string error;
+    ASSERT_TRUE(player.open({}, &error)) << error;
+    ASSERT_TRUE(visitor.open({}, &error)) << error;
+    GuestShow show(player, visitor, f11);
+    rs::WindowOptions options;
+    options.width = 160;
+    options.height = 120;
+    options.vsync = false;
+    options.pace = false;
+    if (__lsan_disable) __lsan_disable();
+    const int status = rs::runWindow(show, options);
+    if (__lsan_enable) __lsan_enable();
+    ASSERT_EQ(status, 0);
+    const rs::vec2 window(160, 120);
+    if (f11) {
+      EXPECT_EQ(show.guestScreen, window) << "the guest's recorded click left the window as it was";
+      EXPECT_TRUE(playerEngine.engine().settings().fullscreen) << "F11 was the player's choice";
+      EXPECT_NE(playerEngine.engine().screenSize(), window) << "and the window stayed full screen";
+    } else {
+      EXPECT_FALSE(playerEngine.engine().settings().fullscreen);
+      EXPECT_EQ(playerEngine.engine().screenSize(), window);
+      EXPECT_EQ(guestEngine.engine().screenSize(), window);
+    }
+  }
 }
 
 // --- the menus as a player sees them ---

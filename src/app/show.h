@@ -32,6 +32,7 @@ class Show : public rs::WindowShow {
   rs::Engine* overlay() override;
   std::string label() override;
   bool silent() override { return shown() && attract_; }
+  bool isGuest() override { return shown(); }
 
   // The end of the window: a replay still playing gives the shared state
   // back before the game's session writes its end.

@@ -62,6 +62,10 @@ class WindowShow {
   virtual std::string label() { return ""; }
   // The driver's engine plays without sound.
   virtual bool silent() { return false; }
+  // The driver's engine plays what was played elsewhere (a replay, the
+  // autopilot): its settings do not change the window, whose full screen
+  // stays the player's to choose.
+  virtual bool isGuest() { return false; }
 };
 
 // Runs the show's drivers in one window, each until its run is over and the

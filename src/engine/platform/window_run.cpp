@@ -93,6 +93,8 @@ bool WindowRun::follow(WindowShow& show) {
   const bool changed = driver != driver_;
   setDriver(*driver);
   setOverlay(show.overlay(), show.label());
+  guest_ = show.isGuest();
+  if (changed && !guest_) keepFullscreenChoice();
   Engine& engine = driver->engine();
   if (changed && !options_.offscreen && !show.silent() && engine.audio().silent())
     engine.setAudio(openAudioDevice());
@@ -100,7 +102,10 @@ bool WindowRun::follow(WindowShow& show) {
 }
 
 // The options screen's full-screen switch, F11 and --fullscreen agree.
+// A guest's switch is left alone: a replay's recorded click on it, or its
+// return to the player's own setting, is no choice of the watcher's.
 void WindowRun::followFullscreenSetting() {
+  if (guest_) return;
   const bool wanted = engine_->settings().fullscreen;
   if (wanted == fullscreenSetting_) return;
   fullscreenSetting_ = wanted;
@@ -108,6 +113,16 @@ void WindowRun::followFullscreenSetting() {
     display_.toggleFullscreen();
     engine_->setScreenSize(display_.drawableSize());
   }
+}
+
+// F11 pressed while a guest played was the watcher's choice: the player's
+// engine takes it as its setting, so the window does not turn back.
+void WindowRun::keepFullscreenChoice() {
+  if (!fullscreenChosen_) return;
+  fullscreenChosen_ = false;
+  Settings s = engine_->settings();
+  s.fullscreen = fullscreenSetting_ = display_.fullscreen();
+  engine_->changeSettings(s);
 }
 
 // On a phone the app may get no more time after this event reaches the
@@ -155,9 +170,13 @@ void WindowRun::pollEvents() {
         if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
           display_.toggleFullscreen();
           engine_->setScreenSize(display_.drawableSize());
-          Settings s = engine_->settings();
-          s.fullscreen = fullscreenSetting_ = display_.fullscreen();
-          engine_->changeSettings(s);
+          if (guest_) {
+            fullscreenChosen_ = true;
+          } else {
+            Settings s = engine_->settings();
+            s.fullscreen = fullscreenSetting_ = display_.fullscreen();
+            engine_->changeSettings(s);
+          }
         }
         devices_.handle(e, events_, display_.windowSize(), display_.drawableSize());
         break;
