@@ -109,11 +109,15 @@ bool Show::makeGuest(Maker make, const std::string& path) {
   return guest_ != nullptr;
 }
 
+std::string Show::replayFile(const rs::BestRun& run) const {
+  return dataPaths(options_).replays + "/" + run.replay;
+}
+
 void Show::watch(int index) {
   const auto& runs = game_->engine().bestRuns().runs();
   if (index < 0 || index >= static_cast<int>(runs.size())) return;
   const rs::BestRun run = runs[index];
-  if (!makeGuest(makeReplay, dataPaths(options_).replays + "/" + run.replay)) return;
+  if (!makeGuest(makeReplay, replayFile(run))) return;
   guest_->player()->stopAt(run.end);
   startAt_ = run.start;
   readying_ = true;
@@ -124,10 +128,9 @@ void Show::attract() {
   // The best run whose replay is still there: one recorded elsewhere
   // (--record) or deleted is passed over rather than failing every 20 s.
   const auto& runs = game_->engine().bestRuns().runs();
-  const std::string folder = dataPaths(options_).replays + "/";
   for (size_t i = 0; i < runs.size() && !guest_; ++i) {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(folder + runs[i].replay, ec)) continue;
+    if (!std::filesystem::is_regular_file(replayFile(runs[i]), ec)) continue;
     watch(static_cast<int>(i));
     if (guest_) guest_->player()->endOnInput();
   }

@@ -48,6 +48,8 @@ class Show : public rs::WindowShow {
   using Maker = std::unique_ptr<Session> (*)(const Options&, const std::string& path,
                                              const rs::Settings& watcher, std::string* error);
   bool makeGuest(Maker make, const std::string& path);
+  // Where a run of the table has its replay.
+  std::string replayFile(const rs::BestRun& run) const;
   void watch(int index);
   void attract();
   void catchUp();

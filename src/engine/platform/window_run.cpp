@@ -115,8 +115,8 @@ void WindowRun::followFullscreenSetting() {
   }
 }
 
-// F11 pressed while a guest played was the watcher's choice: the player's
-// engine takes it as its setting, so the window does not turn back.
+// F11 was the player's choice: the player's engine takes the window's full
+// screen as its setting (after a guest, so that the window does not turn back).
 void WindowRun::keepFullscreenChoice() {
   if (!fullscreenChosen_) return;
   fullscreenChosen_ = false;
@@ -170,13 +170,9 @@ void WindowRun::pollEvents() {
         if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
           display_.toggleFullscreen();
           engine_->setScreenSize(display_.drawableSize());
-          if (guest_) {
-            fullscreenChosen_ = true;
-          } else {
-            Settings s = engine_->settings();
-            s.fullscreen = fullscreenSetting_ = display_.fullscreen();
-            engine_->changeSettings(s);
-          }
+          // The player's choice: their setting now, or once a guest is done.
+          fullscreenChosen_ = true;
+          if (!guest_) keepFullscreenChoice();
         }
         devices_.handle(e, events_, display_.windowSize(), display_.drawableSize());
         break;

@@ -122,7 +122,7 @@ class WindowRun {
   FileChanges filesSeen_;  // none at first: the first turn tells of what came before
   bool fullscreenSetting_ = false;  // the setting last followed
   bool guest_ = false;              // the shown engine is the show's guest
-  bool fullscreenChosen_ = false;   // F11 was pressed while a guest played
+  bool fullscreenChosen_ = false;   // F11 pressed, not yet the player's setting
   bool screenshotWritten_ = false, screenshotFailed_ = false;
   double lastPresent_ = -1.0;  // when the last drawn frame was presented (-1: none since a pause)
   float drawInterval_ = 0.0f;  // between the last two presentations (0: not known yet)

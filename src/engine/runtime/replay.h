@@ -5,9 +5,10 @@
 // traits, the options that change play, the store as it was) and every
 // frame after that is given again exactly: its frame time, the screen size
 // and traits when they changed, and every input event the frame saw, in
-// order. Runs are deterministic, so the same frames make the same game. Every second the recording notes a checksum of the game state,
-// so a player can say at which frame a replay stops agreeing; the end line
-// holds the frame count, the score and the health.
+// order. Runs are deterministic, so the same frames make the same game.
+// Every second the recording notes a checksum of the game state, so a
+// player can say at which frame a replay stops agreeing; the end line holds
+// the frame count, the score and the health.
 //
 // The file (gzip, text inside; see replay.cpp) carries the program's version
 // and a digest of the assets it was played on: a replay from other assets is
