@@ -8,7 +8,7 @@
 
 namespace {
 
-class Ticker : public rs::Behaviour {
+class Ticker : public rs::Role {
   RS_CLASS(Ticker)
  public:
   float t = 0;
@@ -21,7 +21,7 @@ const rs::Method kTickerMethods[] = {RS_METHOD(Ticker, Ping)};
 
 }  // namespace
 
-RS_REGISTER(Ticker, rs::Behaviour, kTickerFields, kTickerMethods)
+RS_REGISTER(Ticker, rs::Role, kTickerFields, kTickerMethods)
 
 void benchEngine() {
   rs::registry().add(Ticker::staticInfo());

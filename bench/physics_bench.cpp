@@ -14,18 +14,18 @@
 namespace {
 
 // Counts its trigger hooks, so that dispatch does the work the game's do.
-class HookCounter : public rs::Behaviour {
+class HookCounter : public rs::Role {
   RS_CLASS(HookCounter)
  public:
   long hooks = 0;
-  void triggerEnter(rs::Collider&) override { ++hooks; }
-  void triggerStay(rs::Collider&) override { ++hooks; }
-  void triggerExit(rs::Collider&) override { ++hooks; }
+  void overlapStart(rs::Collider&) override { ++hooks; }
+  void overlapping(rs::Collider&) override { ++hooks; }
+  void overlapEnd(rs::Collider&) override { ++hooks; }
 };
 
 }  // namespace
 
-RS_REGISTER(HookCounter, rs::Behaviour, rs::kNoFields, rs::kNoMethods)
+RS_REGISTER(HookCounter, rs::Role, rs::kNoFields, rs::kNoMethods)
 
 namespace {
 
@@ -97,7 +97,7 @@ Scene build(int enemies, int bodies, int zones) {
     c->shape = "sphere";
     c->radius = 0.2f;
     auto* rb = w.add<rs::RigidBody>(*o);
-    rb->useGravity = false;
+    rb->falls = false;
     rb->setVelocity(vec3(0.0f, 0.0f, kShotSpeed));
     s.shots.push_back(o);
   }

@@ -10,7 +10,7 @@
 using rs::Input;
 using rs::Object;
 using rs::test::Headless;
-using rs::TouchPhase;
+using rs::FingerState;
 using rs::vec2;
 using rs::vec3;
 
@@ -25,23 +25,23 @@ TEST(MouseAsTouch, ADragIsOneFingerFromPressToRelease) {
     in.applyMouseToTouch();
   };
   frame(true, {10, 10});
-  ASSERT_EQ(in.touchCount(), 1);
-  EXPECT_EQ(in.touch(0).phase, TouchPhase::Began);
+  ASSERT_EQ(in.fingerCount(), 1);
+  EXPECT_EQ(in.touch(0).phase, FingerState::Down);
   frame(true, {30, 15});
-  EXPECT_EQ(in.touch(0).phase, TouchPhase::Moved);
+  EXPECT_EQ(in.touch(0).phase, FingerState::Moved);
   EXPECT_EQ(in.touch(0).deltaPosition, vec2(20, 5));
   frame(true, {30, 15});
-  EXPECT_EQ(in.touch(0).phase, TouchPhase::Stationary);
+  EXPECT_EQ(in.touch(0).phase, FingerState::Held);
   frame(false, {30, 15});
-  EXPECT_EQ(in.touch(0).phase, TouchPhase::Ended);
+  EXPECT_EQ(in.touch(0).phase, FingerState::Up);
   frame(false, {30, 15});
-  EXPECT_EQ(in.touchCount(), 0);
+  EXPECT_EQ(in.fingerCount(), 0);
 
   in.beginFrame();
-  in.touchEvent(0, TouchPhase::Began, {5, 5});
+  in.touchEvent(0, FingerState::Down, {5, 5});
   in.setMouseButton(0, true);
   in.applyMouseToTouch();
-  EXPECT_EQ(in.touchCount(), 1) << "a real finger is down: the mouse stays a mouse";
+  EXPECT_EQ(in.fingerCount(), 1) << "a real finger is down: the mouse stays a mouse";
 }
 
 TEST(ArenaControls, TouchCameraPansWithTheMouse) {

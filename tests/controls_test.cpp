@@ -17,7 +17,7 @@
 #include "game/state/Global.h"
 
 using rs::Object;
-using rs::TouchPhase;
+using rs::FingerState;
 using rs::vec2;
 using rs::vec3;
 
@@ -32,8 +32,8 @@ void expectNear(vec3 got, vec3 want, float eps = kEps) {
 }
 
 // A root object carrying one behaviour, as a scene line.
-std::string withBehaviour(const std::string& name, const std::string& component,
-                          const std::string& extra = "") {
+std::string withRole(const std::string& name, const std::string& component,
+                     const std::string& extra = "") {
   return R"({"name": ")" + name + R"(", )" + extra + R"("components": [)" + component + "]}";
 }
 
@@ -42,8 +42,8 @@ std::string withBehaviour(const std::string& name, const std::string& component,
 class Gunship3Test : public ::testing::Test {
  protected:
   Gunship3Test() {
-    h.addTemplate("bolt", R"({"object": {"name": "bolt", "components": [{"type": "RigidBody", "useGravity": false}]}})");
-    h.addTemplate("round", R"({"object": {"name": "round", "components": [{"type": "RigidBody", "useGravity": false}]}})");
+    h.addTemplate("bolt", R"({"object": {"name": "bolt", "components": [{"type": "RigidBody", "falls": false}]}})");
+    h.addTemplate("round", R"({"object": {"name": "round", "components": [{"type": "RigidBody", "falls": false}]}})");
     h.scene(R"({"objects": [
       {"name": "ship", "rotation": [0, 90, 0],
        "components": [{"type": "gunship3", "fire1": "bolt", "fire2": "round",
@@ -171,7 +171,7 @@ TEST_F(Gunship3Test, ShotsLeaveTheirMuzzlesAndFlyAlongTheShipsForward) {
 
 TEST_F(Gunship3Test, WhileTimeStandsStillItThrustsButFiresOnce) {
   h.step(1);
-  rs::setTimeScale(0);
+  rs::setGameSpeed(0);
   hold("up");
   hold("fire1");
   hold("fire2");
@@ -186,7 +186,7 @@ TEST_F(Gunship3Test, WhileTimeStandsStillItThrustsButFiresOnce) {
 
 TEST(Gunship, TurnsAtMost200DegreesASecondWhileMovingHalfAUnitAFrame) {
   rs::test::Headless h;
-  h.scene(R"({"objects": [)" + withBehaviour("ship", R"({"type": "gunship"})", R"("rotation": [0, 90, 0], )") + "]}");
+  h.scene(R"({"objects": [)" + withRole("ship", R"({"type": "gunship"})", R"("rotation": [0, 90, 0], )") + "]}");
   Object* ship = h.find("ship");
   h.input().setVirtualButton("UP", true);  // heading 0, a quarter turn away
   const rs::quat goal = rs::euler(0, 0, 0);
@@ -206,7 +206,7 @@ TEST(Gunship, HeldButtonsApplyInTurnAndTimeStillStopsOnlyTheTurn) {
   struct Case {
     const char* name;
     std::vector<const char*> buttons;
-    float timeScale;
+    float gameSpeed;
     float goal;    // heading of the last button, degrees
     float turned;  // degrees turned in one frame from heading 0
     float travel;  // distance moved in that frame
@@ -222,10 +222,10 @@ TEST(Gunship, HeldButtonsApplyInTurnAndTimeStillStopsOnlyTheTurn) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     rs::test::Headless h;
-    h.scene(R"({"objects": [)" + withBehaviour("ship", R"({"type": "gunship"})") + "]}");
+    h.scene(R"({"objects": [)" + withRole("ship", R"({"type": "gunship"})") + "]}");
     h.step(1);
     Object* ship = h.find("ship");
-    rs::setTimeScale(c.timeScale);
+    rs::setGameSpeed(c.gameSpeed);
     for (const char* b : c.buttons) h.input().setVirtualButton(b, true);
     h.step(1);
     EXPECT_NEAR(rs::angleBetween(ship->rotation(), rs::kIdentity), c.turned, 0.1f);
@@ -241,7 +241,7 @@ TEST(Gunship2, DrivesAndTurnsOncePerPhysicsStepWhateverTheFrameRate) {
   for (float fps : {30.0f, 60.0f, 144.0f}) {
     SCOPED_TRACE(fps);
     rs::test::Headless h;
-    h.scene(R"({"objects": [)" + withBehaviour("ship", R"({"type": "gunship2"})") + "]}");
+    h.scene(R"({"objects": [)" + withRole("ship", R"({"type": "gunship2"})") + "]}");
     h.input().setVirtualAxis("Vertical", 0.5f);
     h.input().setVirtualAxis("Horizontal", 0.25f);
     h.step(static_cast<int>(fps), 1.0f / fps);  // one second: 50 physics steps
@@ -270,7 +270,7 @@ TEST(Heli, CompanionFollowsTheAxesOnlyWhileBothAreDeflected) {
     SCOPED_TRACE(c.name);
     rs::test::Headless h;
     h.scene(R"({"objects": [)" +
-            withBehaviour("heli", R"({"type": "heli", "Rotation_object": "companion"})", R"("rotation": [0, 30, 0], )") +
+            withRole("heli", R"({"type": "heli", "Rotation_object": "companion"})", R"("rotation": [0, 30, 0], )") +
             R"(, {"name": "companion", "position": [5, 0, 5]}]})");
     h.input().setVirtualAxis("Horizontal1", c.h);
     h.input().setVirtualAxis("Vertical1", c.v);
@@ -285,9 +285,9 @@ TEST(Heli, CompanionFollowsTheAxesOnlyWhileBothAreDeflected) {
 
 TEST(Heli, StandsStillWhileTimeDoes) {
   rs::test::Headless h;
-  h.scene(R"({"objects": [)" + withBehaviour("heli", R"({"type": "heli"})") + "]}");
+  h.scene(R"({"objects": [)" + withRole("heli", R"({"type": "heli"})") + "]}");
   h.step(1);
-  rs::setTimeScale(0);
+  rs::setGameSpeed(0);
   h.input().setVirtualAxis("Horizontal1", 1);
   h.step(30);
   expectNear(h.find("heli")->position(), vec3(0.0f));
@@ -323,7 +323,7 @@ TEST(CameraSss, FollowsXWithALagAndKeepsItInBounds) {
     std::snprintf(pos, sizeof pos, R"("position": [%g, 7, -3], )", c.startX);
     char target[96];
     std::snprintf(target, sizeof target, R"({"name": "target", "position": [%g, 50, 80]})", c.targetX);
-    h.scene(R"({"objects": [)" + withBehaviour("camera", cam, pos) + ", " + target + "]}");
+    h.scene(R"({"objects": [)" + withRole("camera", cam, pos) + ", " + target + "]}");
     h.step(c.frames, c.dt);
     const vec3 p = h.find("camera")->position();
     EXPECT_NEAR(p.x, c.expectedX, 1e-3f);
@@ -335,12 +335,12 @@ TEST(CameraSss, FollowsXWithALagAndKeepsItInBounds) {
 class CameraTouchTest : public ::testing::Test {
  protected:
   CameraTouchTest() {
-    h.scene(R"({"objects": [)" + withBehaviour("camera", R"({"type": "camera_touch"})") + "]}");
+    h.scene(R"({"objects": [)" + withRole("camera", R"({"type": "camera_touch"})") + "]}");
     cam = h.find("camera");
     ct = cam->get<camera_touch>();
   }
   // One frame with finger `id` at `p` in `phase`.
-  void touch(int id, TouchPhase phase, vec2 p) {
+  void touch(int id, FingerState phase, vec2 p) {
     h.input().touchEvent(id, phase, p);
     h.step(1);
   }
@@ -348,7 +348,7 @@ class CameraTouchTest : public ::testing::Test {
   vec2 dragRight(vec2 from, float dx, int frames) {
     for (int i = 0; i < frames; ++i) {
       from.x += dx;
-      touch(0, TouchPhase::Moved, from);
+      touch(0, FingerState::Moved, from);
     }
     return from;
   }
@@ -369,7 +369,7 @@ class CameraTouchTest : public ::testing::Test {
 };
 
 TEST_F(CameraTouchTest, ADragPansAndTheFlagFollowsTheFirstFinger) {
-  touch(0, TouchPhase::Began, vec2(100, 100));
+  touch(0, FingerState::Down, vec2(100, 100));
   EXPECT_TRUE(Global::touch_unit_DOmove) << "a beginning touch leaves the flag alone";
   vec2 p = dragRight(vec2(100, 100), 10, 1);
   EXPECT_FALSE(Global::touch_unit_DOmove);
@@ -383,19 +383,19 @@ TEST_F(CameraTouchTest, ADragPansAndTheFlagFollowsTheFirstFinger) {
   // Upwards: local -x.
   for (int i = 0; i < 5; ++i) {
     p.y += 10;
-    touch(0, TouchPhase::Moved, p);
+    touch(0, FingerState::Moved, p);
   }
   EXPECT_LT(cam->position().x, 0.0f);
-  touch(0, TouchPhase::Ended, p);
+  touch(0, FingerState::Up, p);
   EXPECT_TRUE(Global::touch_unit_DOmove);
 }
 
 TEST_F(CameraTouchTest, AfterTheFingerLiftsItGlidesOnEverSlowerAndNeverBack) {
-  touch(0, TouchPhase::Began, vec2(100, 100));
+  touch(0, FingerState::Down, vec2(100, 100));
   const vec2 p = dragRight(vec2(100, 100), 10, 30);
   const float speed = ct->curSpeed;
   // The lifting frame still counts as one touch: a flick lifts while moving.
-  touch(0, TouchPhase::Ended, p + vec2(10, 0));
+  touch(0, FingerState::Up, p + vec2(10, 0));
   EXPECT_EQ(ct->deltaPosY, -30.0f);
   const std::vector<float> steps = zSteps(240);
   EXPECT_LT(ct->curSpeed, speed * 0.01f);
@@ -406,16 +406,16 @@ TEST_F(CameraTouchTest, AfterTheFingerLiftsItGlidesOnEverSlowerAndNeverBack) {
 }
 
 TEST_F(CameraTouchTest, AFingerLiftedAtRestStopsTheCamera) {
-  touch(0, TouchPhase::Began, vec2(100, 100));
+  touch(0, FingerState::Down, vec2(100, 100));
   const vec2 p = dragRight(vec2(100, 100), 10, 30);
-  touch(0, TouchPhase::Ended, p);  // no movement in the lifting frame: the drag becomes zero
+  touch(0, FingerState::Up, p);  // no movement in the lifting frame: the drag becomes zero
   for (float s : zSteps(10)) EXPECT_EQ(s, 0.0f);
 }
 
-TEST_F(CameraTouchTest, AStationaryFingerStopsTheCameraWhileTheSpeedStillRises) {
-  touch(0, TouchPhase::Began, vec2(100, 100));
+TEST_F(CameraTouchTest, AStillFingerStopsTheCameraWhileTheSpeedStillRises) {
+  touch(0, FingerState::Down, vec2(100, 100));
   const vec2 p = dragRight(vec2(100, 100), 10, 10);
-  touch(0, TouchPhase::Stationary, p);
+  touch(0, FingerState::Held, p);
   EXPECT_TRUE(Global::touch_unit_DOmove);
   const float speed = ct->curSpeed;
   const std::vector<float> steps = zSteps(30);  // no news: the touch stays stationary
@@ -425,9 +425,9 @@ TEST_F(CameraTouchTest, AStationaryFingerStopsTheCameraWhileTheSpeedStillRises) 
 }
 
 TEST_F(CameraTouchTest, WithTwoFingersTheDragIsKeptAndTheSpeedEasesDown) {
-  touch(0, TouchPhase::Began, vec2(100, 100));
+  touch(0, FingerState::Down, vec2(100, 100));
   vec2 p = dragRight(vec2(100, 100), 10, 30);
-  touch(1, TouchPhase::Began, vec2(600, 300));
+  touch(1, FingerState::Down, vec2(600, 300));
   const float speed = ct->curSpeed;
   // Both fingers move; finger 1 far upwards: the drag must not follow.
   vec2 q(600, 300);
@@ -435,8 +435,8 @@ TEST_F(CameraTouchTest, WithTwoFingersTheDragIsKeptAndTheSpeedEasesDown) {
   for (int i = 0; i < 20; ++i) {
     p.x -= 20;  // the first finger goes left now
     q.y += 50;
-    h.input().touchEvent(0, TouchPhase::Moved, p);
-    h.input().touchEvent(1, TouchPhase::Moved, q);
+    h.input().touchEvent(0, FingerState::Moved, p);
+    h.input().touchEvent(1, FingerState::Moved, q);
     const float z = cam->position().z;
     h.step(1);
     const float step = cam->position().z - z;
@@ -448,8 +448,8 @@ TEST_F(CameraTouchTest, WithTwoFingersTheDragIsKeptAndTheSpeedEasesDown) {
   EXPECT_EQ(ct->deltaPosY, -30.0f);
   EXPECT_EQ(ct->deltaPosX, 0.0f);
   EXPECT_LT(ct->curSpeed, speed);
-  h.input().touchEvent(1, TouchPhase::Stationary, q);
-  touch(0, TouchPhase::Stationary, p);
+  h.input().touchEvent(1, FingerState::Held, q);
+  touch(0, FingerState::Held, p);
   EXPECT_TRUE(Global::touch_unit_DOmove);
 }
 
@@ -457,7 +457,7 @@ TEST(Camera1, PansTwoUnitsPerPhysicsStepWhateverTheFrameRate) {
   for (float fps : {20.0f, 60.0f, 240.0f}) {
     SCOPED_TRACE(fps);
     rs::test::Headless h;
-    h.scene(R"({"objects": [)" + withBehaviour("camera", R"({"type": "camera1"})", R"("rotation": [0, -90, 0], )") + "]}");
+    h.scene(R"({"objects": [)" + withRole("camera", R"({"type": "camera1"})", R"("rotation": [0, -90, 0], )") + "]}");
     h.input().setVirtualAxis("Vertical", 1);
     h.input().setVirtualAxis("Horizontal", -0.5f);
     h.step(static_cast<int>(fps), 1.0f / fps);  // one second: 50 physics steps
@@ -468,11 +468,11 @@ TEST(Camera1, PansTwoUnitsPerPhysicsStepWhateverTheFrameRate) {
 
 // ---------------------------------------------------------------- UI
 
-class UIBehaviourTest : public ::testing::Test {
+class UIRoleTest : public ::testing::Test {
  protected:
-  UIBehaviourTest() {
+  UIRoleTest() {
     h.scene(R"({"objects": [
-      {"name": "camera", "components": [{"type": "Camera", "main": true, "orthographic": true, "orthographicSize": 5}]},
+      {"name": "camera", "components": [{"type": "Camera", "main": true, "orthographic": true, "halfHeight": 5}]},
       {"name": "Canvas", "components": [{"type": "Canvas"}, {"type": "UI", "FPS_text": "Canvas/FPS"}],
        "children": [{"name": "FPS", "components": [{"type": "UIText"}]}]}]})");
     cam = h.find("camera")->get<rs::Camera>();
@@ -496,14 +496,14 @@ class UIBehaviourTest : public ::testing::Test {
   UI* ui = nullptr;
 };
 
-TEST_F(UIBehaviourTest, StartZoomsTheMainCameraOut) {
+TEST_F(UIRoleTest, StartZoomsTheMainCameraOut) {
   h.step(1);
   if (!rs::Camera::mainCamera()) GTEST_SKIP() << "no main-camera lookup in this build yet";
-  EXPECT_EQ(cam->orthographicSize, 45.0f);
+  EXPECT_EQ(cam->halfHeight, 45.0f);
   EXPECT_TRUE(ui->m_MainCamera);
 }
 
-TEST_F(UIBehaviourTest, ZoomButtonsSwitchBetweenTwoPresets) {
+TEST_F(UIRoleTest, ZoomButtonsSwitchBetweenTwoPresets) {
   h.step(1);
   ensureCamera();
   struct Case {
@@ -516,22 +516,22 @@ TEST_F(UIBehaviourTest, ZoomButtonsSwitchBetweenTwoPresets) {
   };
   for (const Case& c : cases) {
     press(c.buttons);
-    EXPECT_EQ(cam->orthographicSize, c.size);
+    EXPECT_EQ(cam->halfHeight, c.size);
   }
   // Held, not pressed: nothing changes after the frame it went down.
   h.input().setVirtualButton("zoomplus", true);
   h.step(1);
-  cam->orthographicSize = 33;
+  cam->halfHeight = 33;
   h.step(5);
-  EXPECT_EQ(cam->orthographicSize, 33.0f);
+  EXPECT_EQ(cam->halfHeight, 33.0f);
 }
 
-TEST_F(UIBehaviourTest, FrameRateStartsTenTimesTooHighAndSettles) {
+TEST_F(UIRoleTest, FrameRateStartsTenTimesTooHighAndSettles) {
   h.step(1);  // the smoothed time is a tenth of 1/60
   EXPECT_EQ(fps(), "600");
   h.step(200);
   EXPECT_NEAR(std::stof(fps()), 60.0f, 1.0f) << "from below 1/60 the ceiling reads 61";
-  rs::setTimeScale(0);
+  rs::setGameSpeed(0);
   h.step(200);
   EXPECT_NEAR(std::stof(fps()), 60.0f, 1.0f) << "with time stopped frames are still drawn";
 }

@@ -14,7 +14,7 @@ namespace {
 std::vector<std::string> g_log;
 
 // Logs its hooks as "name:hook".
-class Probe : public Behaviour {
+class Probe : public Role {
   RS_CLASS(Probe)
  public:
   int ticks = 0;
@@ -55,7 +55,7 @@ const Method kProbeMethods[] = {RS_METHOD(Probe, Tick), RS_METHOD(Probe, Again)}
 
 }  // namespace
 
-RS_REGISTER(Probe, Behaviour, kProbeFields, kProbeMethods)
+RS_REGISTER(Probe, Role, kProbeFields, kProbeMethods)
 
 class Core : public ::testing::Test {
  protected:
@@ -139,10 +139,10 @@ TEST_F(Core, DelayedDestroyRunsOnGameTime) {
   Object* b = h.world().create("b");
   ObjRef rb(b);
   destroy(b, 0.1f);
-  setTimeScale(0);
+  setGameSpeed(0);
   h.step(100);
   EXPECT_TRUE(rb);
-  setTimeScale(1);
+  setGameSpeed(1);
   h.step(7);
   EXPECT_FALSE(rb);
 }
@@ -151,7 +151,7 @@ TEST_F(Core, AttachKeepsWorldPlacement) {
   Object* parent = h.world().create("parent");
   parent->setPosition({10, 0, 5});
   parent->setRotation(euler(0, 90, 0));
-  parent->setLocalScale(vec3(2));
+  parent->setScaleInParent(vec3(2));
   Object* o = h.world().create("o");
   o->setPosition({1, 2, 3});
   o->setRotation(euler(0, 30, 0));
@@ -202,7 +202,7 @@ TEST_F(Core, FrameOrderAndFixedSteps) {
   EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "p:fixed"), 99);
   // A stopped clock stops fixed steps but not frame steps.
   g_log.clear();
-  setTimeScale(0);
+  setGameSpeed(0);
   h.step(10);
   EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "p:fixed"), 0);
   EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "p:frame"), 10);
@@ -212,7 +212,7 @@ TEST_F(Core, FrameOrderAndFixedSteps) {
 TEST_F(Core, FrameTimeIsCappedAndScaled) {
   h.step(1, 2.0f);
   EXPECT_FLOAT_EQ(realFrameTime(), kMaxFrameTime);
-  setTimeScale(0.5f);
+  setGameSpeed(0.5f);
   h.step(1, 0.1f);
   EXPECT_FLOAT_EQ(frameTime(), 0.05f);
 }
@@ -314,9 +314,9 @@ TEST_F(Core, SchedulesRunByDueTimeThenInTheOrderMade) {
 
 // A behaviour made where a destroyed one was asks for its own schedule at
 // the same moment: it must not be taken for a request of the gone one.
-TEST_F(Core, AScheduleOfAGoneBehaviourIsNotSharedWithANewOne) {
+TEST_F(Core, AScheduleOfAGoneRoleIsNotSharedWithANewOne) {
   h.step(1);
-  setTimeScale(0);
+  setGameSpeed(0);
   int ran = 0;
   for (int i = 0; i < 20 && ran == 0; ++i) {
     Object* o = make("p");
@@ -325,9 +325,9 @@ TEST_F(Core, AScheduleOfAGoneBehaviourIsNotSharedWithANewOne) {
     h.step(1);
     Object* q = make("q");
     probe(q)->schedule("Tick", 1.0f);
-    setTimeScale(1);
+    setGameSpeed(1);
     h.step(61);
-    setTimeScale(0);
+    setGameSpeed(0);
     ran = probe(q)->ticks;
     destroy(q);
     h.step(1);
@@ -335,7 +335,7 @@ TEST_F(Core, AScheduleOfAGoneBehaviourIsNotSharedWithANewOne) {
   EXPECT_EQ(ran, 1);
 }
 
-TEST_F(Core, SchedulesEndWithTheirBehaviour) {
+TEST_F(Core, SchedulesEndWithTheirRole) {
   Object* o = make("p");
   h.step(1);
   probe(o)->scheduleRepeating("Tick", 0, 0.1f);
@@ -354,14 +354,14 @@ TEST_F(Core, SchedulesEndWithTheirBehaviour) {
 TEST_F(Core, RepeatedRequestsWhileTimeStandsStillShareOneEntry) {
   Object* o = make("p");
   h.step(1);
-  setTimeScale(0);
+  setGameSpeed(0);
   for (int i = 0; i < 500; ++i) {
     probe(o)->schedule("Tick", 1.0f);
     destroy(o, 2.0f);
     h.step(1);
   }
   EXPECT_EQ(h.world().timers().pendingSchedules(), 1u) << "no list growing every frame";
-  setTimeScale(1);
+  setGameSpeed(1);
   h.step(61);
   EXPECT_EQ(probe(o)->ticks, 500) << "every request still runs";
   ObjRef r(o);

@@ -2,7 +2,7 @@
 // leaving and dead states, hits and flashes, scores, per-frame motion,
 // volleys, the gun helicopter's late awards, and the camera shake.
 //
-// Contacts are delivered by calling triggerEnter with the collider of a
+// Contacts are delivered by calling overlapStart with the collider of a
 // tagged object placed far away, so the physics never adds contacts of its own.
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@ class EnemyScene {
   explicit EnemyScene(const std::string& tmpl, vec3 at = vec3(0, 0, 40)) : name_(tmpl) {
     h.scene(R"({"objects": [
       {"name": "player", "tag": "Player", "position": [10, 5, 0]},
-      {"name": "cam", "position": [0, 30, -20], "components": [{"type": "CameraShake"}]},
+      {"name": "cam", "position": [0, 30, -20], "components": [{"type": "ScreenShake"}]},
       {"template": ")" + tmpl + R"(", "name": "enemy", "position": [)" + vec(at) + R"(]},
       {"template": ")" + tmpl + R"(", "name": "twin", "position": [300, 0, 300]}
     ]})");
@@ -31,15 +31,15 @@ class EnemyScene {
   }
 
   Object* obj() { return enemy.get(); }
-  rs::Behaviour* behaviour(Object* o = nullptr) {
+  rs::Role* behaviour(Object* o = nullptr) {
     if (!o) o = obj();
     for (const char* cls : {"turret_01", "bagi_cannon", "turretx8", "enemy_heli01"})
-      if (auto* b = o ? o->getByClass(cls) : nullptr) return static_cast<rs::Behaviour*>(b);
+      if (auto* b = o ? o->getByClass(cls) : nullptr) return static_cast<rs::Role*>(b);
     return nullptr;
   }
   template <class T>
   T& field(const char* name, Object* o = nullptr) {
-    rs::Behaviour* b = behaviour(o);
+    rs::Role* b = behaviour(o);
     return *static_cast<T*>(b->classInfo().findField(name)->ptr(b));
   }
   int& HP() { return field<int>("HP"); }
@@ -57,7 +57,7 @@ class EnemyScene {
     o->setTag(tag);
     o->setPosition(vec3(0, 1000, 0));
     h.world().add<rs::Collider>(*o)->trigger = true;
-    behaviour()->triggerEnter(*o->get<rs::Collider>());
+    behaviour()->overlapStart(*o->get<rs::Collider>());
     return o->ref();
   }
   void activate() { touch("visible"); }
@@ -173,10 +173,10 @@ TEST_P(EnemyTest, ADeadEnemySinksByItsStepEveryFrameEvenWhileTimeStandsStill) {
   s.h.step(1);
   const float y = s.obj()->position().y;
   const size_t bullets = s.spawned(c.bullet).size();
-  rs::setTimeScale(0);
+  rs::setGameSpeed(0);
   s.h.step(10);
   EXPECT_NEAR(s.obj()->position().y, y - 10 * c.sink, 1e-3f);
-  rs::setTimeScale(1);
+  rs::setGameSpeed(1);
   s.h.step(30);
   EXPECT_EQ(s.spawned(c.bullet).size(), bullets) << "the dead do not fire";
 }
@@ -231,7 +231,7 @@ TEST_P(EnemyTest, AnActiveEnemyFiresAtOnceThenEveryPointNineSeconds) {
   s.h.step(2);
   EXPECT_EQ(s.spawned(c.bullet).size(), static_cast<size_t>(2 * c.perVolley));
   for (Object* b : s.spawned(c.bullet)) EXPECT_EQ(b->parent(), nullptr);
-  rs::setTimeScale(0);
+  rs::setGameSpeed(0);
   s.h.step(120);
   EXPECT_EQ(s.spawned(c.bullet).size(), static_cast<size_t>(2 * c.perVolley)) << "no volley while time stands still";
 }
@@ -264,7 +264,7 @@ TEST(BagiCannon, DrivesMinusHalfTheScrollStepPerFrameOnlyWhileActive) {
   EXPECT_NEAR(s.obj()->position().z, z0 + 10 * 0.1f, 1e-4f);
   // A pause: scroll step 0 and time stopped: no drive, no turn, no fire.
   Global::world_scroll = 0;
-  rs::setTimeScale(0);
+  rs::setGameSpeed(0);
   const vec3 at = s.obj()->position();
   const rs::quat aim = s.part("cannon")->rotation();
   const size_t bullets = s.spawned("bullet2").size();
@@ -298,9 +298,9 @@ TEST(Turretx8, HeadTurnsMinusTheScrollStepInDegreesPerFrame) {
     s.activate();
     s.h.step(1);
     Global::world_scroll = c.scroll;
-    const rs::quat before = s.part("head")->localRotation();
+    const rs::quat before = s.part("head")->rotInParent();
     s.h.step(c.frames, c.dt);
-    EXPECT_NEAR(rs::angleBetween(before, s.part("head")->localRotation()), c.degrees, 1e-2f);
+    EXPECT_NEAR(rs::angleBetween(before, s.part("head")->rotInParent()), c.degrees, 1e-2f);
   }
 }
 
@@ -345,19 +345,19 @@ TEST(EnemyHeli01, ShotsBeforeTheShutdownEachAwardAgainThenContactsEnd) {
   EXPECT_EQ(Global::highscore, 900);
   EXPECT_EQ(s.HP(), -2);
   EXPECT_EQ(s.obj()->get<rs::SoundSource>()->played, 3);
-  const vec3 cam = s.cam()->localPosition();
+  const vec3 cam = s.cam()->posInParent();
   s.h.step(1);
   EXPECT_FALSE(s.active());
   EXPECT_FALSE(s.obj()->get<rs::Collider>()->enabled);
   for (rs::Animation* a : s.obj()->getAll<rs::Animation>()) EXPECT_FALSE(a->enabled) << a->classInfo().name;
   EXPECT_EQ(s.obj()->getAll<rs::Animation>().size(), 2u);
   EXPECT_TRUE(s.obj()->child(0)->isOn());
-  EXPECT_EQ(s.cam()->localPosition(), cam) << "no camera shake";
+  EXPECT_EQ(s.cam()->posInParent(), cam) << "no camera shake";
 }
 
 // --- the camera shake ---
 
-TEST(CameraShake, KillsShakeWithTheirStrengthAndTheCameraReturnsExactlyToRest) {
+TEST(ScreenShake, KillsShakeWithTheirStrengthAndTheCameraReturnsExactlyToRest) {
   struct Case {
     const char* tmpl;
     int hp;
@@ -367,13 +367,13 @@ TEST(CameraShake, KillsShakeWithTheirStrengthAndTheCameraReturnsExactlyToRest) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tmpl);
     EnemyScene s(c.tmpl);
-    const vec3 rest = s.cam()->localPosition();
+    const vec3 rest = s.cam()->posInParent();
     s.activate();
     s.hits(c.hp);
     float biggest = 0;
     for (int f = 1; f <= 59; ++f) {
       s.h.step(1);
-      const float off = glm::length(s.cam()->localPosition() - rest);
+      const float off = glm::length(s.cam()->posInParent() - rest);
       EXPECT_LE(off, c.strength * (1.0f - f / 60.0f) + 1e-4f) << "frame " << f;
       biggest = std::max(biggest, off);
     }
@@ -381,24 +381,24 @@ TEST(CameraShake, KillsShakeWithTheirStrengthAndTheCameraReturnsExactlyToRest) {
       EXPECT_GT(biggest, 0.0f);
     }
     s.h.step(2);
-    EXPECT_EQ(s.cam()->localPosition(), rest);
+    EXPECT_EQ(s.cam()->posInParent(), rest);
     s.h.step(30);
-    EXPECT_EQ(s.cam()->localPosition(), rest) << "idle until the next start";
+    EXPECT_EQ(s.cam()->posInParent(), rest) << "idle until the next start";
   }
 }
 
-TEST(CameraShake, AStartDuringAShakeKeepsTheRestPosition) {
+TEST(ScreenShake, AStartDuringAShakeKeepsTheRestPosition) {
   EnemyScene s("turret");
-  const vec3 rest = s.cam()->localPosition();
-  rs::CameraShake::Start(1, 3);
+  const vec3 rest = s.cam()->posInParent();
+  rs::ScreenShake::start(1, 3);
   s.h.step(10);
-  ASSERT_NE(s.cam()->localPosition(), rest);
-  rs::CameraShake::Start(0.5f, 1);
+  ASSERT_NE(s.cam()->posInParent(), rest);
+  rs::ScreenShake::start(0.5f, 1);
   s.h.step(31);
-  EXPECT_EQ(s.cam()->localPosition(), rest);
-  rs::CameraShake::Start(0, 5);  // no duration: nothing moves
+  EXPECT_EQ(s.cam()->posInParent(), rest);
+  rs::ScreenShake::start(0, 5);  // no duration: nothing moves
   s.h.step(1);
-  EXPECT_EQ(s.cam()->localPosition(), rest);
+  EXPECT_EQ(s.cam()->posInParent(), rest);
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ namespace {
 // The real helicopter and HUD templates, as the game scene puts them.
 const char* kScene = R"({"objects": [
   {"name": "cam", "position": [0, 40, -45], "rotation": [48, 0, 0],
-   "components": [{"type": "Camera", "main": true}, {"type": "CameraShake"}]},
+   "components": [{"type": "Camera", "main": true}, {"type": "ScreenShake"}]},
   {"template": "hud", "name": "HUD"},
   {"template": "player_heli", "name": "heli", "position": [0, 5, -8],
    "set": {"player_heli": {"UI_gameover": "HUD/gameover_panel", "UI_pause": "HUD/pause_button"},
@@ -54,7 +54,7 @@ struct Game {
   }
   rs::Color ringColor() { return at(h, "HUD/health_ring")->get<rs::UIImage>()->color; }
   std::string healthText() { return at(h, "HUD/health_value")->get<rs::UIText>()->text; }
-  bool shaking() { return h.find("cam")->get<rs::CameraShake>()->running; }
+  bool shaking() { return h.find("cam")->get<rs::ScreenShake>()->running; }
   bool newBest() { return at(h, "HUD/gameover_panel/new_best")->isOn(); }
   // Health set as a bullet would, then one frame.
   void health(float hp) {
@@ -133,18 +133,18 @@ TEST(ScoreLabel, AKilledTurretShowsItsPointsOverItsPlaceThenTheLabelGoes) {
   h.scene(R"({"objects": [
     {"name": "player", "tag": "Player", "position": [0, 5, -8]},
     {"name": "cam", "position": [0, 40, -45], "rotation": [48, 0, 0],
-     "components": [{"type": "Camera", "main": true}, {"type": "CameraShake"}]},
+     "components": [{"type": "Camera", "main": true}, {"type": "ScreenShake"}]},
     {"template": "turret", "name": "enemy", "position": [0, 0, 30]}]})");
   h.step(1);
   Object* turret = h.find("enemy");
-  rs::Behaviour* b = static_cast<rs::Behaviour*>(turret->getByClass("turret_01"));
+  rs::Role* b = static_cast<rs::Role*>(turret->getByClass("turret_01"));
   Object* shot = h.world().create("shot");
   shot->setTag("shoot");
   shot->setPosition(vec3(0, 1000, 0));
   h.world().add<rs::Collider>(*shot)->trigger = true;
   *static_cast<bool*>(b->classInfo().findField("active")->ptr(b)) = true;
   *static_cast<int*>(b->classInfo().findField("HP")->ptr(b)) = 1;
-  b->triggerEnter(*shot->get<rs::Collider>());
+  b->overlapStart(*shot->get<rs::Collider>());
   h.step(1);
   Object* label = at(h, "enemy/death_fx/score");
   ASSERT_TRUE(label);
@@ -162,7 +162,7 @@ TEST(ShotLaunch, AVolleyFlashesAtEveryMuzzleButSoundsOnce) {
   rs::test::Headless h{rs::test::gameAssets()};
   h.scene(R"({"objects": [{"template": "turretx8", "name": "enemy", "position": [0, 0, 30]}]})");
   h.step(1);
-  rs::Behaviour* b = static_cast<rs::Behaviour*>(h.find("enemy")->getByClass("turretx8"));
+  rs::Role* b = static_cast<rs::Role*>(h.find("enemy")->getByClass("turretx8"));
   *static_cast<bool*>(b->classInfo().findField("active")->ptr(b)) = true;
   h.step(2);
   int bullets = 0, sounding = 0, flashes = 0;
@@ -179,29 +179,29 @@ TEST(ShotLaunch, AVolleyFlashesAtEveryMuzzleButSoundsOnce) {
   for (Object* o : h.world().objects()) EXPECT_NE(o->templateName(), "fx_muzzle") << "flashes are short";
 }
 
-TEST(CameraShake, SwitchedOffShakesRunTheirCourseButLeaveTheCameraAtRest) {
+TEST(ScreenShake, SwitchedOffShakesRunTheirCourseButLeaveTheCameraAtRest) {
   Game g;
   Object* cam = g.h.find("cam");
-  const vec3 rest = cam->localPosition();
-  rs::CameraShake::setShakesOn(false);
-  rs::CameraShake::Start(1, 2);
+  const vec3 rest = cam->posInParent();
+  rs::ScreenShake::setShakesOn(false);
+  rs::ScreenShake::start(1, 2);
   g.h.step(10);
   EXPECT_TRUE(g.shaking());
-  EXPECT_EQ(cam->localPosition(), rest);
-  rs::CameraShake::setShakesOn(true);
+  EXPECT_EQ(cam->posInParent(), rest);
+  rs::ScreenShake::setShakesOn(true);
   g.h.step(1);
-  EXPECT_NE(cam->localPosition(), rest);
+  EXPECT_NE(cam->posInParent(), rest);
 }
 
-TEST(CameraShake, AKickNeverCutsAStrongerShakeShort) {
+TEST(ScreenShake, AKickNeverCutsAStrongerShakeShort) {
   Game g;
-  auto* shake = g.h.find("cam")->get<rs::CameraShake>();
-  rs::CameraShake::Start(1, 2);
+  auto* shake = g.h.find("cam")->get<rs::ScreenShake>();
+  rs::ScreenShake::start(1, 2);
   g.h.step(6);
-  rs::CameraShake::Kick(0.3f, 0.5f);
+  rs::ScreenShake::kick(0.3f, 0.5f);
   EXPECT_EQ(shake->strength, 2.0f) << "most of the turret's shake is still to come";
   g.h.step(54);
-  rs::CameraShake::Kick(0.3f, 0.5f);
+  rs::ScreenShake::kick(0.3f, 0.5f);
   EXPECT_EQ(shake->strength, 0.5f);
   EXPECT_EQ(shake->duration, 0.3f);
 }

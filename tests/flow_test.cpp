@@ -48,20 +48,20 @@ TEST(Flow, TitleToPlayToGameOverToRestartToTitle) {
   runUntilScene(h, "scroller_1", 120);  // the load starts 1.3 s in
   h.step(2);
   EXPECT_EQ(Global::heli_HP, 100.0f);
-  EXPECT_EQ(timeScale(), 1.0f);
+  EXPECT_EQ(gameSpeed(), 1.0f);
 
   // Game over: the panel shows, and a second later time and scroll stop.
   UI_heli3::Addscore(700);
   Global::heli_HP = 0;
   h.step(70);
-  EXPECT_EQ(timeScale(), 0.0f);
+  EXPECT_EQ(gameSpeed(), 0.0f);
   EXPECT_EQ(Global::world_scroll, 0.0f);
   EXPECT_EQ(storeGetInt("highscore", 0), 700);
 
   click(h, "restart_button");
   h.step(2);
   EXPECT_EQ(h.engine().sceneName(), "scroller_1");
-  EXPECT_EQ(timeScale(), 1.0f);
+  EXPECT_EQ(gameSpeed(), 1.0f);
   EXPECT_EQ(Global::heli_HP, 100.0f);
   EXPECT_EQ(Global::highscore, 0);
 
@@ -70,7 +70,7 @@ TEST(Flow, TitleToPlayToGameOverToRestartToTitle) {
   click(h, "title_button");
   h.step(2);
   EXPECT_EQ(h.engine().sceneName(), "title");
-  EXPECT_EQ(timeScale(), 1.0f);
+  EXPECT_EQ(gameSpeed(), 1.0f);
   EXPECT_EQ(Global::world_scroll, 0.0f) << "the scroll stays stopped until a game scene starts";
 
   // Escape on the title asks first; QUIT quits.

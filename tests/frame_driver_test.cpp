@@ -210,7 +210,7 @@ TEST(FrameDriver, ASlowWindowTakesSixtyStepsASecondAndTheCounterReadsTheDraws) {
     ASSERT_TRUE(driver.open(rs::DriverSetup{}, nullptr));
     SlowWindow window(driver);
     for (const float scale : {1.0f, 0.0f}) {  // in play, then paused or over
-      rs::setTimeScale(scale);
+      rs::setGameSpeed(scale);
       const long before = driver.frames();
       const double gameTime = h.clock().time;
       const long draws = window.drawsIn(10.0, c.drawSeconds);

@@ -4,7 +4,7 @@
 
 using rs::Input;
 using rs::InputScript;
-using rs::TouchPhase;
+using rs::FingerState;
 using rs::vec2;
 
 namespace {
@@ -148,11 +148,11 @@ TEST(InputScriptApply, EventsArriveAtTheirFramesInOrder) {
   EXPECT_FALSE(step(2));
   EXPECT_TRUE(in.mouseButtonDown(0));
   EXPECT_EQ(in.pointer(), vec2(320, 40)) << "the real mouse wins over the touch";
-  ASSERT_EQ(in.touchCount(), 1);
-  EXPECT_EQ(in.touch(0).fingerId, 9);
+  ASSERT_EQ(in.fingerCount(), 1);
+  EXPECT_EQ(in.touch(0).finger, 9);
 
   EXPECT_FALSE(step(3));
-  EXPECT_EQ(in.touch(0).phase, TouchPhase::Moved);
+  EXPECT_EQ(in.touch(0).phase, FingerState::Moved);
   EXPECT_EQ(in.touch(0).deltaPosition, vec2(4, 3));
   EXPECT_TRUE(in.virtualButtonDown("zoomplus"));
   EXPECT_FLOAT_EQ(in.virtualAxis("Vertical"), 0.25f);
@@ -161,10 +161,10 @@ TEST(InputScriptApply, EventsArriveAtTheirFramesInOrder) {
   EXPECT_FALSE(step(6));
   EXPECT_EQ(in.pointer(), vec2(7, 8));
   EXPECT_FALSE(in.key("space"));
-  EXPECT_EQ(in.touch(0).phase, TouchPhase::Ended);
+  EXPECT_EQ(in.touch(0).phase, FingerState::Up);
 
   EXPECT_FALSE(step(8));
-  EXPECT_EQ(in.touchCount(), 0);
+  EXPECT_EQ(in.fingerCount(), 0);
   EXPECT_TRUE(step(9));
   EXPECT_FALSE(step(10)) << "each event is applied once";
 }

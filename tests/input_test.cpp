@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 using rs::Input;
-using rs::TouchPhase;
+using rs::FingerState;
 using rs::vec2;
 
 namespace {
@@ -16,80 +16,80 @@ void frame(Input& in, Events events) {
   in.applyTouchToMouse();
 }
 
-TEST(InputTouch, LifecycleFromBeganToRemoved) {
+TEST(InputTouch, LifecycleFromDownToRemoved) {
   Input in;
-  frame(in, [&] { in.touchEvent(7, TouchPhase::Began, {10, 20}); });
-  ASSERT_EQ(in.touchCount(), 1);
-  EXPECT_EQ(in.touch(0).fingerId, 7);
-  EXPECT_EQ(in.touch(0).phase, TouchPhase::Began);
+  frame(in, [&] { in.touchEvent(7, FingerState::Down, {10, 20}); });
+  ASSERT_EQ(in.fingerCount(), 1);
+  EXPECT_EQ(in.touch(0).finger, 7);
+  EXPECT_EQ(in.touch(0).phase, FingerState::Down);
   EXPECT_EQ(in.touch(0).position, vec2(10, 20));
 
   frame(in, [] {});
-  EXPECT_EQ(in.touch(0).phase, TouchPhase::Stationary);
+  EXPECT_EQ(in.touch(0).phase, FingerState::Held);
   EXPECT_EQ(in.touch(0).deltaPosition, vec2(0));
 
   // Two moves in one frame add up.
   frame(in, [&] {
-    in.touchEvent(7, TouchPhase::Moved, {15, 20});
-    in.touchEvent(7, TouchPhase::Moved, {18, 24});
+    in.touchEvent(7, FingerState::Moved, {15, 20});
+    in.touchEvent(7, FingerState::Moved, {18, 24});
   });
-  EXPECT_EQ(in.touch(0).phase, TouchPhase::Moved);
+  EXPECT_EQ(in.touch(0).phase, FingerState::Moved);
   EXPECT_EQ(in.touch(0).position, vec2(18, 24));
   EXPECT_EQ(in.touch(0).deltaPosition, vec2(8, 4));
 
   frame(in, [] {});
-  EXPECT_EQ(in.touch(0).phase, TouchPhase::Stationary);
+  EXPECT_EQ(in.touch(0).phase, FingerState::Held);
   EXPECT_EQ(in.touch(0).deltaPosition, vec2(0));
 
-  frame(in, [&] { in.touchEvent(7, TouchPhase::Ended, {20, 25}); });
-  ASSERT_EQ(in.touchCount(), 1);
-  EXPECT_EQ(in.touch(0).phase, TouchPhase::Ended);
+  frame(in, [&] { in.touchEvent(7, FingerState::Up, {20, 25}); });
+  ASSERT_EQ(in.fingerCount(), 1);
+  EXPECT_EQ(in.touch(0).phase, FingerState::Up);
   EXPECT_EQ(in.touch(0).position, vec2(20, 25));
 
   frame(in, [] {});
-  EXPECT_EQ(in.touchCount(), 0);
+  EXPECT_EQ(in.fingerCount(), 0);
 }
 
 TEST(InputTouch, TouchesKeepTheOrderTheyBeganInAndTheirUIFlags) {
   Input in;
-  frame(in, [&] { in.touchEvent(42, TouchPhase::Began, {1, 1}); });
-  frame(in, [&] { in.touchEvent(3, TouchPhase::Began, {2, 2}); });
+  frame(in, [&] { in.touchEvent(42, FingerState::Down, {1, 1}); });
+  frame(in, [&] { in.touchEvent(3, FingerState::Down, {2, 2}); });
   in.setTouchOverUI(1, true);
-  ASSERT_EQ(in.touchCount(), 2);
-  EXPECT_EQ(in.touch(0).fingerId, 42);
-  EXPECT_EQ(in.touch(1).fingerId, 3);
+  ASSERT_EQ(in.fingerCount(), 2);
+  EXPECT_EQ(in.touch(0).finger, 42);
+  EXPECT_EQ(in.touch(1).finger, 3);
   EXPECT_FALSE(in.touchOverUI(0));
   EXPECT_TRUE(in.touchOverUI(1));
   EXPECT_FALSE(in.touchOverUI(2));
   EXPECT_FALSE(in.touchOverUI(-1));
 
-  frame(in, [&] { in.touchEvent(42, TouchPhase::Cancelled, {1, 1}); });
+  frame(in, [&] { in.touchEvent(42, FingerState::Cancelled, {1, 1}); });
   frame(in, [] {});
-  ASSERT_EQ(in.touchCount(), 1);
-  EXPECT_EQ(in.touch(0).fingerId, 3);
+  ASSERT_EQ(in.fingerCount(), 1);
+  EXPECT_EQ(in.touch(0).finger, 3);
   EXPECT_TRUE(in.touchOverUI(0)) << "the flag moves with its touch";
 
   // News of an unknown finger is ignored.
-  frame(in, [&] { in.touchEvent(99, TouchPhase::Moved, {5, 5}); });
-  EXPECT_EQ(in.touchCount(), 1);
+  frame(in, [&] { in.touchEvent(99, FingerState::Moved, {5, 5}); });
+  EXPECT_EQ(in.fingerCount(), 1);
 }
 
 TEST(InputTouch, FirstTouchDrivesThePrimaryMouseButton) {
   Input in;
-  frame(in, [&] { in.touchEvent(5, TouchPhase::Began, {100, 50}); });
+  frame(in, [&] { in.touchEvent(5, FingerState::Down, {100, 50}); });
   EXPECT_TRUE(in.mouseButton(0));
   EXPECT_TRUE(in.mouseButtonDown(0));
   EXPECT_EQ(in.pointer(), vec2(100, 50));
 
   frame(in, [&] {
-    in.touchEvent(5, TouchPhase::Moved, {110, 60});
-    in.touchEvent(8, TouchPhase::Began, {300, 300});  // a second finger is no click
+    in.touchEvent(5, FingerState::Moved, {110, 60});
+    in.touchEvent(8, FingerState::Down, {300, 300});  // a second finger is no click
   });
   EXPECT_TRUE(in.mouseButton(0));
   EXPECT_FALSE(in.mouseButtonDown(0));
   EXPECT_EQ(in.pointer(), vec2(110, 60));
 
-  frame(in, [&] { in.touchEvent(5, TouchPhase::Ended, {120, 60}); });
+  frame(in, [&] { in.touchEvent(5, FingerState::Up, {120, 60}); });
   EXPECT_FALSE(in.mouseButton(0));
   EXPECT_TRUE(in.mouseButtonUp(0));
   EXPECT_EQ(in.pointer(), vec2(120, 60));
@@ -105,22 +105,22 @@ TEST(InputTouch, FirstTouchDrivesThePrimaryMouseButton) {
 TEST(InputTouch, TapWithinOneFrameIsStillSeenAsPressThenRelease) {
   Input in;
   frame(in, [&] {
-    in.touchEvent(1, TouchPhase::Began, {10, 10});
-    in.touchEvent(1, TouchPhase::Ended, {12, 10});
+    in.touchEvent(1, FingerState::Down, {10, 10});
+    in.touchEvent(1, FingerState::Up, {12, 10});
   });
-  ASSERT_EQ(in.touchCount(), 1);
-  EXPECT_EQ(in.touch(0).phase, TouchPhase::Began);
+  ASSERT_EQ(in.fingerCount(), 1);
+  EXPECT_EQ(in.touch(0).phase, FingerState::Down);
   EXPECT_TRUE(in.mouseButtonDown(0));
 
   frame(in, [] {});
-  ASSERT_EQ(in.touchCount(), 1);
-  EXPECT_EQ(in.touch(0).phase, TouchPhase::Ended);
+  ASSERT_EQ(in.fingerCount(), 1);
+  EXPECT_EQ(in.touch(0).phase, FingerState::Up);
   EXPECT_EQ(in.touch(0).position, vec2(12, 10));
   EXPECT_TRUE(in.mouseButtonUp(0));
   EXPECT_FALSE(in.mouseButton(0));
 
   frame(in, [] {});
-  EXPECT_EQ(in.touchCount(), 0);
+  EXPECT_EQ(in.fingerCount(), 0);
   EXPECT_FALSE(in.mouseButtonUp(0));
 }
 
@@ -129,12 +129,12 @@ TEST(InputTouch, RealMouseButtonWinsOverTouches) {
   frame(in, [&] {
     in.setPointer({1, 2});
     in.setMouseButton(0, true);
-    in.touchEvent(4, TouchPhase::Began, {50, 50});
+    in.touchEvent(4, FingerState::Down, {50, 50});
   });
   EXPECT_TRUE(in.realMouseUsed());
   EXPECT_TRUE(in.mouseButtonDown(0));
   EXPECT_EQ(in.pointer(), vec2(1, 2));
-  frame(in, [&] { in.touchEvent(4, TouchPhase::Ended, {50, 50}); });
+  frame(in, [&] { in.touchEvent(4, FingerState::Up, {50, 50}); });
   EXPECT_TRUE(in.mouseButton(0)) << "the mouse is still held";
   EXPECT_FALSE(in.mouseButtonUp(0));
 }
@@ -144,19 +144,19 @@ TEST(InputTouch, RealMouseButtonWinsOverTouches) {
 TEST(InputTouch, AFloodOfTouchesIsBounded) {
   Input in;
   in.beginFrame();
-  for (int id = 0; id < 300000; ++id) in.touchEvent(id, TouchPhase::Began, vec2(id, 0));
+  for (int id = 0; id < 300000; ++id) in.touchEvent(id, FingerState::Down, vec2(id, 0));
   for (int id = 0; id < 300000; ++id)
-    for (int twice = 0; twice < 2; ++twice) in.touchEvent(id, TouchPhase::Ended, vec2(id, 1));
-  EXPECT_EQ(in.touchCount(), static_cast<int>(Input::kMaxTouches));
-  EXPECT_EQ(in.touch(0).fingerId, 0);
+    for (int twice = 0; twice < 2; ++twice) in.touchEvent(id, FingerState::Up, vec2(id, 1));
+  EXPECT_EQ(in.fingerCount(), static_cast<int>(Input::kMaxTouches));
+  EXPECT_EQ(in.touch(0).finger, 0);
   in.applyTouchToMouse();
   in.beginFrame();
-  EXPECT_EQ(in.touchCount(), static_cast<int>(Input::kMaxTouches)) << "ends held back a frame, once each";
-  for (int i = 0; i < in.touchCount(); ++i) EXPECT_EQ(in.touch(i).phase, TouchPhase::Ended);
+  EXPECT_EQ(in.fingerCount(), static_cast<int>(Input::kMaxTouches)) << "ends held back a frame, once each";
+  for (int i = 0; i < in.fingerCount(); ++i) EXPECT_EQ(in.touch(i).phase, FingerState::Up);
   in.beginFrame();
-  EXPECT_EQ(in.touchCount(), 0);
-  in.touchEvent(7, TouchPhase::Began, vec2(0));
-  EXPECT_EQ(in.touchCount(), 1) << "room for fingers again";
+  EXPECT_EQ(in.fingerCount(), 0);
+  in.touchEvent(7, FingerState::Down, vec2(0));
+  EXPECT_EQ(in.fingerCount(), 1) << "room for fingers again";
 }
 
 TEST(InputAxes, KeysSticksAndScriptsAddUpAndClamp) {
@@ -239,7 +239,7 @@ TEST(InputButtons, ReleaseAllLetsGoOfEverything) {
     in.setVirtualButton("fire", true);
     in.setVirtualAxis("Horizontal", 1.0f);
   });
-  frame(in, [&] { in.touchEvent(11, TouchPhase::Began, {5, 5}); });
+  frame(in, [&] { in.touchEvent(11, FingerState::Down, {5, 5}); });
   in.beginFrame();
   in.releaseAll();
   in.applyTouchToMouse();
@@ -251,7 +251,7 @@ TEST(InputButtons, ReleaseAllLetsGoOfEverything) {
   EXPECT_TRUE(in.mouseButtonUp(0)) << "the touch held button 0";
   EXPECT_FALSE(in.virtualButton("fire"));
   EXPECT_FLOAT_EQ(in.virtualAxis("Horizontal"), 0.0f);
-  EXPECT_EQ(in.touchCount(), 0);
+  EXPECT_EQ(in.fingerCount(), 0);
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kChaseFrames = 92;  // a little over 1.5 s at 60 frames a second
 
 const char* const kBolt = R"({"object": {"name": "bolt", "tag": "turret1_bullet", "layer": "EnemyShot",
-  "components": [{"type": "RigidBody", "mass": 0.05, "useGravity": false, "continuous": true},
+  "components": [{"type": "RigidBody", "mass": 0.05, "falls": false, "continuous": true},
                  {"type": "Collider", "shape": "sphere", "radius": 0.3, "trigger": true},
                  {"type": "enemy_shot_heli2"}]}})";
 
@@ -38,7 +38,7 @@ std::string camera(bool active = true) {
 
 std::string player(vec3 at, const std::string& name = "player", const std::string& tag = "Player") {
   return R"({"name": ")" + name + R"(", "tag": ")" + tag + R"(", "layer": "Player", "position": )" +
-         vecText(at) + R"(, "components": [{"type": "RigidBody", "useGravity": false},
+         vecText(at) + R"(, "components": [{"type": "RigidBody", "falls": false},
            {"type": "Collider", "shape": "box", "size": [3, 3, 3]}]})";
 }
 
@@ -214,7 +214,7 @@ TEST_F(Laser, FrozenTimeKeepsTheHunterMovingWithOneShotAndNoChaseDue) {
   enemy_heli2& heli = hunterOf(h);
   Object& o = heli.object();
   ASSERT_EQ(heli.mode, enemy_heli2::kChase);
-  h.clock().timeScale = 0.0f;
+  h.clock().gameSpeed = 0.0f;
   heli.nextTime = 0;  // a shot is due as time stops
   const long before = fired(h);
   const float speed = heli.curSpeed;

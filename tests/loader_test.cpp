@@ -27,7 +27,7 @@ TEST(Loader, BuildsObjectsComponentsAndReferences) {
     {"name": "Canvas", "components": [{"type": "Canvas"}],
      "children": [{"name": "Score", "components": [{"type": "UIText", "text": "0"}]}]},
     {"name": "cam", "tag": "MainCamera", "layer": "Player", "position": [1, 2, 3], "rotation": [0, 90, 0],
-     "components": [{"type": "Camera", "main": true, "orthographicSize": 45},
+     "components": [{"type": "Camera", "main": true, "halfHeight": 45},
                     {"type": "Spin", "target": "Canvas/Score", "enabled": false}]},
     {"template": "box", "name": "crate1", "position": [5, 0, 0],
      "set": {"MeshPart": {"color": [1, 0, 0]}}}
@@ -37,7 +37,7 @@ TEST(Loader, BuildsObjectsComponentsAndReferences) {
   EXPECT_EQ(cam->tag(), "MainCamera");
   EXPECT_EQ(cam->layer(), 2);
   EXPECT_NEAR(glm::distance(cam->forward(), vec3(1, 0, 0)), 0, 1e-5);
-  EXPECT_FLOAT_EQ(cam->get<Camera>()->orthographicSize, 45);
+  EXPECT_FLOAT_EQ(cam->get<Camera>()->halfHeight, 45);
   Spin* spin = cam->get<Spin>();
   EXPECT_FALSE(spin->enabled);
   EXPECT_EQ(spin->target.get(), h.find("Score"));

@@ -20,7 +20,7 @@ using rs::vec2;
 namespace {
 
 // What the test menu's buttons call: the name of the last one pressed.
-class MenuTarget : public rs::Behaviour {
+class MenuTarget : public rs::Role {
   RS_CLASS(MenuTarget)
  public:
   std::string pressed;
@@ -31,7 +31,7 @@ class MenuTarget : public rs::Behaviour {
   }
 };
 const rs::Method kMenuTargetMethods[] = {RS_METHOD_TEXT(MenuTarget, Press)};
-RS_REGISTER(MenuTarget, rs::Behaviour, rs::kNoFields, kMenuTargetMethods)
+RS_REGISTER(MenuTarget, rs::Role, rs::kNoFields, kMenuTargetMethods)
 
 // Four buttons in a square, a fifth (back) below, one menu; focus starts on
 // the top right one.
@@ -190,7 +190,7 @@ TEST(PauseMenu, PAndEscapeAndStartPauseInsteadOfLeaving) {
     play(h, opener, 3);
     EXPECT_EQ(h.engine().sceneName(), "scroller_1") << "Escape no longer leaves the run";
     ASSERT_TRUE(pausePanel(h)->inPlay());
-    EXPECT_EQ(rs::timeScale(), 0.0f);
+    EXPECT_EQ(rs::gameSpeed(), 0.0f);
     EXPECT_EQ(focused(h), "continue_button");
   }
 }
@@ -202,7 +202,7 @@ TEST(PauseMenu, ContinueRestartOptionsAndTitle) {
 
   play(h, pick(0), 25);  // CONTINUE
   EXPECT_FALSE(pausePanel(h)->inPlay());
-  EXPECT_EQ(rs::timeScale(), 1.0f);
+  EXPECT_EQ(rs::gameSpeed(), 1.0f);
   EXPECT_FLOAT_EQ(Global::world_scroll, -0.2f);
 
   Global::heli_HP = 40;
@@ -210,7 +210,7 @@ TEST(PauseMenu, ContinueRestartOptionsAndTitle) {
   EXPECT_EQ(h.engine().sceneName(), "scroller_1");
   EXPECT_FALSE(pausePanel(h)->inPlay());
   EXPECT_EQ(Global::heli_HP, 100.0f) << "a new run";
-  EXPECT_EQ(rs::timeScale(), 1.0f);
+  EXPECT_EQ(rs::gameSpeed(), 1.0f);
 
   play(h, pick(2), 25);  // OPTIONS, over the pause menu
   EXPECT_TRUE(shown(h, "options"));
@@ -222,7 +222,7 @@ TEST(PauseMenu, ContinueRestartOptionsAndTitle) {
   EXPECT_EQ(focused(h), "options_button") << "where it was";
   play(h, "0 pad added\n0 pad b down\n1 pad b up", 3);
   EXPECT_FALSE(pausePanel(h)->inPlay()) << "B on the pause menu continues";
-  EXPECT_EQ(rs::timeScale(), 1.0f);
+  EXPECT_EQ(rs::gameSpeed(), 1.0f);
 
   play(h, pick(2), 25);
   ASSERT_TRUE(shown(h, "options"));
@@ -232,7 +232,7 @@ TEST(PauseMenu, ContinueRestartOptionsAndTitle) {
 
   play(h, pick(3), 25);  // TITLE
   EXPECT_EQ(h.engine().sceneName(), "title");
-  EXPECT_EQ(rs::timeScale(), 1.0f);
+  EXPECT_EQ(rs::gameSpeed(), 1.0f);
 }
 
 TEST(PauseMenu, GameOverMenuStartsOnRestart) {

@@ -108,7 +108,7 @@ TEST(OptionsScreen, ButtonsChangeTheSettingsAtOnce) {
   EXPECT_FALSE(h.findAny("fullscreen")->inPlay()) << "no window here to fill the screen with";
   press("shake", "toggle");
   EXPECT_FALSE(rs::settings().screenShake);
-  EXPECT_FALSE(rs::CameraShake::shakesOn());
+  EXPECT_FALSE(rs::ScreenShake::shakesOn());
   press("handed", "toggle");
   EXPECT_TRUE(rs::screenTraits().leftHanded);
   press("box", "back_button");
@@ -140,10 +140,10 @@ TEST(OptionsScreen, ANewEngineStartsFromTheDefaults) {
     s.screenShake = false;
     s.leftHanded = true;
     h.engine().changeSettings(s);
-    EXPECT_FALSE(rs::CameraShake::shakesOn());
+    EXPECT_FALSE(rs::ScreenShake::shakesOn());
   }
   Headless h;
-  EXPECT_TRUE(rs::CameraShake::shakesOn());
+  EXPECT_TRUE(rs::ScreenShake::shakesOn());
   EXPECT_FALSE(rs::screenTraits().leftHanded);
 }
 

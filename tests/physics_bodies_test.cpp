@@ -11,14 +11,14 @@ using rs::test::PhysicsScene;
 namespace {
 
 // Sets its body's velocity every frame, as keyboard steering does.
-class Pusher : public Behaviour {
+class Pusher : public Role {
   RS_CLASS(Pusher)
  public:
   vec3 velocity{0.0f};
   void frame() override { object().get<RigidBody>()->setVelocity(velocity); }
 };
 
-RS_REGISTER(Pusher, Behaviour, kNoFields, kNoMethods)
+RS_REGISTER(Pusher, Role, kNoFields, kNoMethods)
 
 TEST(PhysicsBody, AVelocitySetOnceKeepsItFlying) {
   PhysicsScene s;
@@ -30,10 +30,10 @@ TEST(PhysicsBody, AVelocitySetOnceKeepsItFlying) {
   EXPECT_NEAR(glm::distance(rb->velocity(), vec3(0.0f, 0.0f, 10.0f)), 0.0f, 1e-4f);
 }
 
-TEST(PhysicsBody, GravityPullsOnlyBodiesThatUseIt) {
+TEST(PhysicsBody, GravityPullsOnlyBodiesThatFall) {
   PhysicsScene s;
   Object* falling = s.ball("falling", vec3(0.0f), 0.5f, false);
-  s.body(falling)->useGravity = true;
+  s.body(falling)->falls = true;
   Object* floating = s.ball("floating", vec3(10.0f, 0.0f, 0.0f), 0.5f, false);
   s.body(floating);
   const int n = 50;
@@ -61,7 +61,7 @@ TEST(PhysicsBody, RotationLocksKeepTheBodyUpright) {
   Object* heli = s.box("heli", vec3(0.0f, 0.0f, 0.0f), vec3(1.0f), false, "Player");
   RigidBody* rb = s.body(heli);
   rb->freezeRotationX = rb->freezeRotationY = rb->freezeRotationZ = true;
-  rb->useGravity = true;
+  rb->falls = true;
   // A corner lands on a ground ridge: unlocked, the box would tip over.
   s.box("ridge", vec3(0.4f, -2.0f, 0.4f), vec3(0.2f, 2.0f, 0.2f), false, "Ground");
   s.step(100);

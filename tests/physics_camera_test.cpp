@@ -69,7 +69,7 @@ class CameraRay : public CameraTest, public ::testing::WithParamInterface<RayCas
 TEST_P(CameraRay, RaysThroughScreenPointsMatchTheProjection) {
   Camera* cam = camera("cam", vec3(3.0f, 20.0f, -15.0f), vec3(60.0f, 30.0f, 0.0f));
   cam->orthographic = GetParam().orthographic;
-  cam->orthographicSize = 8.0f;
+  cam->halfHeight = 8.0f;
   cam->fieldOfView = 50.0f;
   const Object& o = cam->object();
 
@@ -113,7 +113,7 @@ TEST_F(CameraTest, ScreenRayFindsTheGroundUnderThePointer) {
   Camera* cam = camera("cam", vec3(0.0f, 30.0f, 0.0f), vec3(90.0f, 0.0f, 0.0f));
   cam->main = true;
   cam->orthographic = true;
-  cam->orthographicSize = 10.0f;
+  cam->halfHeight = 10.0f;
   s.box("ground", vec3(0.0f, -0.5f, 0.0f), vec3(100.0f, 1.0f, 100.0f), false, "Ground");
   Ray r;
   ASSERT_TRUE(screenRay(vec2(960.0f, 540.0f), &r));  // three quarters right and up
@@ -137,7 +137,7 @@ class Visibility : public CameraTest, public ::testing::WithParamInterface<EdgeC
 TEST_P(Visibility, BoxAtTheRightEdgeOfTheView) {
   Camera* cam = camera("cam", vec3(0.0f), vec3(0.0f));
   cam->orthographic = GetParam().orthographic;
-  cam->orthographicSize = 5.0f;
+  cam->halfHeight = 5.0f;
   cam->fieldOfView = 60.0f;
   const float depth = 20.0f;
   // The view is widest at the box's far face (depth + 0.5): that is where it
@@ -186,7 +186,7 @@ TEST_F(CameraTest, WorldBoundsFollowScaleTurnAndOffset) {
   Object* o = s.h.world().create("part");
   o->setPosition(vec3(10.0f, 0.0f, 0.0f));
   o->setRotation(euler(0.0f, 90.0f, 0.0f));  // +z turns to +x
-  o->setLocalScale(vec3(2.0f));
+  o->setScaleInParent(vec3(2.0f));
   auto* r = s.h.world().add<MeshPart>(*o);
   r->size = vec3(1.0f, 2.0f, 4.0f);
   r->offset = vec3(0.0f, 0.0f, 1.0f);

@@ -48,7 +48,7 @@ Object* PhysicsScene::ball(const std::string& name, vec3 position, float radius,
 RigidBody* PhysicsScene::body(Object* o, bool kinematic) {
   auto* b = h.world().add<RigidBody>(*o);
   b->kinematic = kinematic;
-  b->useGravity = false;
+  b->falls = false;
   return b;
 }
 
@@ -58,6 +58,6 @@ std::vector<std::string> PhysicsScene::take() {
   return out;
 }
 
-RS_REGISTER(Recorder, Behaviour, kNoFields, kNoMethods)
+RS_REGISTER(Recorder, Role, kNoFields, kNoMethods)
 
 }  // namespace rs::test

@@ -12,15 +12,15 @@
 
 namespace rs::test {
 
-class Recorder : public Behaviour {
+class Recorder : public Role {
   RS_CLASS(Recorder)
  public:
   std::vector<std::string>* log = nullptr;
   std::function<void(Recorder&, Collider&)> onEnter, onStay, onExit;
 
-  void triggerEnter(Collider& other) override { note("enter", other, onEnter); }
-  void triggerStay(Collider& other) override { note("stay", other, onStay); }
-  void triggerExit(Collider& other) override { note("exit", other, onExit); }
+  void overlapStart(Collider& other) override { note("enter", other, onEnter); }
+  void overlapping(Collider& other) override { note("stay", other, onStay); }
+  void overlapEnd(Collider& other) override { note("exit", other, onExit); }
 
  private:
   void note(const char* kind, Collider& other, const std::function<void(Recorder&, Collider&)>& then);

@@ -44,7 +44,7 @@ struct HeliRun {
     h.world().add<rs::Collider>(*o)->trigger = true;
     return o;
   }
-  void hitBy(Object* o) { heli->triggerEnter(*o->get<rs::Collider>()); }
+  void hitBy(Object* o) { heli->overlapStart(*o->get<rs::Collider>()); }
 
   Object* any(const std::string& name) { return h.findAny(name); }
   float ringFill() { return any("ring")->get<rs::UIImage>()->fill; }
@@ -66,7 +66,7 @@ TEST(PlayerHeli, StartUpResetsTheRun) {
   ASSERT_NE(r.heli, nullptr);
   EXPECT_EQ(r.heli->score_in_memory, 750);
   EXPECT_FLOAT_EQ(Global::world_scroll, -0.2f);
-  EXPECT_EQ(rs::timeScale(), 1);
+  EXPECT_EQ(rs::gameSpeed(), 1);
   EXPECT_EQ(Global::heli_HP, 100);
   EXPECT_NE(r.heli->audio, nullptr);
   EXPECT_NE(r.heli->rb, nullptr);
@@ -140,10 +140,10 @@ TEST(PlayerHeli, DeadStopsTimeAndScrollOneSecondAfterTheFirstGameOverFrame) {
   r.h.step(1);  // first game-over frame
   ASSERT_FALSE(r.heli->alive);
   r.h.step(59);
-  EXPECT_EQ(rs::timeScale(), 1);
+  EXPECT_EQ(rs::gameSpeed(), 1);
   EXPECT_FLOAT_EQ(Global::world_scroll, -0.2f) << "the world scrolls on during the last second";
   r.h.step(1);
-  EXPECT_EQ(rs::timeScale(), 0);
+  EXPECT_EQ(rs::gameSpeed(), 0);
   EXPECT_EQ(Global::world_scroll, 0);
   // Time stands still, yet the game-over branch runs on every frame.
   r.any("gameover")->setOn(false);
@@ -216,7 +216,7 @@ TEST(PlayerHeli, AShotLeavesWithIdentityRotationAlongTheHelicoptersForward) {
 TEST(PlayerHeli, HeldFireInAPauseShootsAtMostOnce) {
   HeliRun r;
   r.h.step(30);  // game time passes nextTime, with no fire
-  rs::setTimeScale(0);
+  rs::setGameSpeed(0);
   r.h.input().setKey("space", true);
   r.h.step(30);
   EXPECT_EQ(r.shotsSpawned(), 1);
@@ -287,7 +287,7 @@ TEST(PlayerHeli, PointerHeldOnTheGroundPullsTheHelicopterTowardsItAtItsHeight) {
     const vec3 onGround = ray.origin + ray.direction * (-ray.origin.y / ray.direction.y);
     h.input().setPointer(c.pointer);
     if (c.held) h.input().setMouseButton(0, true);
-    if (c.finger) h.input().touchEvent(0, rs::TouchPhase::Began, c.pointer);
+    if (c.finger) h.input().touchEvent(0, rs::FingerState::Down, c.pointer);
     h.step(1);
     const vec3 target(onGround.x, from.y, onGround.z);
     const vec3 want = c.moves ? from + (target - from) * (9.0f / 60.0f) : from;

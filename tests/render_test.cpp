@@ -402,10 +402,10 @@ TEST(ParticleBurst, FiresOnActivationThenFliesFadesAndClears) {
     EXPECT_NEAR(glm::length(p.position - p.velocity / 60.0f), 0.0f, 1e-4f);
   }
 
-  h.engine().clock().timeScale = 0.0f;  // the world stops: so do its effects
+  h.engine().clock().gameSpeed = 0.0f;  // the world stops: so do its effects
   h.step(60);
   EXPECT_NEAR(burst->particles.front().age, 1.0f / 60.0f, 1e-5f);
-  h.engine().clock().timeScale = 1.0f;
+  h.engine().clock().gameSpeed = 1.0f;
 
   h.step(30);  // past the lifetime of 0.5 s
   EXPECT_TRUE(burst->particles.empty());

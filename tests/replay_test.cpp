@@ -82,7 +82,7 @@ TEST(ReplayFile, EveryVerbAndNumberReadsBackExactly) {
     e.value = value;
     e.down = value > 0;
     e.number = 2;
-    e.phase = rs::TouchPhase::Cancelled;
+    e.phase = rs::FingerState::Cancelled;
     e.position = at;
     return e;
   };
@@ -216,8 +216,8 @@ TEST(ReplaySession, AWindowStyleRunReplaysToTheSameScoreAndChecksums) {
     for (int i = 0; i < 2400; ++i) {
       rs::InputEvents events;
       if (i == 700) s->engine().setScreenSize({1024, 600});
-      if (i % 400 == 100) events.touch(3, rs::TouchPhase::Began, {300.0f + i * 0.25f, 200.0f});
-      if (i % 400 == 160) events.touch(3, rs::TouchPhase::Ended, {310.0f, 190.5f});
+      if (i % 400 == 100) events.touch(3, rs::FingerState::Down, {300.0f + i * 0.25f, 200.0f});
+      if (i % 400 == 160) events.touch(3, rs::FingerState::Up, {310.0f, 190.5f});
       s->driver().frame({steps[i % 7], 0.016f + 0.001f * (i % 5)}, events);
     }
     s->finish();
@@ -484,7 +484,7 @@ TEST(ReplayShow, TheIdleTitlePlaysTheBestRunBehindItAndAnyInputBringsItBack) {
   EXPECT_EQ(title->frames(), titleFrames) << "the title stands still behind it";
 
   rs::InputEvents tap;
-  tap.touch(0, rs::TouchPhase::Began, {10.0f, 10.0f});
+  tap.touch(0, rs::FingerState::Down, {10.0f, 10.0f});
   t.turn(tap);
   EXPECT_EQ(show.driver(), title) << "any input: the title at once";
   EXPECT_FALSE(titleSoundPaused);
@@ -510,7 +510,7 @@ TEST(ReplayShow, ARunBehindTheTitlePlaysWithItsOptionsAndTheTitleKeepsThePlayers
   ShowTurns t{show};
   rs::FrameDriver* title = t.turn();
   auto asThePlayerSetIt = [](const char* when) {
-    EXPECT_TRUE(rs::CameraShake::shakesOn()) << when;
+    EXPECT_TRUE(rs::ScreenShake::shakesOn()) << when;
     EXPECT_FALSE(rs::screenTraits().leftHanded) << when;
     EXPECT_FLOAT_EQ(rs::soundVolume(), 0.4f) << when;
     EXPECT_FLOAT_EQ(rs::musicVolume(), 0.6f) << when;
@@ -524,7 +524,7 @@ TEST(ReplayShow, ARunBehindTheTitlePlaysWithItsOptionsAndTheTitleKeepsThePlayers
   }
   ASSERT_NE(behind, title);
   for (int i = 0; i < 120; ++i) t.turn();
-  EXPECT_FALSE(rs::CameraShake::shakesOn()) << "the run's own";
+  EXPECT_FALSE(rs::ScreenShake::shakesOn()) << "the run's own";
   EXPECT_TRUE(rs::screenTraits().leftHanded) << "the run's own";
   EXPECT_EQ(show.guest()->player()->firstDifference(), -1) << "played as it was played";
 
@@ -703,7 +703,7 @@ TEST(ReplayPlayer, EveryHandPausesAndEndsIt) {
   };
   auto tap = [] {
     rs::InputEvents e;
-    e.touch(0, rs::TouchPhase::Began, {5, 5});
+    e.touch(0, rs::FingerState::Down, {5, 5});
     return e;
   };
   const std::pair<const char*, std::function<rs::InputEvents()>> pauses[] = {
@@ -747,7 +747,7 @@ TEST(ReplayPlayer, BehindTheTitleAnyPressEndsIt) {
   const std::pair<const char*, std::function<void(rs::InputEvents&)>> presses[] = {
       {"key", [](rs::InputEvents& e) { e.key("a", true); }},
       {"mouse", [](rs::InputEvents& e) { e.mouse(1, true, {}); }},
-      {"touch", [](rs::InputEvents& e) { e.touch(0, rs::TouchPhase::Began, {}); }},
+      {"touch", [](rs::InputEvents& e) { e.touch(0, rs::FingerState::Down, {}); }},
       {"on-screen button", [](rs::InputEvents& e) { e.virtualButton("fire1", true); }},
   };
   for (const auto& [what, press] : presses) {

@@ -196,10 +196,10 @@ TEST(UiTitle, ShowsTheStoredBestAndStartsTime) {
   for (const Case c : {Case{-1, "0"}, Case{4321, "4321"}}) {
     Headless h(rs::test::gameAssets(), 1, storeWith("title", c.stored));
     ASSERT_TRUE(h.loadScene("title"));
-    rs::setTimeScale(0);  // as a game over leaves it
+    rs::setGameSpeed(0);  // as a game over leaves it
     h.step(1);
     EXPECT_EQ(textOf(h, "Canvas/best_score"), c.shown);
-    EXPECT_EQ(rs::timeScale(), 1.0f);
+    EXPECT_EQ(rs::gameSpeed(), 1.0f);
   }
 }
 
@@ -330,7 +330,7 @@ TEST(UiHeli3, ResetsTheScoreAndShowsTheRun) {
   EXPECT_NEAR(shownNumber(textOf(h, "HUD/FPS_text")), 60, 1);
   // While time stands still frames are still drawn: the counter keeps
   // counting them.
-  rs::setTimeScale(0);
+  rs::setGameSpeed(0);
   h.step(2000);
   EXPECT_NEAR(shownNumber(textOf(h, "HUD/FPS_text")), 60, 1);
 }
@@ -362,7 +362,7 @@ TEST(UiPause, IngamePauseStopsTimeButNotTheScroll) {
   h.step(1);
   EXPECT_FALSE(activeAt(h, "HUD/continue_button"));
   click(h, "HUD/pause_button");
-  EXPECT_EQ(rs::timeScale(), 0.0f);
+  EXPECT_EQ(rs::gameSpeed(), 0.0f);
   EXPECT_FLOAT_EQ(Global::world_scroll, -0.2f);
   EXPECT_TRUE(activeAt(h, "HUD/continue_button"));
   const double stoppedAt = h.clock().time;
@@ -370,7 +370,7 @@ TEST(UiPause, IngamePauseStopsTimeButNotTheScroll) {
   EXPECT_EQ(h.clock().time, stoppedAt);
 
   click(h, "HUD/continue_button");
-  EXPECT_EQ(rs::timeScale(), 1.0f);
+  EXPECT_EQ(rs::gameSpeed(), 1.0f);
   h.step(1);
   EXPECT_FALSE(activeAt(h, "HUD/continue_button"));
   EXPECT_GT(h.clock().time, stoppedAt);
@@ -386,7 +386,7 @@ TEST(UiPause, WindowPauseStopsTimeAndTheScroll) {
   EXPECT_FALSE(activeAt(h, "HUD/pause_panel"));
   click(h, "HUD/pause_button");
   EXPECT_TRUE(activeAt(h, "HUD/pause_panel"));
-  EXPECT_EQ(rs::timeScale(), 0.0f);
+  EXPECT_EQ(rs::gameSpeed(), 0.0f);
   EXPECT_EQ(Global::world_scroll, 0.0f);
   const double stoppedAt = h.clock().time;
   h.step(30);
@@ -394,7 +394,7 @@ TEST(UiPause, WindowPauseStopsTimeAndTheScroll) {
 
   click(h, "HUD/pause_panel/continue_button");
   EXPECT_FALSE(activeAt(h, "HUD/pause_panel"));
-  EXPECT_EQ(rs::timeScale(), 1.0f);
+  EXPECT_EQ(rs::gameSpeed(), 1.0f);
   EXPECT_FLOAT_EQ(Global::world_scroll, -0.2f);
 }
 
@@ -410,14 +410,14 @@ TEST(UiPause, MixedPauseAndContinue) {
 
   window->PanelActivePlusPause();
   ingame->ContinueGame();  // time again, but the scroll stays stopped
-  EXPECT_EQ(rs::timeScale(), 1.0f);
+  EXPECT_EQ(rs::gameSpeed(), 1.0f);
   EXPECT_EQ(Global::world_scroll, 0.0f);
   EXPECT_TRUE(activeAt(h, "ui/panel"));
 
   Global::world_scroll = -0.2f;
   ingame->PauseGame();
   window->PanelDeActiveMinusPause();  // both again
-  EXPECT_EQ(rs::timeScale(), 1.0f);
+  EXPECT_EQ(rs::gameSpeed(), 1.0f);
   EXPECT_FLOAT_EQ(Global::world_scroll, -0.2f);
   EXPECT_FALSE(activeAt(h, "ui/panel"));
 }
@@ -435,13 +435,13 @@ TEST(UiGameOver, RestartBeginsANewRun) {
   EXPECT_TRUE(activeAt(h, "HUD/gameover_panel"));
   EXPECT_FALSE(activeAt(h, "HUD/pause_button"));
   h.step(70);  // "Dead", a second later, stops time and the scroll
-  EXPECT_EQ(rs::timeScale(), 0.0f);
+  EXPECT_EQ(rs::gameSpeed(), 0.0f);
   EXPECT_EQ(Global::world_scroll, 0.0f);
   EXPECT_EQ(textOf(h, "HUD/gameover_panel/SCOREf_text"), "300");
 
   click(h, "HUD/gameover_panel/restart_button");
   h.step(1);
-  EXPECT_EQ(rs::timeScale(), 1.0f);
+  EXPECT_EQ(rs::gameSpeed(), 1.0f);
   EXPECT_EQ(Global::heli_HP, 100.0f);
   EXPECT_FLOAT_EQ(Global::world_scroll, -0.2f);
   EXPECT_EQ(Global::highscore, 0);
@@ -457,18 +457,18 @@ TEST(UiGameOver, IngameRestartWhilePausedAndAfterGameOver) {
   h.scene(gameScene("hud_ingame"));
   h.step(1);
   click(h, "HUD/pause_button");
-  EXPECT_EQ(rs::timeScale(), 0.0f);
+  EXPECT_EQ(rs::gameSpeed(), 0.0f);
   click(h, "HUD/restart_button");
   h.step(1);
-  EXPECT_EQ(rs::timeScale(), 1.0f);
+  EXPECT_EQ(rs::gameSpeed(), 1.0f);
   EXPECT_FALSE(activeAt(h, "HUD/continue_button"));
 
   Global::heli_HP = -10;
   h.step(70);
-  EXPECT_EQ(rs::timeScale(), 0.0f);
+  EXPECT_EQ(rs::gameSpeed(), 0.0f);
   click(h, "HUD/gameover_panel/restart_button");
   h.step(1);
-  EXPECT_EQ(rs::timeScale(), 1.0f);
+  EXPECT_EQ(rs::gameSpeed(), 1.0f);
   EXPECT_EQ(Global::heli_HP, 100.0f);
 }
 
@@ -483,7 +483,7 @@ TEST(UiGameOver, TitleButtonLeavesTheScrollStopped) {
   click(h, "HUD/gameover_panel/title_button");
   EXPECT_EQ(h.engine().sceneName(), "title");
   h.step(1);
-  EXPECT_EQ(rs::timeScale(), 1.0f);
+  EXPECT_EQ(rs::gameSpeed(), 1.0f);
   EXPECT_EQ(Global::world_scroll, 0.0f);
 }
 
@@ -508,9 +508,9 @@ TEST(UiShortcut, PauseButtonTogglesThePauseWindow) {
     h.step(1);
   };
   press();
-  EXPECT_EQ(rs::timeScale(), 0.0f);
+  EXPECT_EQ(rs::gameSpeed(), 0.0f);
   EXPECT_EQ(Global::world_scroll, 0.0f);
   press();
-  EXPECT_EQ(rs::timeScale(), 1.0f);
+  EXPECT_EQ(rs::gameSpeed(), 1.0f);
   EXPECT_FLOAT_EQ(Global::world_scroll, -0.2f);
 }

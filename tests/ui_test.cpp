@@ -10,7 +10,7 @@
 using rs::Canvas;
 using rs::Object;
 using rs::Rect;
-using rs::TouchPhase;
+using rs::FingerState;
 using rs::UIButton;
 using rs::UIElement;
 using rs::vec2;
@@ -20,7 +20,7 @@ using rs::VirtualJoystick;
 namespace {
 
 // A behaviour for buttons to call.
-class ClickTarget : public rs::Behaviour {
+class ClickTarget : public rs::Role {
   RS_CLASS(ClickTarget)
  public:
   int pings = 0;
@@ -29,7 +29,7 @@ class ClickTarget : public rs::Behaviour {
   void Load(const std::string& scene) { loaded = scene; }
 };
 const rs::Method kClickTargetMethods[] = {RS_METHOD(ClickTarget, Ping), RS_METHOD_TEXT(ClickTarget, Load)};
-RS_REGISTER(ClickTarget, rs::Behaviour, rs::kNoFields, kClickTargetMethods)
+RS_REGISTER(ClickTarget, rs::Role, rs::kNoFields, kClickTargetMethods)
 
 struct Layout {
   vec2 spanFrom, spanTo, pivot, position, size;
@@ -68,7 +68,7 @@ class UiElements : public ::testing::Test {
     events();
     h.engine().frame(1.0f / 60.0f);
   }
-  void touch(int finger, TouchPhase phase, vec2 p) {
+  void touch(int finger, FingerState phase, vec2 p) {
     frame([&] { in().touchEvent(finger, phase, p); });
   }
   void mouse(bool down, vec2 p) {
@@ -166,8 +166,8 @@ TEST_F(UiElements, HitTestingWithMarginsAndInactiveParents) {
 
   // Each finger is tested on its own.
   frame([&] {
-    in().touchEvent(1, TouchPhase::Began, {200, 200});
-    in().touchEvent(2, TouchPhase::Began, {900, 100});
+    in().touchEvent(1, FingerState::Down, {200, 200});
+    in().touchEvent(2, FingerState::Down, {900, 100});
   });
   EXPECT_TRUE(in().touchOverUI(0));
   EXPECT_FALSE(in().touchOverUI(1));
@@ -231,10 +231,10 @@ TEST_F(ButtonTest, BrokenBindingsLogAnErrorAndGoOn) {
 
 TEST_F(ButtonTest, PressAndReleaseOverItClicksOnce) {
   // By touch (which also drives the mouse button: still one click).
-  touch(3, TouchPhase::Began, {600, 350});
+  touch(3, FingerState::Down, {600, 350});
   EXPECT_TRUE(button->pressed);
-  touch(3, TouchPhase::Moved, {700, 390});
-  touch(3, TouchPhase::Ended, {700, 390});
+  touch(3, FingerState::Moved, {700, 390});
+  touch(3, FingerState::Up, {700, 390});
   frame();
   EXPECT_EQ(target->pings, 1);
   EXPECT_FALSE(button->pressed);
@@ -261,9 +261,9 @@ TEST_F(ButtonTest, ElementsDrawnOverItTakeThePress) {
   Object* top = h.world().create("overlay");
   h.world().add<Canvas>(*top)->order = 1;
   place<rs::UIImage>("panel", {vec2(0), vec2(1), vec2(0.5f), vec2(0), vec2(0)}, top);
-  touch(1, TouchPhase::Began, {600, 350});
+  touch(1, FingerState::Down, {600, 350});
   EXPECT_FALSE(button->pressed);
-  touch(1, TouchPhase::Ended, {600, 350});
+  touch(1, FingerState::Up, {600, 350});
   EXPECT_EQ(target->pings, 0);
 
   // Of two overlapping buttons the later one, drawn over, takes it alone.
@@ -302,7 +302,7 @@ class JoystickTest : public UiElements {
 };
 
 TEST_F(JoystickTest, ValuesFromCentreToEdgeWithRoundDiagonals) {
-  touch(4, TouchPhase::Began, {640, 360});
+  touch(4, FingerState::Down, {640, 360});
   EXPECT_EQ(stick->finger, 4);
   EXPECT_EQ(axes(), vec2(0));
 
@@ -319,12 +319,12 @@ TEST_F(JoystickTest, ValuesFromCentreToEdgeWithRoundDiagonals) {
       {{644, 362}, {0, 0}},            // inside the dead zone
   };
   for (const Case& c : cases) {
-    touch(4, TouchPhase::Moved, c.point);
+    touch(4, FingerState::Moved, c.point);
     EXPECT_NEAR(axes().x, c.value.x, 1e-5f) << c.point.x << "," << c.point.y;
     EXPECT_NEAR(axes().y, c.value.y, 1e-5f) << c.point.x << "," << c.point.y;
   }
-  touch(4, TouchPhase::Moved, {740, 360});
-  touch(4, TouchPhase::Ended, {740, 360});
+  touch(4, FingerState::Moved, {740, 360});
+  touch(4, FingerState::Up, {740, 360});
   EXPECT_EQ(axes(), vec2(0));
   EXPECT_EQ(stick->finger, -2);
 }
@@ -332,12 +332,12 @@ TEST_F(JoystickTest, ValuesFromCentreToEdgeWithRoundDiagonals) {
 TEST_F(JoystickTest, OnlyAPressInsideCapturesAndOtherAxesAreLeftAlone) {
   stick->touchMargin = 30;
   in().setVirtualAxis("Horizontal1", 0.25f);  // as a script's vaxis would
-  touch(1, TouchPhase::Began, {300, 360});  // outside: no capture
-  touch(1, TouchPhase::Moved, {700, 360});  // sliding in does not capture either
+  touch(1, FingerState::Down, {300, 360});  // outside: no capture
+  touch(1, FingerState::Moved, {700, 360});  // sliding in does not capture either
   EXPECT_EQ(stick->finger, -2);
   EXPECT_EQ(axes(), vec2(0));
 
-  touch(2, TouchPhase::Began, {765, 360});  // in the margin
+  touch(2, FingerState::Down, {765, 360});  // in the margin
   EXPECT_EQ(stick->finger, 2);
   EXPECT_FLOAT_EQ(axes().x, 1.0f);
   EXPECT_FLOAT_EQ(in().virtualAxis("Horizontal1"), 0.25f);
@@ -354,25 +354,25 @@ TEST_F(UiElements, VirtualButtonHeldByTheFingerThatPressedIt) {
   fire->button = "fire1";
   in().setVirtualButton("sleft", true);  // as a script's vbutton would
 
-  touch(5, TouchPhase::Began, {1100, 150});
+  touch(5, FingerState::Down, {1100, 150});
   EXPECT_TRUE(in().virtualButton("fire1"));
   EXPECT_TRUE(in().virtualButtonDown("fire1"));
-  touch(5, TouchPhase::Moved, {900, 150});  // slides off, still the same finger
+  touch(5, FingerState::Moved, {900, 150});  // slides off, still the same finger
   EXPECT_TRUE(in().virtualButton("fire1"));
   EXPECT_FALSE(in().virtualButtonDown("fire1"));
 
-  touch(6, TouchPhase::Began, {1100, 150});  // a second finger on it
-  touch(5, TouchPhase::Ended, {900, 150});
+  touch(6, FingerState::Down, {1100, 150});  // a second finger on it
+  touch(5, FingerState::Up, {900, 150});
   EXPECT_TRUE(in().virtualButton("fire1"));
-  touch(6, TouchPhase::Ended, {1100, 150});
+  touch(6, FingerState::Up, {1100, 150});
   EXPECT_FALSE(in().virtualButton("fire1"));
 
   // The mouse presses it too; a finger that went down elsewhere does not.
   mouse(true, {1100, 150});
   EXPECT_TRUE(in().virtualButtonDown("fire1"));
   mouse(false, {1100, 150});
-  touch(7, TouchPhase::Began, {700, 150});
-  touch(7, TouchPhase::Moved, {1100, 150});
+  touch(7, FingerState::Down, {700, 150});
+  touch(7, FingerState::Moved, {1100, 150});
   EXPECT_FALSE(in().virtualButton("fire1"));
   EXPECT_TRUE(in().virtualButton("sleft"));
 }

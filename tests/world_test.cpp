@@ -121,7 +121,7 @@ TEST(TileWrap, AtMinus405TheOvershootIsDropped) {
 TEST_F(Tiles, TilesKeepMovingWhileTimeStandsStill) {
   h.scene(sceneOf(tileJson("tile", "world_scroller1", 0)));
   h.step(1);
-  setTimeScale(0);
+  setGameSpeed(0);
   h.step(50);
   EXPECT_NEAR(h.find("tile")->position().z, -0.2f * 51, 1e-3);
   EXPECT_EQ(h.engine().counters["tile_wraps"], 0);
@@ -322,7 +322,7 @@ TEST_F(Flock, CopiesAppearWhereTheMemberIsAtEachRun) {
     if (o->templateName() == "member" && glm::distance(o->position(), vec3(-7, 3, 20)) < 1e-3) ++at;
   EXPECT_EQ(at, 1);
   // A stopped clock holds the next copy back.
-  setTimeScale(0);
+  setGameSpeed(0);
   h.step(300);
   EXPECT_EQ(copies(), 2);
 }
@@ -462,5 +462,5 @@ TEST(Scroller1Scene, AClosedRowOfTilesUnderAFixedPlayArea) {
   EXPECT_NE(h.world().findTagged("visible"), nullptr);
   EXPECT_NE(h.world().findTagged("notvisible"), nullptr);
   EXPECT_NE(h.world().findTagged("Player"), nullptr);
-  EXPECT_NE(h.world().findTagged("MainCamera")->get<CameraShake>(), nullptr);
+  EXPECT_NE(h.world().findTagged("MainCamera")->get<ScreenShake>(), nullptr);
 }

@@ -118,7 +118,7 @@ void Bot::fiddle(rs::Engine& engine, rs::InputEvents& in) {
 }
 
 void Bot::startTouch(rs::InputEvents& in, rs::vec2 at, rs::vec2 drift, int frames) {
-  in.touch(0, rs::TouchPhase::Began, at);
+  in.touch(0, rs::FingerState::Down, at);
   touching_ = true;
   touchAt_ = at;
   touchDrift_ = drift;
@@ -127,13 +127,13 @@ void Bot::startTouch(rs::InputEvents& in, rs::vec2 at, rs::vec2 drift, int frame
 
 void Bot::stepTouch(rs::InputEvents& in) {
   if (--touchFrames_ <= 0) {
-    in.touch(0, rs::TouchPhase::Ended, touchAt_);
+    in.touch(0, rs::FingerState::Up, touchAt_);
     touching_ = false;
     return;
   }
   if (touchDrift_ != rs::vec2(0.0f)) {
     touchAt_ += touchDrift_;
-    in.touch(0, rs::TouchPhase::Moved, touchAt_);
+    in.touch(0, rs::FingerState::Moved, touchAt_);
   }
 }
 

@@ -237,7 +237,7 @@ void Session::frameInput(long frame, const rs::FrameTimes& times, const rs::Inpu
 void SharedState::save() {
   sound_ = rs::soundVolume();
   music_ = rs::musicVolume();
-  shakes_ = rs::CameraShake::shakesOn();
+  shakes_ = rs::ScreenShake::shakesOn();
   traits_ = rs::screenTraits();
   track_ = rs::playingTrack();
   values_.clear();
@@ -252,7 +252,7 @@ void SharedState::save() {
 
 void SharedState::restore() const {
   rs::keepLevels(sound_, music_);
-  rs::CameraShake::setShakesOn(shakes_);
+  rs::ScreenShake::setShakesOn(shakes_);
   rs::setScreenTraits(traits_);
   rs::keepTrack(track_);
   size_t i = 0;

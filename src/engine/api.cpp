@@ -25,8 +25,8 @@ float frameTime() { return E().clock().delta(); }
 float realFrameTime() { return E().clock().realFrameTime; }
 float drawInterval() { return E().clock().drawInterval; }
 float fixedStepTime() { return kFixedStep; }
-float timeScale() { return E().clock().timeScale; }
-void setTimeScale(float scale) { E().clock().timeScale = scale < 0.0f ? 0.0f : scale; }
+float gameSpeed() { return E().clock().gameSpeed; }
+void setGameSpeed(float scale) { E().clock().gameSpeed = scale < 0.0f ? 0.0f : scale; }
 long frameCount() { return E().clock().frame; }
 vec2 screenSize() { return E().screenSize(); }
 
@@ -53,7 +53,7 @@ void destroy(Object* obj, float delay) { E().world().destroy(obj, delay); }
 
 int randomRange(int a, int b) { return E().random().range(a, b); }
 float randomRange(float a, float b) { return E().random().range(a, b); }
-vec3 randomInBall() { return E().random().insideUnitSphere(); }
+vec3 randomInBall() { return E().random().inUnitBall(); }
 
 const Input& input() { return E().input(); }
 

@@ -3,7 +3,7 @@
 // It gives scene objects and components (object.h, component.h), the engine
 // components the game uses (bodies, colliders, renderers, UI, audio, effects)
 // and these services of the running engine:
-//   time        gameTime, frameTime, timeScale, ...
+//   time        gameTime, frameTime, gameSpeed, ...
 //   objects     find, findTagged, spawn, destroy
 //   random      randomRange (integers [a, b), floats [a, b])
 //   input       input()
@@ -42,8 +42,8 @@ float frameTime();          // this frame's game time step (inside fixed steps: 
 float realFrameTime();  // this frame's real time step
 float drawInterval();   // wall-clock seconds between the last two drawn frames
 float fixedStepTime();      // the fixed step, 0.02 s
-float timeScale();
-void setTimeScale(float scale);
+float gameSpeed();
+void setGameSpeed(float scale);
 long frameCount();
 
 // --- objects ---

@@ -47,7 +47,7 @@ float Random::range(float a, float b) {
   return static_cast<float>(a + (static_cast<double>(b) - a) * u);
 }
 
-vec3 Random::insideUnitSphere() {
+vec3 Random::inUnitBall() {
   for (;;) {
     vec3 p(range(-1.0f, 1.0f), range(-1.0f, 1.0f), range(-1.0f, 1.0f));
     if (glm::dot(p, p) <= 1.0f) return p;

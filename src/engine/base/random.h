@@ -15,7 +15,7 @@ class Random {
   uint64_t next();           // 64 random bits
   int range(int a, int b);   // uniform integer in [a, b); a when b <= a
   float range(float a, float b);  // uniform float in [a, b], both ends included
-  vec3 insideUnitSphere();   // uniform point in the ball of radius 1
+  vec3 inUnitBall();   // uniform point in the ball of radius 1
 
  private:
   uint64_t s_[4];

@@ -14,12 +14,12 @@ void Spin::frame() {
   if (!t) return;
   const float len = glm::length(axis);
   if (len < 1e-6f) return;
-  t->setLocalRotation(t->localRotation() *
-                      glm::angleAxis(glm::radians(speed * frameTimeOf(*this)), axis / len));
+  t->setRotInParent(t->rotInParent() *
+                    glm::angleAxis(glm::radians(speed * frameTimeOf(*this)), axis / len));
 }
 
 void Hover::start() {
-  rest_ = object().localPosition();
+  rest_ = object().posInParent();
   t_ = 0.0f;
 }
 
@@ -27,30 +27,30 @@ void Hover::frame() {
   if (period <= 0.0f) return;
   t_ += frameTimeOf(*this);
   const float s = std::sin(6.2831853f * (t_ / period) + glm::radians(phase));
-  object().setLocalPosition(rest_ + amplitude * s);
+  object().setPosInParent(rest_ + amplitude * s);
 }
 
 // The one shake of the process: the most recent camera that carries one.
-static CameraShake* g_shake = nullptr;
+static ScreenShake* g_shake = nullptr;
 
 static bool g_shakesOn = true;
 
-void CameraShake::Start(float d, float p) {
+void ScreenShake::start(float d, float p) {
   if (g_shake) g_shake->begin(d, p);
 }
 
-void CameraShake::Kick(float d, float p) {
+void ScreenShake::kick(float d, float p) {
   if (!g_shake) return;
-  const CameraShake& s = *g_shake;
+  const ScreenShake& s = *g_shake;
   const float left = s.running && s.duration > 0.0f ? s.strength * (1.0f - s.elapsed / s.duration) : 0.0f;
   if (left < p) g_shake->begin(d, p);
 }
 
-void CameraShake::setShakesOn(bool on) { g_shakesOn = on; }
-bool CameraShake::shakesOn() { return g_shakesOn; }
+void ScreenShake::setShakesOn(bool on) { g_shakesOn = on; }
+bool ScreenShake::shakesOn() { return g_shakesOn; }
 
-void CameraShake::begin(float d, float p) {
-  if (!running) rest = object().localPosition();
+void ScreenShake::begin(float d, float p) {
+  if (!running) rest = object().posInParent();
   elapsed = 0.0f;
   duration = d;
   strength = p;
@@ -58,18 +58,18 @@ void CameraShake::begin(float d, float p) {
   running = elapsed < duration;
 }
 
-void CameraShake::added() { g_shake = this; }
+void ScreenShake::added() { g_shake = this; }
 
-void CameraShake::frame() {
+void ScreenShake::frame() {
   if (!running) return;
   elapsed += frameTimeOf(*this);
   const float f = duration > 0.0f ? std::min(elapsed / duration, 1.0f) : 1.0f;
-  const vec3 offset = engineOf(*this).random().insideUnitSphere() * strength * (1.0f - f);  // drawn even when off: runs repeat
-  object().setLocalPosition(g_shakesOn ? rest + offset : rest);
+  const vec3 offset = engineOf(*this).random().inUnitBall() * strength * (1.0f - f);  // drawn even when off: runs repeat
+  object().setPosInParent(g_shakesOn ? rest + offset : rest);
   if (elapsed >= duration) running = false;
 }
 
-void CameraShake::removed() {
+void ScreenShake::removed() {
   if (g_shake == this) g_shake = nullptr;
 }
 

@@ -7,7 +7,7 @@
 namespace rs {
 
 // Base of the switchable animation components.
-class Animation : public Behaviour {
+class Animation : public Role {
   RS_CLASS(Animation)
 };
 
@@ -37,7 +37,7 @@ class Hover : public Animation {
   float t_ = 0.0f;
 };
 
-// The camera shake: one per process, on the game camera. Start() with a
+// The camera shake: one per process, on the game camera. start() with a
 // duration (s) and a strength (world units): every frame until the duration
 // has passed, the camera's local position is its rest position plus a random
 // point of the unit ball times strength * (1 - elapsed / duration). It runs
@@ -46,8 +46,8 @@ class Hover : public Animation {
 // Players may switch shaking off (setShakesOn(false), for the whole
 // process): shakes still run their course, timers and random draws alike,
 // but leave the camera at rest.
-class CameraShake : public Behaviour {
-  RS_CLASS(CameraShake)
+class ScreenShake : public Role {
+  RS_CLASS(ScreenShake)
  public:
   float duration = 0.0f;
   float strength = 0.0f;
@@ -55,10 +55,10 @@ class CameraShake : public Behaviour {
   bool running = false;
   vec3 rest{0.0f};
 
-  static void Start(float duration, float strength);
+  static void start(float duration, float strength);
   // A small shake (a hit taken) that never cuts a stronger one short: it
   // starts only when the running shake's strength left is below `strength`.
-  static void Kick(float duration, float strength);
+  static void kick(float duration, float strength);
   static void setShakesOn(bool on);
   static bool shakesOn();
   void begin(float duration, float strength);

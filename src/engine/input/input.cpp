@@ -11,8 +11,8 @@ constexpr int kMouseButtons = 3;
 
 bool validButton(int button) { return button >= 0 && button < kMouseButtons; }
 
-bool finished(TouchPhase phase) {
-  return phase == TouchPhase::Ended || phase == TouchPhase::Cancelled;
+bool finished(FingerState phase) {
+  return phase == FingerState::Up || phase == FingerState::Cancelled;
 }
 
 // A NaN from a device or script would poison every sum it enters.
@@ -26,9 +26,9 @@ float lookup(const Map& map, std::string_view name) {
 
 // The touch of this finger that is still on the screen; -1 if none. A
 // finger id may come back while its previous, ended touch is still listed.
-int liveTouch(const std::vector<Touch>& touches, int fingerId) {
+int liveTouch(const std::vector<Touch>& touches, int finger) {
   for (size_t i = 0; i < touches.size(); ++i)
-    if (touches[i].fingerId == fingerId && !finished(touches[i].phase)) return static_cast<int>(i);
+    if (touches[i].finger == finger && !finished(touches[i].phase)) return static_cast<int>(i);
   return -1;
 }
 
@@ -129,13 +129,13 @@ void Input::beginFrame() {
   touches_.resize(kept);
   touchOverUI_.resize(kept);
   for (auto& t : touches_) {
-    t.phase = TouchPhase::Stationary;
+    t.phase = FingerState::Held;
     t.deltaPosition = vec2(0.0f);
   }
 
   std::vector<Touch> ends;
   ends.swap(pendingEnds_);
-  for (const Touch& e : ends) touchEvent(e.fingerId, e.phase, e.position);
+  for (const Touch& e : ends) touchEvent(e.finger, e.phase, e.position);
 }
 
 void Input::setKey(std::string_view name, bool down) {
@@ -190,26 +190,26 @@ void Input::setMouseButton(int button, bool down) {
   press(mouse_[button], down);
 }
 
-void Input::touchEvent(int fingerId, TouchPhase phase, vec2 position) {
-  const int i = liveTouch(touches_, fingerId);
-  if (phase == TouchPhase::Began && i < 0) {
+void Input::touchEvent(int finger, FingerState phase, vec2 position) {
+  const int i = liveTouch(touches_, finger);
+  if (phase == FingerState::Down && i < 0) {
     if (touches_.size() >= kMaxTouches) return;  // more fingers than any screen has
-    touches_.push_back(Touch{fingerId, TouchPhase::Began, position, vec2(0.0f)});
+    touches_.push_back(Touch{finger, FingerState::Down, position, vec2(0.0f)});
     touchOverUI_.push_back(false);
     return;
   }
   if (i < 0) return;  // news of a finger we never saw begin
   Touch& t = touches_[i];
-  if (finished(phase) && t.phase == TouchPhase::Began) {
+  if (finished(phase) && t.phase == FingerState::Down) {
     for (const Touch& e : pendingEnds_)
-      if (e.fingerId == fingerId) return;  // it ends once
-    pendingEnds_.push_back(Touch{fingerId, phase, position, vec2(0.0f)});
+      if (e.finger == finger) return;  // it ends once
+    pendingEnds_.push_back(Touch{finger, phase, position, vec2(0.0f)});
     return;
   }
   t.deltaPosition += position - t.position;
   t.position = position;
   // A touch keeps "began" for its whole first frame, whatever follows.
-  if (t.phase != TouchPhase::Began && phase != TouchPhase::Began) t.phase = phase;
+  if (t.phase != FingerState::Down && phase != FingerState::Down) t.phase = phase;
 }
 
 void Input::setVirtualAxis(std::string_view name, float value) {
@@ -253,7 +253,7 @@ void Input::applyTouchToMouse() {
   if (primary.held && !held) primary.up = true;
   // Down only when the first touch itself began: a second finger becoming
   // first after the first one lifts is no new press.
-  if (held && first.phase == TouchPhase::Began) primary.down = true;
+  if (held && first.phase == FingerState::Down) primary.down = true;
   primary.held = held;
   touchMouse_ = true;
   pointer_ = first.position;
@@ -264,15 +264,15 @@ void Input::applyMouseToTouch() {
     if (!mouse_[0].down || !touches_.empty()) return;
     mouseTouch_ = true;
     mouseTouchAt_ = pointer_;
-    touchEvent(kMouseFinger, TouchPhase::Began, pointer_);
+    touchEvent(kMouseFinger, FingerState::Down, pointer_);
     return;
   }
   if (!mouse_[0].held) {
     mouseTouch_ = false;
-    touchEvent(kMouseFinger, TouchPhase::Ended, pointer_);
+    touchEvent(kMouseFinger, FingerState::Up, pointer_);
   } else if (pointer_ != mouseTouchAt_) {
     mouseTouchAt_ = pointer_;
-    touchEvent(kMouseFinger, TouchPhase::Moved, pointer_);
+    touchEvent(kMouseFinger, FingerState::Moved, pointer_);
   }
 }
 

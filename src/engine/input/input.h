@@ -17,11 +17,11 @@
 
 namespace rs {
 
-enum class TouchPhase { Began, Moved, Stationary, Ended, Cancelled };
+enum class FingerState { Down, Moved, Held, Up, Cancelled };
 
 struct Touch {
-  int fingerId = 0;
-  TouchPhase phase = TouchPhase::Began;
+  int finger = 0;
+  FingerState phase = FingerState::Down;
   vec2 position{0.0f};
   vec2 deltaPosition{0.0f};  // movement since the last frame
 };
@@ -36,7 +36,7 @@ class Input {
   bool mouseButtonDown(int button) const;
   bool mouseButtonUp(int button) const;
   vec2 pointer() const { return pointer_; }
-  int touchCount() const { return static_cast<int>(touches_.size()); }
+  int fingerCount() const { return static_cast<int>(touches_.size()); }
   const Touch& touch(int index) const { return touches_.at(index); }
   // Is the mouse pointer (or, given a touch index, that finger) over a UI element?
   bool pointerOverUI() const { return pointerOverUI_; }
@@ -68,7 +68,7 @@ class Input {
   void setPointer(vec2 p) { pointer_ = p; }
   // At most kMaxTouches fingers at once: further ones are ignored, so a
   // flood of touch events costs bounded work a frame.
-  void touchEvent(int fingerId, TouchPhase phase, vec2 position);
+  void touchEvent(int finger, FingerState phase, vec2 position);
   static constexpr size_t kMaxTouches = 32;
   // A script's (or a test's) virtual axes and buttons...
   void setVirtualAxis(std::string_view name, float value);

@@ -37,10 +37,10 @@ void InputEvents::pointer(vec2 at) {
   events_.push_back(std::move(e));
 }
 
-void InputEvents::touch(int fingerId, TouchPhase phase, vec2 at) {
+void InputEvents::touch(int finger, FingerState phase, vec2 at) {
   InputEvent e;
   e.verb = InputEvent::Touch;
-  e.number = fingerId;
+  e.number = finger;
   e.phase = phase;
   e.position = at;
   events_.push_back(std::move(e));
@@ -99,7 +99,7 @@ bool isPress(const InputEvent& e) {
     case InputEvent::Key:
     case InputEvent::Mouse:
     case InputEvent::VButton: return e.down;
-    case InputEvent::Touch: return e.phase == TouchPhase::Began;
+    case InputEvent::Touch: return e.phase == FingerState::Down;
     case InputEvent::Quit: return true;
     default: return false;
   }

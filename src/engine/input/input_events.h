@@ -21,7 +21,7 @@ struct InputEvent {
   std::string name;    // axis, key, virtual control, stick axis, pad button or axis
   int number = 0;      // mouse button, touch id
   bool down = false;   // key, mouse, vbutton, pad
-  TouchPhase phase = TouchPhase::Began;
+  FingerState phase = FingerState::Down;
   float value = 0.0f;  // axis, vaxis, stick
   vec2 position{0.0f};
 };
@@ -36,7 +36,7 @@ class InputEvents {
   void padConnected(bool any);                     // a pad plugged in, or none left
   void mouse(int button, bool down, vec2 at);      // also moves the pointer
   void pointer(vec2 at);
-  void touch(int fingerId, TouchPhase phase, vec2 at);
+  void touch(int finger, FingerState phase, vec2 at);
   void virtualAxis(std::string_view name, float value);
   void virtualButton(std::string_view name, bool down);
   void releaseAll();  // everything held is let go (focus lost)

@@ -47,11 +47,11 @@ bool toFloat(const std::string& s, float& out) {
   return true;
 }
 
-bool toPhase(const std::string& s, TouchPhase& out) {
-  static const std::pair<const char*, TouchPhase> kPhases[] = {
-      {"began", TouchPhase::Began},     {"moved", TouchPhase::Moved},
-      {"stationary", TouchPhase::Stationary}, {"ended", TouchPhase::Ended},
-      {"cancelled", TouchPhase::Cancelled}};
+bool toPhase(const std::string& s, FingerState& out) {
+  static const std::pair<const char*, FingerState> kPhases[] = {
+      {"began", FingerState::Down},     {"moved", FingerState::Moved},
+      {"stationary", FingerState::Held}, {"ended", FingerState::Up},
+      {"cancelled", FingerState::Cancelled}};
   for (const auto& [name, phase] : kPhases)
     if (s == name) {
       out = phase;

@@ -2,14 +2,16 @@
 //
 // A Component is a piece of an object: engine parts (bodies, colliders,
 // renderers, UI elements, audio sources) and the game's behaviours. A
-// Behaviour is a component with hooks the platform calls:
+// Role is a component with hooks the platform calls:
 //
 //   load()          once, when its object is made (spawn or scene load), before
 //                   any behaviour of that scene starts
 //   start()         once, before its first frame step, in the same frame
 //   frame()         every frame
 //   fixedStep()     every fixed step (0.02 s of game time)
-//   triggerEnter/Stay/Exit(other)  trigger contacts, with the other collider
+//   overlapStart(other)  a collider starts to touch one of its triggers
+//   overlapping(other)   every fixed step while they still touch
+//   overlapEnd(other)    when they part
 //
 // A behaviour on an object that is not in play (it or a parent is off), or that is
 // disabled, gets no hooks. Inside fixedStep() and the trigger hooks the frame
@@ -57,9 +59,9 @@ class Component {
   Object* owner_ = nullptr;
 };
 
-class Behaviour : public Component {
+class Role : public Component {
  public:
-  static constexpr const char* kClassName = "Behaviour";
+  static constexpr const char* kClassName = "Role";
   static const ClassInfo& staticInfo();
   const ClassInfo& classInfo() const override { return staticInfo(); }
 
@@ -67,9 +69,9 @@ class Behaviour : public Component {
   virtual void start() {}
   virtual void frame() {}
   virtual void fixedStep() {}
-  virtual void triggerEnter(Collider& /*other*/) {}
-  virtual void triggerStay(Collider& /*other*/) {}
-  virtual void triggerExit(Collider& /*other*/) {}
+  virtual void overlapStart(Collider& /*other*/) {}
+  virtual void overlapping(Collider& /*other*/) {}
+  virtual void overlapEnd(Collider& /*other*/) {}
 
   // Runs the method of this class's method table named `method` once, `delay`
   // seconds of game time from now.

@@ -20,8 +20,8 @@ const ClassInfo& Component::staticInfo() {
   return info;
 }
 
-const ClassInfo& Behaviour::staticInfo() {
-  static const ClassInfo info{"Behaviour", nullptr, kNoFields, kNoMethods, &Component::staticInfo()};
+const ClassInfo& Role::staticInfo() {
+  static const ClassInfo info{"Role", nullptr, kNoFields, kNoMethods, &Component::staticInfo()};
   return info;
 }
 
@@ -29,7 +29,7 @@ const ClassInfo& Behaviour::staticInfo() {
 static const Field kRigidBodyFields[] = {
     atLeast0(RS_FIELD(RigidBody, mass, Scene)),
     RS_FIELD(RigidBody, kinematic, Scene),
-    RS_FIELD(RigidBody, useGravity, Scene),
+    RS_FIELD(RigidBody, falls, Scene),
     RS_FIELD(RigidBody, freezeRotationX, Scene),
     RS_FIELD(RigidBody, freezeRotationY, Scene),
     RS_FIELD(RigidBody, freezeRotationZ, Scene),
@@ -53,7 +53,7 @@ RS_REGISTER(Collider, Component, kColliderFields, kNoMethods)
 static const Field kCameraFields[] = {
     RS_FIELD(Camera, main, Scene),          RS_FIELD(Camera, orthographic, Scene),
     between(RS_FIELD(Camera, fieldOfView, Scene), 0, 180),
-    above(RS_FIELD(Camera, orthographicSize, Scene), 0),
+    above(RS_FIELD(Camera, halfHeight, Scene), 0),
     below(above(RS_FIELD(Camera, nearClip, Scene), 0), "farClip"),
     above(RS_FIELD(Camera, farClip, Scene), 0),
     RS_FIELD(Camera, background, Scene),
@@ -86,7 +86,7 @@ static const Field kParticleBurstFields[] = {
     RS_FIELD(ParticleBurst, color, Scene),    RS_FIELD(ParticleBurst, endColor, Scene),
     RS_FIELD(ParticleBurst, gravity, Scene),  RS_FIELD(ParticleBurst, loop, Scene),
 };
-RS_REGISTER(ParticleBurst, Behaviour, kParticleBurstFields, kNoMethods)
+RS_REGISTER(ParticleBurst, Role, kParticleBurstFields, kNoMethods)
 
 // --- UI ---
 static const Field kCanvasFields[] = {
@@ -167,7 +167,7 @@ static const Field kMusicFields[] = {RS_FIELD(Music, track, Scene)};
 RS_REGISTER(Music, Component, kMusicFields, kNoMethods)
 
 // --- effects ---
-RS_REGISTER_ABSTRACT(Animation, Behaviour, kNoFields, kNoMethods)
+RS_REGISTER_ABSTRACT(Animation, Role, kNoFields, kNoMethods)
 
 static const Field kSpinFields[] = {
     RS_FIELD(Spin, target, Scene), RS_FIELD(Spin, axis, Scene),
@@ -181,10 +181,10 @@ static const Field kHoverFields[] = {
 };
 RS_REGISTER(Hover, Animation, kHoverFields, kNoMethods)
 
-static const Field kCameraShakeFields[] = {
-    RS_FIELD(CameraShake, duration, Private), RS_FIELD(CameraShake, strength, Private),
-    RS_FIELD(CameraShake, elapsed, Private),  RS_FIELD(CameraShake, running, Private),
+static const Field kScreenShakeFields[] = {
+    RS_FIELD(ScreenShake, duration, Private), RS_FIELD(ScreenShake, strength, Private),
+    RS_FIELD(ScreenShake, elapsed, Private),  RS_FIELD(ScreenShake, running, Private),
 };
-RS_REGISTER(CameraShake, Behaviour, kCameraShakeFields, kNoMethods)
+RS_REGISTER(ScreenShake, Role, kScreenShakeFields, kNoMethods)
 
 }  // namespace rs

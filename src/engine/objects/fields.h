@@ -18,7 +18,7 @@
 //   rs::above(RS_FIELD(Canvas, referenceSize, rs::Scene), 0)    (each part > 0)
 //   rs::oneOf(RS_FIELD(Collider, shape, rs::Scene), "box|sphere|capsule")
 //   rs::below(RS_FIELD(Camera, nearClip, rs::Scene), "farClip")  (than that field)
-//   RS_REGISTER(player_heli, rs::Behaviour, player_heli_fields, player_heli_methods)
+//   RS_REGISTER(player_heli, rs::Role, player_heli_fields, player_heli_methods)
 #pragma once
 
 #include <cstdint>

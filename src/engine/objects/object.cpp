@@ -35,7 +35,7 @@ void Object::refreshInPlay(bool parentInPlay) {
   if (now != inPlay_) {
     inPlay_ = now;
     for (auto& c : components_) c->playChanged(now);
-    if (now) world_->loadBehaviours(*this);
+    if (now) world_->loadRoles(*this);
   }
   for (Object* c : children_) c->refreshInPlay(inPlay_);
 }
@@ -75,8 +75,8 @@ void Object::setParent(Object* parent, bool keepWorld) {
     setPosition(wp);
     setRotation(wr);
     const vec3 ps = parent_ ? parent_->worldScale() : vec3(1.0f);
-    localScale_ = vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
-                       ps.z != 0 ? ws.z / ps.z : ws.z);
+    scaleInParent_ = vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
+                          ps.z != 0 ? ws.z / ps.z : ws.z);
   }
   markDirty();
   refreshInPlay(parent_ ? parent_->inPlay_ : true);
@@ -94,27 +94,27 @@ void Object::updateWorld() const {
   if (!dirty_) return;
   if (parent_) {
     parent_->updateWorld();
-    worldRot_ = glm::normalize(parent_->worldRot_ * localRot_);
-    worldScale_ = parent_->worldScale_ * localScale_;
-    worldPos_ = parent_->worldPos_ + parent_->worldRot_ * (parent_->worldScale_ * localPos_);
+    worldRot_ = glm::normalize(parent_->worldRot_ * rotInParent_);
+    worldScale_ = parent_->worldScale_ * scaleInParent_;
+    worldPos_ = parent_->worldPos_ + parent_->worldRot_ * (parent_->worldScale_ * posInParent_);
   } else {
-    worldPos_ = localPos_;
-    worldRot_ = localRot_;
-    worldScale_ = localScale_;
+    worldPos_ = posInParent_;
+    worldRot_ = rotInParent_;
+    worldScale_ = scaleInParent_;
   }
   dirty_ = false;
 }
 
-void Object::setLocalPosition(vec3 p) {
-  localPos_ = p;
+void Object::setPosInParent(vec3 p) {
+  posInParent_ = p;
   markDirty();
 }
-void Object::setLocalRotation(quat r) {
-  localRot_ = glm::normalize(r);
+void Object::setRotInParent(quat r) {
+  rotInParent_ = glm::normalize(r);
   markDirty();
 }
-void Object::setLocalScale(vec3 s) {
-  localScale_ = s;
+void Object::setScaleInParent(vec3 s) {
+  scaleInParent_ = s;
   markDirty();
 }
 
@@ -135,23 +135,23 @@ void Object::setPosition(vec3 p) {
   if (parent_) {
     const vec3 ps = parent_->worldScale();
     const vec3 local = glm::inverse(parent_->rotation()) * (p - parent_->position());
-    localPos_ = vec3(ps.x != 0 ? local.x / ps.x : local.x, ps.y != 0 ? local.y / ps.y : local.y,
-                     ps.z != 0 ? local.z / ps.z : local.z);
+    posInParent_ = vec3(ps.x != 0 ? local.x / ps.x : local.x, ps.y != 0 ? local.y / ps.y : local.y,
+                        ps.z != 0 ? local.z / ps.z : local.z);
   } else {
-    localPos_ = p;
+    posInParent_ = p;
   }
   markDirty();
 }
 
 void Object::setRotation(quat r) {
   r = glm::normalize(r);
-  localRot_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * r) : r;
+  rotInParent_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * r) : r;
   markDirty();
 }
 
 void Object::translate(vec3 d) { setPosition(position() + rotation() * d); }
 
-void Object::rotate(vec3 deg) { setLocalRotation(localRot_ * euler(deg)); }
+void Object::rotate(vec3 deg) { setRotInParent(rotInParent_ * euler(deg)); }
 
 void Object::lookAt(vec3 point, vec3 up) {
   const vec3 dir = point - position();

@@ -55,12 +55,12 @@ class Object {
   Object* findChild(std::string_view name) const;  // direct children only
 
   // --- transform ---
-  vec3 localPosition() const { return localPos_; }
-  quat localRotation() const { return localRot_; }
-  vec3 localScale() const { return localScale_; }
-  void setLocalPosition(vec3 p);
-  void setLocalRotation(quat r);
-  void setLocalScale(vec3 s);
+  vec3 posInParent() const { return posInParent_; }
+  quat rotInParent() const { return rotInParent_; }
+  vec3 scaleInParent() const { return scaleInParent_; }
+  void setPosInParent(vec3 p);
+  void setRotInParent(quat r);
+  void setScaleInParent(vec3 s);
   vec3 position() const;
   quat rotation() const;
   vec3 worldScale() const;
@@ -119,8 +119,8 @@ class Object {
   std::vector<std::unique_ptr<Component>> components_;
   World* world_ = nullptr;  // set when the object is made, before any field
 
-  vec3 localPos_{0.0f}, localScale_{1.0f};
-  quat localRot_{1.0f, 0.0f, 0.0f, 0.0f};
+  vec3 posInParent_{0.0f}, scaleInParent_{1.0f};
+  quat rotInParent_{1.0f, 0.0f, 0.0f, 0.0f};
   mutable bool dirty_ = true;
   mutable vec3 worldPos_{0.0f}, worldScale_{1.0f};
   mutable quat worldRot_{1.0f, 0.0f, 0.0f, 0.0f};

@@ -16,7 +16,7 @@ static void addEngineClasses(Registry& r) {
            &PortraitLayout::staticInfo(), &UIMenu::staticInfo(), &MouseAsTouch::staticInfo(),
            &UIImage::staticInfo(), &UIButton::staticInfo(), &VirtualJoystick::staticInfo(),
            &VirtualButton::staticInfo(), &SoundSource::staticInfo(), &Music::staticInfo(), &Spin::staticInfo(),
-           &Hover::staticInfo(), &CameraShake::staticInfo()})
+           &Hover::staticInfo(), &ScreenShake::staticInfo()})
     r.add(*c);
 }
 

@@ -64,12 +64,12 @@ Component* World::addComponent(Object& obj, std::unique_ptr<Component> c) {
   raw->owner_ = &obj;
   obj.components_.push_back(std::move(c));
   indexAdd(raw);
-  if (auto* b = dynamic_cast<Behaviour*>(raw)) {
+  if (auto* b = dynamic_cast<Role*>(raw)) {
     behaviours_.push_back(b);
     pendingStart_.push_back(b);
   }
   raw->added();
-  if (obj.inPlay_) loadBehaviours(obj);
+  if (obj.inPlay_) loadRoles(obj);
   return raw;
 }
 
@@ -84,9 +84,9 @@ std::vector<Object*> World::instantiate(const Prototype& p) {
     o->tag_ = d.tag;
     o->layer_ = d.layer;
     o->on_ = d.on;
-    o->localPos_ = d.position;
-    o->localRot_ = d.rotation;
-    o->localScale_ = d.scale;
+    o->posInParent_ = d.position;
+    o->rotInParent_ = d.rotation;
+    o->scaleInParent_ = d.scale;
     if (d.parent >= 0) {
       Object* parent = made[d.parent];
       o->parent_ = parent;
@@ -115,7 +115,7 @@ void World::finishMade(const std::vector<Object*>& made) {
     o->dirty_ = true;
     for (auto& c : o->components_) indexAdd(c.get());
     for (auto& c : o->components_)
-      if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+      if (auto* b = dynamic_cast<Role*>(c.get())) {
         behaviours_.push_back(b);
         pendingStart_.push_back(b);
       }
@@ -123,7 +123,7 @@ void World::finishMade(const std::vector<Object*>& made) {
   for (Object* o : made)
     for (auto& c : o->components_) c->added();
   for (Object* o : made)
-    if (o->inPlay_) loadBehaviours(*o);
+    if (o->inPlay_) loadRoles(*o);
 }
 
 bool World::roomFor(size_t count, const std::string& what) const {
@@ -138,8 +138,8 @@ Object* World::spawn(const Template& t, vec3 position, quat rotation) {
   if (t.objects.empty() || !roomFor(t.objects.size(), t.name)) return nullptr;
   std::vector<Object*> made = instantiate(t);
   Object* root = made[0];
-  root->localPos_ = position;
-  root->localRot_ = glm::normalize(rotation);
+  root->posInParent_ = position;
+  root->rotInParent_ = glm::normalize(rotation);
   root->templateName_ = t.name;
   ++spawned_[t.name];
   finishMade(made);
@@ -155,9 +155,9 @@ void World::snapshot(Object& o, int parent, Prototype& p, std::vector<Object*>& 
   d.layer = o.layer_;
   d.on = o.on_;
   d.parent = parent;
-  d.position = o.localPos_;
-  d.rotation = o.localRot_;
-  d.scale = o.localScale_;
+  d.position = o.posInParent_;
+  d.rotation = o.rotInParent_;
+  d.scale = o.scaleInParent_;
   for (const auto& c : o.components_) {
     ComponentDesc cd;
     cd.cls = &c->classInfo();
@@ -186,8 +186,8 @@ Object* World::clone(Object& original, vec3 position, quat rotation) {
             if (r->get() == order[i]) fv.value = ObjIndex{static_cast<int>(i)};
   std::vector<Object*> made = instantiate(p);
   Object* root = made[0];
-  root->localPos_ = position;
-  root->localRot_ = glm::normalize(rotation);
+  root->posInParent_ = position;
+  root->rotInParent_ = glm::normalize(rotation);
   root->templateName_ = p.name;
   ++spawned_[p.name];
   finishMade(made);
@@ -203,10 +203,10 @@ std::vector<Object*> World::build(const Prototype& p) {
   return roots;
 }
 
-void World::loadBehaviours(Object& obj) {
+void World::loadRoles(Object& obj) {
   // Index loop: load() may add components.
   for (size_t i = 0; i < obj.components_.size(); ++i) {
-    auto* b = dynamic_cast<Behaviour*>(obj.components_[i].get());
+    auto* b = dynamic_cast<Role*>(obj.components_[i].get());
     if (b && !b->loaded_) {
       b->loaded_ = true;
       b->load();
@@ -241,12 +241,12 @@ void World::freeObject(Object* obj) {
   for (auto& c : obj->components_) c->removed();
   for (auto& c : obj->components_) indexRemove(c.get());
   for (auto& c : obj->components_) {
-    auto* b = dynamic_cast<Behaviour*>(c.get());
+    auto* b = dynamic_cast<Role*>(c.get());
     if (!b) continue;
     auto it = std::find(behaviours_.begin(), behaviours_.end(), b);
     if (it != behaviours_.end()) {
       *it = nullptr;
-      ++nullBehaviours_;
+      ++nullRoles_;
     }
     auto pit = std::find(pendingStart_.begin(), pendingStart_.end(), b);
     if (pit != pendingStart_.end()) pendingStart_.erase(pit);
@@ -274,7 +274,7 @@ void World::clear() {
   behaviours_.clear();
   for (auto& [info, list] : indexes_) list.clear();
   pendingStart_.clear();
-  nullBehaviours_ = 0;
+  nullRoles_ = 0;
 }
 
 // --- component indexes ---
@@ -343,17 +343,17 @@ std::vector<Object*> World::findAllTagged(std::string_view tag) const {
   return out;
 }
 
-bool World::runnable(const Behaviour* b) const {
+bool World::runnable(const Role* b) const {
   return b && b->enabled && b->owner_->inPlay_;
 }
 
 // --- passes ---
 
 void World::runStarts() {
-  std::vector<Behaviour*> waiting;
+  std::vector<Role*> waiting;
   // Index loop: a start() may spawn objects whose behaviours start too.
   for (size_t i = 0; i < pendingStart_.size(); ++i) {
-    Behaviour* b = pendingStart_[i];
+    Role* b = pendingStart_[i];
     if (b->started_) continue;
     if (!runnable(b) || !b->loaded_) {
       waiting.push_back(b);
@@ -368,7 +368,7 @@ void World::runStarts() {
 void World::runFixedSteps() {
   const size_t n = behaviours_.size();
   for (size_t i = 0; i < n; ++i) {
-    Behaviour* b = behaviours_[i];
+    Role* b = behaviours_[i];
     if (b && b->started_ && runnable(b)) b->fixedStep();
   }
 }
@@ -376,7 +376,7 @@ void World::runFixedSteps() {
 void World::runFrameSteps() {
   const size_t n = behaviours_.size();
   for (size_t i = 0; i < n; ++i) {
-    Behaviour* b = behaviours_[i];
+    Role* b = behaviours_[i];
     if (b && b->started_ && runnable(b)) b->frame();
   }
 }
@@ -394,9 +394,9 @@ void World::runDestroys(double now) {
     doomed.swap(doomed_);
     for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) freeObject(*it);
   }
-  if (nullBehaviours_ > 64 && nullBehaviours_ * 4 > behaviours_.size()) {
+  if (nullRoles_ > 64 && nullRoles_ * 4 > behaviours_.size()) {
     std::erase(behaviours_, nullptr);
-    nullBehaviours_ = 0;
+    nullRoles_ = 0;
   }
 }
 

@@ -172,20 +172,20 @@ class World {
   void finishMade(const std::vector<Object*>& made);
   void markDestroyed(Object* obj);
   void freeObject(Object* obj);
-  void loadBehaviours(Object& obj);
-  bool runnable(const Behaviour* b) const;
+  void loadRoles(Object& obj);
+  bool runnable(const Role* b) const;
 
   Engine& engine_;
   const uint32_t id_;
   std::vector<Slot> slots_;
   std::vector<uint32_t> freeSlots_;
-  std::vector<Behaviour*> behaviours_;  // in creation order; null once freed
-  std::vector<Behaviour*> pendingStart_;
+  std::vector<Role*> behaviours_;  // in creation order; null once freed
+  std::vector<Role*> pendingStart_;
   std::vector<Object*> doomed_;     // destroyed, waiting to be freed
   Timers timers_;
   uint64_t nextId_ = 1;
   size_t alive_ = 0, aliveMax_ = 0;
-  size_t nullBehaviours_ = 0;
+  size_t nullRoles_ = 0;
   std::map<std::string, long> spawned_, destroyed_;
   std::deque<std::pair<const ClassInfo*, std::vector<Component*>>> indexes_;  // deque: lists stay put
   void indexAdd(Component* c);

@@ -102,7 +102,7 @@ struct BodyImpl : Handle {
   bool inWorld = false;
   int group = 0, mask = 0;  // all its parts' layers: each part is checked on its own later
   float mass = 0.0f;
-  bool useGravity = true;
+  bool falls = true;
   bool freeze[3] = {false, false, false};
   vec3 wrotePos{0.0f};
   quat wroteRot{1.0f, 0.0f, 0.0f, 0.0f};

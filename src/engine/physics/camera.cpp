@@ -46,16 +46,16 @@ static float farOf(const Camera& c) { return c.farClip > nearOf(c) ? c.farClip :
 static constexpr float kNarrowestAspect = 0.75f;
 static constexpr float kWidestFov = 110.0f;  // degrees, vertical: beyond it the picture bends too much
 
-float Camera::halfHeight(float aspect) const {
+float Camera::halfExtent(float aspect) const {
   const float widen = aspect > 0.0f && aspect < kNarrowestAspect ? kNarrowestAspect / aspect : 1.0f;
-  if (orthographic) return orthographicSize * widen;
+  if (orthographic) return halfHeight * widen;
   const float t = std::tan(glm::radians(fieldOfView) * 0.5f) * widen;
   return std::min(t, std::tan(glm::radians(kWidestFov) * 0.5f));
 }
 
 mat4 Camera::projection(float aspect) const {
   if (!(aspect > 0.0f)) aspect = 1.0f;
-  const float h = halfHeight(aspect);
+  const float h = halfExtent(aspect);
   if (orthographic) {
     const float w = h * aspect;
     return glm::orthoLH_NO(-w, w, -h, h, nearOf(*this), farOf(*this));
@@ -70,11 +70,11 @@ Ray Camera::screenRay(vec2 p, vec2 screenSize) const {
   const float n = nearOf(*this);
   vec3 origin, dir;
   if (orthographic) {
-    const float h = halfHeight(aspect);
+    const float h = halfExtent(aspect);
     origin = vec3(ndc.x * h * aspect, ndc.y * h, n);
     dir = vec3(0.0f, 0.0f, 1.0f);
   } else {
-    const float t = halfHeight(aspect);
+    const float t = halfExtent(aspect);
     dir = glm::normalize(vec3(ndc.x * t * aspect, ndc.y * t, 1.0f));
     origin = dir * (n / dir.z);  // starts on the near plane
   }

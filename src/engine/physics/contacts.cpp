@@ -49,7 +49,7 @@ btCollisionObject* BulletPhysics::objectOf(const ColliderImpl& c) {
 // velocity, then the velocity into the position), at no cost to Bullet.
 static btVector3 travelOf(const BodyImpl& b) {
   btVector3 v = b.body->getLinearVelocity();
-  if (!b.body->isInWorld() && b.useGravity) v.setY(v.y() + kGravity * kFixedStep);
+  if (!b.body->isInWorld() && b.falls) v.setY(v.y() + kGravity * kFixedStep);
   return v * kFixedStep;
 }
 
@@ -167,21 +167,21 @@ void BulletPhysics::dispatch(const std::vector<Pair>& current) {
   }
 }
 
-static void callBehaviours(Contact kind, Object& obj, const ColliderImpl& other) {
+static void callRoles(Contact kind, Object& obj, const ColliderImpl& other) {
   // Index loop: a hook may add components to this very object.
   for (size_t i = 0; i < obj.components().size(); ++i) {
     if (obj.destroyed() || !obj.inPlay() || !other.collider) return;
-    auto* b = dynamic_cast<Behaviour*>(obj.components()[i].get());
+    auto* b = dynamic_cast<Role*>(obj.components()[i].get());
     if (!b || !b->enabled || !b->started()) continue;
     switch (kind) {
       case Contact::Enter:
-        b->triggerEnter(*other.collider);
+        b->overlapStart(*other.collider);
         break;
       case Contact::Stay:
-        b->triggerStay(*other.collider);
+        b->overlapping(*other.collider);
         break;
       case Contact::Exit:
-        b->triggerExit(*other.collider);
+        b->overlapEnd(*other.collider);
         break;
     }
   }
@@ -202,8 +202,8 @@ void BulletPhysics::deliver(Contact kind, ColliderImpl& self, ColliderImpl& othe
   if (kind != Contact::Exit && !(stillTakesContacts(self) && stillTakesContacts(other))) return;
   Object& own = self.collider->object();
   Object* bodyObject = self.body ? &self.body->object() : nullptr;
-  callBehaviours(kind, own, other);
-  if (bodyObject && bodyObject != &own && self.collider) callBehaviours(kind, *bodyObject, other);
+  callRoles(kind, own, other);
+  if (bodyObject && bodyObject != &own && self.collider) callRoles(kind, *bodyObject, other);
 }
 
 void BulletPhysics::exitPairsOf(ColliderImpl& c) {

@@ -7,8 +7,8 @@
 //
 // Contacts: after each physics step, for every pair of overlapping colliders
 // of which at least one is a trigger, both objects' behaviours get
-// triggerEnter (first step of the overlap), triggerStay (each later step)
-// and triggerExit (first step apart, or when a collider is disabled, or its
+// overlapStart (first step of the overlap), overlapping (each later step)
+// and overlapEnd (first step apart, or when a collider is disabled, or its
 // object deactivated or destroyed), given the other collider. Layers decide
 // which pairs can meet (assets/layers.json).
 #pragma once
@@ -28,7 +28,7 @@ class RigidBody : public Component {
  public:
   float mass = 1.0f;
   bool kinematic = false;
-  bool useGravity = true;
+  bool falls = true;
   bool freezeRotationX = false, freezeRotationY = false, freezeRotationZ = false;
   // Small fast bodies (shots) are swept from their last position each step,
   // so they never pass through a thin target.

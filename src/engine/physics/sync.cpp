@@ -58,9 +58,9 @@ void BulletPhysics::syncBody(BodyImpl& b) {
     b.mass = rb.mass;
     b.partsDirty = true;  // the mass properties come with the shape
   }
-  if (rb.useGravity != b.useGravity) {
-    b.useGravity = rb.useGravity;
-    body.setGravity(btVector3(0.0f, b.useGravity ? kGravity : 0.0f, 0.0f));
+  if (rb.falls != b.falls) {
+    b.falls = rb.falls;
+    body.setGravity(btVector3(0.0f, b.falls ? kGravity : 0.0f, 0.0f));
   }
   const bool freeze[3] = {rb.freezeRotationX, rb.freezeRotationY, rb.freezeRotationZ};
   if (!std::equal(freeze, freeze + 3, b.freeze)) {
@@ -95,7 +95,7 @@ void BulletPhysics::addBody(BodyImpl& b) {
   b.wrotePos = rb.object().position();
   b.wroteRot = rb.object().rotation();
   b.mass = rb.mass;
-  b.useGravity = rb.useGravity;
+  b.falls = rb.falls;
   b.freeze[0] = rb.freezeRotationX;
   b.freeze[1] = rb.freezeRotationY;
   b.freeze[2] = rb.freezeRotationZ;
@@ -164,7 +164,7 @@ void BulletPhysics::rebuildParts(BodyImpl& b) {
   if (!solid) return;
   bt_->addRigidBody(&body, b.group, b.mask);
   // Adding resets a body's gravity to the world's.
-  body.setGravity(btVector3(0.0f, b.useGravity ? kGravity : 0.0f, 0.0f));
+  body.setGravity(btVector3(0.0f, b.falls ? kGravity : 0.0f, 0.0f));
   body.activate(true);
 }
 

@@ -43,9 +43,9 @@ void Devices::finger(const SDL_TouchFingerEvent& f, Uint32 type, InputEvents& in
   const int id = type == SDL_FINGERDOWN ? fingers_.press(f.touchId, f.fingerId)
                                         : fingers_.find(f.touchId, f.fingerId);
   if (id < 0) return;  // a finger that went down before we looked
-  const TouchPhase phase = type == SDL_FINGERDOWN ? TouchPhase::Began
-                           : type == SDL_FINGERUP ? TouchPhase::Ended
-                                                  : TouchPhase::Moved;
+  const FingerState phase = type == SDL_FINGERDOWN ? FingerState::Down
+                            : type == SDL_FINGERUP ? FingerState::Up
+                                                   : FingerState::Moved;
   input.touch(id, phase, fingerToPixels(vec2(f.x, f.y), drawable));
   if (type == SDL_FINGERUP) fingers_.lift(id);
 }

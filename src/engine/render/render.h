@@ -18,7 +18,7 @@ class Camera : public Component {
   bool main = false;  // the main camera: screen rays and the zoom act on it
   bool orthographic = false;
   float fieldOfView = 60.0f;  // vertical, degrees
-  float orthographicSize = 5.0f;  // half the view's height in world units
+  float halfHeight = 5.0f;  // orthographic: half the view's height in world units
   float nearClip = 0.3f, farClip = 1000.0f;
   Color background{0.5f, 0.7f, 0.9f, 1.0f};
 
@@ -31,7 +31,7 @@ class Camera : public Component {
   mat4 projection(float aspect) const;
   // tan(half the vertical field of view), or the orthographic half height,
   // at this aspect.
-  float halfHeight(float aspect) const;
+  float halfExtent(float aspect) const;
   // The ray from this camera through a screen point (pixels, origin bottom left).
   Ray screenRay(vec2 screenPoint, vec2 screenSize) const;
   // World point to screen pixels (z: distance in front of the camera).
@@ -77,7 +77,7 @@ class Environment : public Component {
 
 // A burst of particles, fired when its object becomes active (death effects,
 // muzzle flashes, the helicopter's game-over effect).
-class ParticleBurst : public Behaviour {
+class ParticleBurst : public Role {
   RS_CLASS(ParticleBurst)
  public:
   int count = 24;

@@ -60,7 +60,7 @@ void Engine::applySettings() {
   const Settings& s = settings();
   keepLevels(static_cast<float>(s.soundVolume) / 100.0f, static_cast<float>(s.musicVolume) / 100.0f);
   audio_->setLevels(soundVolume(), musicVolume());
-  CameraShake::setShakesOn(s.screenShake);
+  ScreenShake::setShakesOn(s.screenShake);
   ScreenTraits traits = screenTraits();
   traits.leftHanded = s.leftHanded;
   rs::setScreenTraits(traits);

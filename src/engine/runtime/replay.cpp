@@ -230,7 +230,7 @@ bool parseEvent(const Words& w, InputEvent& e, std::string& why) {
     if (!get(w[2], e.number)) return bad("finger");
     const auto* p = std::find(std::begin(kPhases), std::end(kPhases), w[3]);
     if (p == std::end(kPhases)) return bad("phase");
-    e.phase = static_cast<TouchPhase>(p - std::begin(kPhases));
+    e.phase = static_cast<FingerState>(p - std::begin(kPhases));
     return position(w, 4, e.position) || bad("position");
   }
   if (verb == "release" || verb == "quit") {
@@ -617,7 +617,7 @@ std::string assetsDigest(const std::string& assetsDir, std::string* error) {
 uint64_t stateChecksum(Engine& engine) {
   Fnv h;
   h.value(engine.clock().time);
-  h.value(engine.clock().timeScale);
+  h.value(engine.clock().gameSpeed);
   for (const Field& f : registry().globals()) {
     const void* p = f.ptr(nullptr);
     switch (f.type) {
@@ -629,8 +629,8 @@ uint64_t stateChecksum(Engine& engine) {
   }
   for (const Object* o : engine.world().objects()) {
     const bool inPlay = o->inPlay();
-    const vec3 p = o->localPosition();
-    const quat q = o->localRotation();
+    const vec3 p = o->posInParent();
+    const quat q = o->rotInParent();
     h.value(inPlay);
     h.value(p);
     h.value(q);
@@ -807,7 +807,7 @@ Watching watcherWants(const InputEvent& e) {
   }
   if (e.verb == InputEvent::VButton && e.down && e.name == "pause") return Watching::Pause;  // a pad's start
   if ((e.verb == InputEvent::Mouse && e.down && e.number == 0) ||
-      (e.verb == InputEvent::Touch && e.phase == TouchPhase::Began))
+      (e.verb == InputEvent::Touch && e.phase == FingerState::Down))
     return Watching::Pause;
   return Watching::None;
 }

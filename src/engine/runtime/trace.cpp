@@ -125,8 +125,8 @@ std::string Trace::frameJson(Engine& e, const std::string& filter) {
   num(out, e.clock().time);
   out += ",\"dt\":";
   num(out, e.clock().frameTime);
-  out += ",\"timeScale\":";
-  num(out, e.clock().timeScale);
+  out += ",\"timeScale\":";  // the trace's key stays as readers know it
+  num(out, e.clock().gameSpeed);
   out += ",\"scene\":";
   str(out, e.sceneName());
   out += ",\"global\":{";

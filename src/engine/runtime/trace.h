@@ -1,6 +1,6 @@
 // The trace: one JSON object a frame, for checking the game from outside.
 //
-//   {"frame": 0, "time": 0.016667, "dt": 0.016667, "timeScale": 1,
+//   {"frame": 0, "time": 0.016667, "dt": 0.016667, "gameSpeed": 1,
 //    "scene": "title", "global": {...}, "store": {"highscore": 0},
 //    "objects": [{"id": 1, "name": "heli", "tag": "Player", "inPlay": true,
 //                 "parent": null, "pos": [x, y, z], "rot": [x, y, z, w],

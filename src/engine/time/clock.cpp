@@ -9,7 +9,7 @@ void Clock::beginFrame(float realSeconds, float drawSeconds) {
   ++frame;
   drawInterval = std::isfinite(drawSeconds) && drawSeconds > 0.0f ? drawSeconds : realSeconds;
   realFrameTime = std::clamp(realSeconds, 0.0f, kMaxFrameTime);
-  frameTime = realFrameTime * std::max(timeScale, 0.0f);
+  frameTime = realFrameTime * std::max(gameSpeed, 0.0f);
   time += frameTime;
 }
 

@@ -23,7 +23,7 @@ struct Clock {
   // Wall-clock seconds between the last two drawn frames (headless: the
   // frame time). What a frame-rate counter shows; game time never uses it.
   float drawInterval = 0.0f;
-  float timeScale = 1.0f;
+  float gameSpeed = 1.0f;
   long frame = -1;  // frames started so far, minus one
   bool inFixedStep = false;
 

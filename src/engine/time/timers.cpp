@@ -17,11 +17,11 @@ static const Method* findMethod(const ClassInfo& info, std::string_view name) {
   return nullptr;
 }
 
-static std::string nameOf(const Behaviour& b) {
+static std::string nameOf(const Role& b) {
   return std::string(b.classInfo().name) + " on '" + b.object().name() + "'";
 }
 
-void Timers::schedule(Behaviour& b, std::string_view method, double due, double rate) {
+void Timers::schedule(Role& b, std::string_view method, double due, double rate) {
   const Method* m = findMethod(b.classInfo(), method);
   if (!m) {
     log::error(nameOf(b) + ": no method '" + std::string(method) + "' to schedule");
@@ -73,7 +73,7 @@ void Timers::erase(uint64_t id) {
   schedules_.erase(it);
 }
 
-void Timers::cancel(Behaviour& b, std::string_view method) {
+void Timers::cancel(Role& b, std::string_view method) {
   std::vector<uint64_t> gone;
   for (const auto& [id, s] : schedules_)
     if (s.behaviour == &b && method == s.method->name) gone.push_back(id);
@@ -120,7 +120,7 @@ void Timers::runSchedules(double now) {
 
 // --- routines ---
 
-void Timers::startRoutine(Behaviour& b, Routine r) {
+void Timers::startRoutine(Role& b, Routine r) {
   if (!r.valid()) return;
   r.resume();  // the first step runs at once
   if (!r.done()) routines_.push_back({ObjRef(&b.object()), std::move(r)});

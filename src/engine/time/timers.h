@@ -29,11 +29,11 @@ class Timers {
  public:
   // Runs `method` of b's method table at game time `due`, then every `rate`
   // seconds (rate < 0: once; 0: every frame). An unknown method is an error.
-  void schedule(Behaviour& b, std::string_view method, double due, double rate);
-  void cancel(Behaviour& b, std::string_view method);
+  void schedule(Role& b, std::string_view method, double due, double rate);
+  void cancel(Role& b, std::string_view method);
   size_t pendingSchedules() const { return schedules_.size(); }
   // The first step runs at once, the rest one a frame in runRoutines().
-  void startRoutine(Behaviour& b, Routine r);
+  void startRoutine(Role& b, Routine r);
   // Asks for the object's destruction at game time `due`; asked again for
   // the same moment, one entry does.
   void destroyLater(ObjRef obj, double due);
@@ -47,7 +47,7 @@ class Timers {
  private:
   struct Scheduled {
     ObjRef owner;
-    Behaviour* behaviour;
+    Role* behaviour;
     const Method* method;
     double due;
     double rate;  // < 0: once
@@ -63,7 +63,7 @@ class Timers {
     bool operator>(const Key& o) const { return std::tie(due, seq) > std::tie(o.due, o.seq); }
   };
   using Heap = std::priority_queue<Key, std::vector<Key>, std::greater<Key>>;
-  using OnceKey = std::tuple<const Behaviour*, const Method*, double>;
+  using OnceKey = std::tuple<const Role*, const Method*, double>;
   struct RunningRoutine {
     ObjRef owner;
     Routine routine;

@@ -85,9 +85,9 @@ void gatherElements(World& world, vec2 screen, std::vector<Entry>& out) {
 // it), so the mouse counts only when no finger is down: a tap counts once.
 void gatherPointers(const Input& in, std::vector<Pointer>& out) {
   for (const Touch& t : in.touches())
-    out.push_back({t.fingerId, t.position, t.phase == TouchPhase::Began,
-                   t.phase == TouchPhase::Ended, t.phase == TouchPhase::Cancelled});
-  if (in.touchCount() == 0 && (in.mouseButton(0) || in.mouseButtonDown(0) || in.mouseButtonUp(0)))
+    out.push_back({t.finger, t.position, t.phase == FingerState::Down,
+                   t.phase == FingerState::Up, t.phase == FingerState::Cancelled});
+  if (in.fingerCount() == 0 && (in.mouseButton(0) || in.mouseButtonDown(0) || in.mouseButtonUp(0)))
     out.push_back({kMouse, in.pointer(), in.mouseButtonDown(0), in.mouseButtonUp(0), false});
 }
 
@@ -366,7 +366,7 @@ UIButton& buttonAt(const std::vector<Entry*>& buttons, int i) {
 // Focus, hover and key presses of the menu on top; true when it took the
 // back key.
 bool menuPass(World& world, Scratch& s, const Input& in) {
-  const bool mouse = in.touchCount() == 0;
+  const bool mouse = in.fingerCount() == 0;
   for (Entry& e : s.entries) {
     if (e.kind != Kind::Button) continue;
     auto* b = static_cast<UIButton*>(e.element);
@@ -476,7 +476,7 @@ bool uiInputPass(World& world, Input& input, vec2 screenSize) {
   gatherPointers(input, s.pointers);
 
   input.setPointerOverUI(overUI(s.entries, input.pointer()));
-  for (int i = 0; i < input.touchCount(); ++i) input.setTouchOverUI(i, overUI(s.entries, input.touch(i).position));
+  for (int i = 0; i < input.fingerCount(); ++i) input.setTouchOverUI(i, overUI(s.entries, input.touch(i).position));
 
   for (const Pointer& p : s.pointers) {
     if (p.began) press(s.entries, p);

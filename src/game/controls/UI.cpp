@@ -10,13 +10,13 @@ static const rs::Field kFields[] = {
     RS_FIELD(UI, deltaTime, rs::Private),
     RS_FIELD(UI, m_MainCamera, rs::Private),
 };
-RS_REGISTER(UI, rs::Behaviour, kFields, rs::kNoMethods)
+RS_REGISTER(UI, rs::Role, kFields, rs::kNoMethods)
 
 void UI::start() {
   rs::Camera* cam = rs::Camera::mainCamera();
   if (!cam) return;  // a scene without a main camera only shows the frame rate
   m_MainCamera.object = cam->object().ref();
-  cam->orthographicSize = kZoomedOut;
+  cam->halfHeight = kZoomedOut;
 }
 
 void UI::frame() {
@@ -24,6 +24,6 @@ void UI::frame() {
   if (rs::UIText* t = FPS_text.get()) t->text = rs::floatText(rate);
   rs::Camera* cam = m_MainCamera.get();
   if (!cam) return;
-  if (rs::input().virtualButtonDown("zoomplus")) cam->orthographicSize = kZoomedIn;
-  if (rs::input().virtualButtonDown("zoomminus")) cam->orthographicSize = kZoomedOut;
+  if (rs::input().virtualButtonDown("zoomplus")) cam->halfHeight = kZoomedIn;
+  if (rs::input().virtualButtonDown("zoomminus")) cam->halfHeight = kZoomedOut;
 }

@@ -8,7 +8,7 @@
 
 #include "engine/api.h"
 
-class UI : public rs::Behaviour {
+class UI : public rs::Role {
   RS_CLASS(UI)
  public:
   rs::CompRef<rs::UIText> FPS_text;

@@ -2,7 +2,7 @@
 
 static constexpr float kPanStep = 2.0f;  // world units per physics step at full deflection
 
-RS_REGISTER(camera1, rs::Behaviour, rs::kNoFields, rs::kNoMethods)
+RS_REGISTER(camera1, rs::Role, rs::kNoFields, rs::kNoMethods)
 
 void camera1::fixedStep() {
   const float v = rs::input().virtualAxis("Vertical");

@@ -5,7 +5,7 @@
 
 #include "engine/api.h"
 
-class camera1 : public rs::Behaviour {
+class camera1 : public rs::Role {
   RS_CLASS(camera1)
  public:
   void fixedStep() override;

@@ -9,7 +9,7 @@ static const rs::Field kFields[] = {
     RS_FIELD(camera_sss, left, rs::Scene),
     RS_FIELD(camera_sss, right, rs::Scene),
 };
-RS_REGISTER(camera_sss, rs::Behaviour, kFields, rs::kNoMethods)
+RS_REGISTER(camera_sss, rs::Role, kFields, rs::kNoMethods)
 
 void camera_sss::frame() {
   rs::Object* t = target.get();

@@ -5,7 +5,7 @@
 
 #include "engine/api.h"
 
-class camera_sss : public rs::Behaviour {
+class camera_sss : public rs::Role {
   RS_CLASS(camera_sss)
  public:
   rs::ObjRef target;

@@ -12,20 +12,20 @@ static const rs::Field kFields[] = {
     RS_FIELD(camera_touch, deltaPosX, rs::Private),
     RS_FIELD(camera_touch, deltaPosY, rs::Private),
 };
-RS_REGISTER(camera_touch, rs::Behaviour, kFields, rs::kNoMethods)
+RS_REGISTER(camera_touch, rs::Role, kFields, rs::kNoMethods)
 
 void camera_touch::frame() {
   const rs::Input& in = rs::input();
   const float dt = rs::frameTime();
-  if (in.touchCount() > 0) {
+  if (in.fingerCount() > 0) {
     switch (in.touch(0).phase) {
-      case rs::TouchPhase::Moved: Global::touch_unit_DOmove = false; break;
-      case rs::TouchPhase::Stationary:
-      case rs::TouchPhase::Ended: Global::touch_unit_DOmove = true; break;
+      case rs::FingerState::Moved: Global::touch_unit_DOmove = false; break;
+      case rs::FingerState::Held:
+      case rs::FingerState::Up: Global::touch_unit_DOmove = true; break;
       default: break;  // began, cancelled: left alone
     }
   }
-  if (in.touchCount() == 1) {
+  if (in.fingerCount() == 1) {
     curSpeed = rs::lerp(curSpeed, maxSpeed, kSpeedUpRate * dt);
     const rs::vec2 d = in.touch(0).deltaPosition;
     deltaPosX = kDragScale * d.y;

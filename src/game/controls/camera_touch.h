@@ -8,7 +8,7 @@
 
 #include "engine/api.h"
 
-class camera_touch : public rs::Behaviour {
+class camera_touch : public rs::Role {
   RS_CLASS(camera_touch)
  public:
   float curSpeed = 0;

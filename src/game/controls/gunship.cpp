@@ -11,7 +11,7 @@ struct Direction {
 constexpr Direction kDirections[] = {{"LEFT", 270}, {"RIGHT", 90}, {"UP", 0}, {"DOWN", 180}};
 }  // namespace
 
-RS_REGISTER(gunship, rs::Behaviour, rs::kNoFields, rs::kNoMethods)
+RS_REGISTER(gunship, rs::Role, rs::kNoFields, rs::kNoMethods)
 
 void gunship::frame() {
   for (const Direction& d : kDirections) {

@@ -7,7 +7,7 @@
 
 #include "engine/api.h"
 
-class gunship : public rs::Behaviour {
+class gunship : public rs::Role {
   RS_CLASS(gunship)
  public:
   void frame() override;

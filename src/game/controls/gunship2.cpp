@@ -2,7 +2,7 @@
 
 static constexpr float kTurnStep = 2.0f;  // degrees per physics step at full deflection
 
-RS_REGISTER(gunship2, rs::Behaviour, rs::kNoFields, rs::kNoMethods)
+RS_REGISTER(gunship2, rs::Role, rs::kNoFields, rs::kNoMethods)
 
 void gunship2::fixedStep() {
   object().translate(rs::vec3(0, 0, rs::input().virtualAxis("Vertical")));

@@ -6,7 +6,7 @@
 
 #include "engine/api.h"
 
-class gunship2 : public rs::Behaviour {
+class gunship2 : public rs::Role {
   RS_CLASS(gunship2)
  public:
   void fixedStep() override;

@@ -30,7 +30,7 @@ static const rs::Field kFields[] = {
     RS_FIELD(gunship3, nextTime2, rs::Private),
     RS_FIELD(gunship3, timeRate2, rs::Private),
 };
-RS_REGISTER(gunship3, rs::Behaviour, kFields, rs::kNoMethods)
+RS_REGISTER(gunship3, rs::Role, kFields, rs::kNoMethods)
 
 // One thrust: up by a step while held and below the limit, down by a step
 // while released and above 0 (it may go below 0 here; Movement clamps).

@@ -15,7 +15,7 @@
 
 #include "engine/api.h"
 
-class gunship3 : public rs::Behaviour {
+class gunship3 : public rs::Role {
   RS_CLASS(gunship3)
  public:
   const rs::Template* fire1 = nullptr;  // shot of the first weapon (has a RigidBody)

@@ -6,7 +6,7 @@ static const rs::Field kFields[] = {
     RS_FIELD(heli, moveDirection, rs::Private),
     RS_FIELD(heli, Rotation_object, rs::Scene),
 };
-RS_REGISTER(heli, rs::Behaviour, kFields, rs::kNoMethods)
+RS_REGISTER(heli, rs::Role, kFields, rs::kNoMethods)
 
 void heli::fixedStep() {
   const rs::vec3 p = object().position();

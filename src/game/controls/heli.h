@@ -9,7 +9,7 @@
 
 #include "engine/api.h"
 
-class heli : public rs::Behaviour {
+class heli : public rs::Role {
   RS_CLASS(heli)
  public:
   rs::vec3 moveDirection{0.0f};

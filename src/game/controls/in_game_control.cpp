@@ -10,7 +10,7 @@ static const rs::Field kFields[] = {
     RS_FIELD(in_game_control, buy_panel, rs::Scene),
     RS_FIELD(in_game_control, go, rs::Private),
 };
-RS_REGISTER(in_game_control, rs::Behaviour, kFields, rs::kNoMethods)
+RS_REGISTER(in_game_control, rs::Role, kFields, rs::kNoMethods)
 
 void in_game_control::start() { go = rs::find("point1"); }
 

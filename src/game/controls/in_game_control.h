@@ -14,7 +14,7 @@
 
 #include "engine/api.h"
 
-class in_game_control : public rs::Behaviour {
+class in_game_control : public rs::Role {
   RS_CLASS(in_game_control)
  public:
   rs::LayerMask turret_spawn;

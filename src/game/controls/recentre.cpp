@@ -1,14 +1,14 @@
 #include "game/controls/recentre.h"
 
 static const rs::Method kMethods[] = {RS_METHOD(recentre, Recentre)};
-RS_REGISTER(recentre, rs::Behaviour, rs::kNoFields, kMethods)
+RS_REGISTER(recentre, rs::Role, rs::kNoFields, kMethods)
 
 void recentre::start() {
-  home_ = object().localPosition();
-  homeRotation_ = object().localRotation();
+  home_ = object().posInParent();
+  homeRotation_ = object().rotInParent();
 }
 
 void recentre::Recentre() {
-  object().setLocalPosition(home_);
-  object().setLocalRotation(homeRotation_);
+  object().setPosInParent(home_);
+  object().setRotInParent(homeRotation_);
 }

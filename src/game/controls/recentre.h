@@ -4,7 +4,7 @@
 
 #include "engine/api.h"
 
-class recentre : public rs::Behaviour {
+class recentre : public rs::Role {
   RS_CLASS(recentre)
  public:
   void start() override;

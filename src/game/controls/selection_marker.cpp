@@ -6,7 +6,7 @@ static const rs::Field kFields[] = {
     RS_FIELD(selection_marker, control, rs::Scene),
     RS_FIELD(selection_marker, shape, rs::Scene),
 };
-RS_REGISTER(selection_marker, rs::Behaviour, kFields, rs::kNoMethods)
+RS_REGISTER(selection_marker, rs::Role, kFields, rs::kNoMethods)
 
 void selection_marker::frame() {
   rs::Object* c = control.get();

@@ -5,7 +5,7 @@
 
 #include "engine/api.h"
 
-class selection_marker : public rs::Behaviour {
+class selection_marker : public rs::Role {
   RS_CLASS(selection_marker)
  public:
   rs::ObjRef control;  // the object with the placement control

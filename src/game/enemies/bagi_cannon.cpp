@@ -21,7 +21,7 @@ static const rs::Field kFields[] = {
     RS_FIELD(bagi_cannon, expl_sound, rs::Scene),
 };
 static const rs::Method kMethods[] = {RS_METHOD(bagi_cannon, defaultcolor)};
-RS_REGISTER(bagi_cannon, rs::Behaviour, kFields, kMethods)
+RS_REGISTER(bagi_cannon, rs::Role, kFields, kMethods)
 
 void bagi_cannon::start() {
   target = rs::findTagged("Player");
@@ -42,7 +42,7 @@ void bagi_cannon::frame() {
 
 void bagi_cannon::fire1() { enemy_rules::fireFrom(shoot, hole.get(), kBulletSpeed); }
 
-void bagi_cannon::triggerEnter(rs::Collider& other) {
+void bagi_cannon::overlapStart(rs::Collider& other) {
   if (enemy_rules::zoneContact(object(), other.object(), active)) hit(other.object());
 }
 

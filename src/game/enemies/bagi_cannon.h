@@ -11,7 +11,7 @@
 
 #include "engine/api.h"
 
-class bagi_cannon : public rs::Behaviour {
+class bagi_cannon : public rs::Role {
   RS_CLASS(bagi_cannon)
  public:
   rs::ObjRef cannon;
@@ -37,7 +37,7 @@ class bagi_cannon : public rs::Behaviour {
 
   void start() override;
   void frame() override;
-  void triggerEnter(rs::Collider& other) override;
+  void overlapStart(rs::Collider& other) override;
   void defaultcolor();
 
  private:

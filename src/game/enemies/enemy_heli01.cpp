@@ -17,7 +17,7 @@ static const rs::Field kFields[] = {
     RS_FIELD(enemy_heli01, expl_sound, rs::Scene),
 };
 static const rs::Method kMethods[] = {RS_METHOD(enemy_heli01, defaultcolor)};
-RS_REGISTER(enemy_heli01, rs::Behaviour, kFields, kMethods)
+RS_REGISTER(enemy_heli01, rs::Role, kFields, kMethods)
 
 void enemy_heli01::start() { audio = object().get<rs::SoundSource>(); }
 
@@ -46,7 +46,7 @@ void enemy_heli01::fire1() {
   enemy_rules::fireFrom(shoot, gun3.get(), kBulletSpeed);
 }
 
-void enemy_heli01::triggerEnter(rs::Collider& other) {
+void enemy_heli01::overlapStart(rs::Collider& other) {
   if (enemy_rules::zoneContact(object(), other.object(), active)) hit(other.object());
 }
 

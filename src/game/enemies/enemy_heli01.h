@@ -12,7 +12,7 @@
 
 #include "engine/api.h"
 
-class enemy_heli01 : public rs::Behaviour {
+class enemy_heli01 : public rs::Role {
   RS_CLASS(enemy_heli01)
  public:
   const rs::Template* shoot = nullptr;
@@ -33,7 +33,7 @@ class enemy_heli01 : public rs::Behaviour {
 
   void start() override;
   void frame() override;
-  void triggerEnter(rs::Collider& other) override;
+  void overlapStart(rs::Collider& other) override;
   void defaultcolor();
 
  private:

@@ -11,7 +11,7 @@ static const rs::Field kFields[] = {
     RS_FIELD(enemy_heli1, nextTime, rs::Private),
     RS_FIELD(enemy_heli1, timeRate, rs::Private),
 };
-RS_REGISTER(enemy_heli1, rs::Behaviour, kFields, rs::kNoMethods)
+RS_REGISTER(enemy_heli1, rs::Role, kFields, rs::kNoMethods)
 
 void enemy_heli1::start() { target = rs::findTagged(laser_heli::kTargetTag); }
 
@@ -27,7 +27,7 @@ void enemy_heli1::frame() {
 }
 
 // Aims at the target itself, not at the collider that happens to be inside.
-void enemy_heli1::triggerStay(rs::Collider& other) {
+void enemy_heli1::overlapping(rs::Collider& other) {
   if (!other.object().hasTag(laser_heli::kTargetTag)) return;
   if (target) enemy_rules::turnHeadingTowards(object(), target->position(), kTurnRate * rs::frameTime());
 }

@@ -13,7 +13,7 @@
 
 #include "engine/api.h"
 
-class enemy_heli1 : public rs::Behaviour {
+class enemy_heli1 : public rs::Role {
   RS_CLASS(enemy_heli1)
  public:
   rs::LayerMask mask;
@@ -30,6 +30,6 @@ class enemy_heli1 : public rs::Behaviour {
 
   void start() override;
   void frame() override;
-  void triggerStay(rs::Collider& other) override;
+  void overlapping(rs::Collider& other) override;
   void FireLaser();
 };

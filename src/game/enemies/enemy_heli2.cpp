@@ -18,7 +18,7 @@ static const rs::Field kFields[] = {
     RS_FIELD(enemy_heli2, timeRate, rs::Private),
 };
 static const rs::Method kMethods[] = {RS_METHOD(enemy_heli2, mode2)};
-RS_REGISTER(enemy_heli2, rs::Behaviour, kFields, kMethods)
+RS_REGISTER(enemy_heli2, rs::Role, kFields, kMethods)
 
 void enemy_heli2::start() {
   target = rs::findTagged(laser_heli::kTargetTag);

@@ -17,7 +17,7 @@
 
 #include "engine/api.h"
 
-class enemy_heli2 : public rs::Behaviour {
+class enemy_heli2 : public rs::Role {
   RS_CLASS(enemy_heli2)
  public:
   rs::ObjRef gun1;

@@ -10,7 +10,7 @@ void tint(std::span<const rs::ObjRef> parts, rs::Color color) {
   }
 }
 
-bool hitByShot(rs::Behaviour& enemy, rs::Object& shot, bool active, int& HP,
+bool hitByShot(rs::Role& enemy, rs::Object& shot, bool active, int& HP,
                std::span<const rs::ObjRef> flashParts) {
   if (active) HP -= 1;
   tint(flashParts, rs::kRed);

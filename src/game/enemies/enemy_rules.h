@@ -30,7 +30,7 @@ bool zoneContact(rs::Object& enemy, rs::Object& other, bool& active);
 // parts flash red until the enemy's "defaultcolor" runs 0.1 s later (each hit
 // schedules its own); the shot goes at once. True when the enemy's hit points
 // are at 0 or below: what follows is the enemy's own.
-bool hitByShot(rs::Behaviour& enemy, rs::Object& shot, bool active, int& HP,
+bool hitByShot(rs::Role& enemy, rs::Object& shot, bool active, int& HP,
                std::span<const rs::ObjRef> flashParts);
 
 // Sets the main colour of every renderer on each part (each has its own

@@ -3,6 +3,6 @@
 static const rs::Field kFields[] = {
     RS_FIELD(enemy_shot_heli2, explosionPrefab, rs::Scene),
 };
-RS_REGISTER(enemy_shot_heli2, rs::Behaviour, kFields, rs::kNoMethods)
+RS_REGISTER(enemy_shot_heli2, rs::Role, kFields, rs::kNoMethods)
 
 void enemy_shot_heli2::start() { rs::destroy(&object(), kLifetime); }

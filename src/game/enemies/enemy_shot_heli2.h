@@ -6,7 +6,7 @@
 
 #include "engine/api.h"
 
-class enemy_shot_heli2 : public rs::Behaviour {
+class enemy_shot_heli2 : public rs::Role {
   RS_CLASS(enemy_shot_heli2)
  public:
   const rs::Template* explosionPrefab = nullptr;

@@ -22,4 +22,4 @@ static const rs::Field kFields[] = {
     RS_FIELD(shot_launch, sound, rs::Scene),
     RS_FIELD(shot_launch, volume, rs::Scene),
 };
-RS_REGISTER(shot_launch, rs::Behaviour, kFields, rs::kNoMethods)
+RS_REGISTER(shot_launch, rs::Role, kFields, rs::kNoMethods)

@@ -6,7 +6,7 @@
 
 #include "engine/api.h"
 
-class shot_launch : public rs::Behaviour {
+class shot_launch : public rs::Role {
   RS_CLASS(shot_launch)
  public:
   const rs::Template* flash = nullptr;

@@ -1,3 +1,3 @@
 #include "game/enemies/turret2.h"
 
-RS_REGISTER(turret2, rs::Behaviour, rs::kNoFields, rs::kNoMethods)
+RS_REGISTER(turret2, rs::Role, rs::kNoFields, rs::kNoMethods)

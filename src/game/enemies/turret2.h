@@ -3,7 +3,7 @@
 
 #include "engine/api.h"
 
-class turret2 : public rs::Behaviour {
+class turret2 : public rs::Role {
   RS_CLASS(turret2)
  public:
   void start() override {}

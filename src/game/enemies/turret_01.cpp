@@ -17,7 +17,7 @@ static const rs::Field kFields[] = {
     RS_FIELD(turret_01, expl_sound, rs::Scene),
 };
 static const rs::Method kMethods[] = {RS_METHOD(turret_01, defaultcolor)};
-RS_REGISTER(turret_01, rs::Behaviour, kFields, kMethods)
+RS_REGISTER(turret_01, rs::Role, kFields, kMethods)
 
 void turret_01::start() {
   target = rs::findTagged("Player");
@@ -38,7 +38,7 @@ void turret_01::frame() {
 
 void turret_01::fire1() { enemy_rules::fireFrom(shoot, cannon.get(), kBulletSpeed); }
 
-void turret_01::triggerEnter(rs::Collider& other) {
+void turret_01::overlapStart(rs::Collider& other) {
   if (enemy_rules::zoneContact(object(), other.object(), active)) hit(other.object());
 }
 
@@ -52,7 +52,7 @@ void turret_01::death() {
   enemy_rules::showDeathEffect(object());
   rs::destroy(&object(), enemy_rules::kRemoveDelay);
   UI_heli3::Addscore(kScore);
-  rs::CameraShake::Start(kShakeDuration, kShakeStrength);
+  rs::ScreenShake::start(kShakeDuration, kShakeStrength);
   if (audio) audio->play(expl_sound, enemy_rules::kExplosionVolume);
 }
 

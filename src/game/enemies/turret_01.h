@@ -9,7 +9,7 @@
 
 #include "engine/api.h"
 
-class turret_01 : public rs::Behaviour {
+class turret_01 : public rs::Role {
   RS_CLASS(turret_01)
  public:
   rs::ObjRef cannon;
@@ -33,7 +33,7 @@ class turret_01 : public rs::Behaviour {
 
   void start() override;
   void frame() override;
-  void triggerEnter(rs::Collider& other) override;
+  void overlapStart(rs::Collider& other) override;
   void defaultcolor();
 
  private:

@@ -24,7 +24,7 @@ static const rs::Field kFields[] = {
     RS_FIELD(turretx8, expl_sound, rs::Scene),
 };
 static const rs::Method kMethods[] = {RS_METHOD(turretx8, defaultcolor)};
-RS_REGISTER(turretx8, rs::Behaviour, kFields, kMethods)
+RS_REGISTER(turretx8, rs::Role, kFields, kMethods)
 
 void turretx8::start() { audio = object().get<rs::SoundSource>(); }
 
@@ -55,7 +55,7 @@ void turretx8::fire6() { enemy_rules::fireFrom(shoot, gun6.get(), kBulletSpeed);
 void turretx8::fire7() { enemy_rules::fireFrom(shoot, gun7.get(), kBulletSpeed); }
 void turretx8::fire8() { enemy_rules::fireFrom(shoot, gun8.get(), kBulletSpeed); }
 
-void turretx8::triggerEnter(rs::Collider& other) {
+void turretx8::overlapStart(rs::Collider& other) {
   if (enemy_rules::zoneContact(object(), other.object(), active)) hit(other.object());
 }
 
@@ -69,7 +69,7 @@ void turretx8::death() {
   enemy_rules::showDeathEffect(object());
   rs::destroy(&object(), enemy_rules::kRemoveDelay);
   UI_heli3::Addscore(kScore);
-  rs::CameraShake::Start(kShakeDuration, kShakeStrength);
+  rs::ScreenShake::start(kShakeDuration, kShakeStrength);
   if (audio) audio->play(expl_sound, enemy_rules::kExplosionVolume);
 }
 

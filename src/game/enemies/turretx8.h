@@ -10,7 +10,7 @@
 
 #include "engine/api.h"
 
-class turretx8 : public rs::Behaviour {
+class turretx8 : public rs::Role {
   RS_CLASS(turretx8)
  public:
   const rs::Template* shoot = nullptr;
@@ -39,7 +39,7 @@ class turretx8 : public rs::Behaviour {
 
   void start() override;
   void frame() override;
-  void triggerEnter(rs::Collider& other) override;
+  void overlapStart(rs::Collider& other) override;
   void defaultcolor();
 
  private:

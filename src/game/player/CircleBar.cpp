@@ -6,7 +6,7 @@ static const rs::Field kFields[] = {
     RS_STATIC_FIELD(CircleBar, value),
     RS_STATIC_FIELD(CircleBar, bar),
 };
-RS_REGISTER(CircleBar, rs::Behaviour, kFields, rs::kNoMethods)
+RS_REGISTER(CircleBar, rs::Role, kFields, rs::kNoMethods)
 
 void CircleBar::load() { bar = circleBar; }
 

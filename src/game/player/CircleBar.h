@@ -8,7 +8,7 @@
 
 #include "engine/api.h"
 
-class CircleBar : public rs::Behaviour {
+class CircleBar : public rs::Role {
   RS_CLASS(CircleBar)
  public:
   rs::CompRef<rs::UIImage> circleBar;  // the image of this gauge

@@ -45,7 +45,7 @@ void hit_feedback::frame() {
 void hit_feedback::hit() {
   flash(true);
   flash_left = flash_time;
-  rs::CameraShake::Kick(shake_time, shake_strength);
+  rs::ScreenShake::kick(shake_time, shake_strength);
   play(hit_sound, hit_volume);
 }
 
@@ -82,4 +82,4 @@ static const rs::Field kFields[] = {
     RS_FIELD(hit_feedback, next_low_sound, rs::Private),
     RS_FIELD(hit_feedback, pulse_phase, rs::Private),
 };
-RS_REGISTER(hit_feedback, rs::Behaviour, kFields, rs::kNoMethods)
+RS_REGISTER(hit_feedback, rs::Role, kFields, rs::kNoMethods)

@@ -12,7 +12,7 @@
 
 #include "engine/api.h"
 
-class hit_feedback : public rs::Behaviour {
+class hit_feedback : public rs::Role {
   RS_CLASS(hit_feedback)
  public:
   rs::ObjRef body;

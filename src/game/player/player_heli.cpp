@@ -17,14 +17,14 @@ static const rs::Field kFields[] = {
     RS_FIELD(player_heli, score_in_memory, rs::Private),
 };
 static const rs::Method kMethods[] = {RS_METHOD(player_heli, Dead)};
-RS_REGISTER(player_heli, rs::Behaviour, kFields, kMethods)
+RS_REGISTER(player_heli, rs::Role, kFields, kMethods)
 
 static const char* const kBestKey = "highscore";
 
 void player_heli::start() {
   score_in_memory = rs::storeGetInt(kBestKey, 0);
   Global::world_scroll = kStartScroll;
-  rs::setTimeScale(1);
+  rs::setGameSpeed(1);
   Global::heli_HP = kMaxHealth;
   audio = object().get<rs::SoundSource>();
   rb = object().get<rs::RigidBody>();
@@ -68,7 +68,7 @@ void player_heli::Touch_movement() {
   if (!in.mouseButton(0)) return;
   if (in.pointerOverUI()) return;
   // With a mouse and no touch there is no finger to test: it counts as not over the UI.
-  if (in.touchCount() > 0 && in.touchOverUI(0)) return;
+  if (in.fingerCount() > 0 && in.touchOverUI(0)) return;
   rs::Ray ray;
   rs::RayHit hit;
   if (!rs::screenRay(in.pointer(), &ray)) return;
@@ -85,7 +85,7 @@ void player_heli::fire1() {
   if (audio) audio->play(fire1_sound, kShotVolume);
 }
 
-void player_heli::triggerEnter(rs::Collider& other) {
+void player_heli::overlapStart(rs::Collider& other) {
   rs::Object& o = other.object();
   if (o.hasTag("turret1_bullet")) {
     Global::heli_HP -= kLightDamage;
@@ -98,6 +98,6 @@ void player_heli::triggerEnter(rs::Collider& other) {
 }
 
 void player_heli::Dead() {
-  rs::setTimeScale(0);
+  rs::setGameSpeed(0);
   Global::world_scroll = 0;
 }

@@ -16,7 +16,7 @@
 
 #include "engine/api.h"
 
-class player_heli : public rs::Behaviour {
+class player_heli : public rs::Role {
   RS_CLASS(player_heli)
  public:
   float nextTime = 0;
@@ -44,7 +44,7 @@ class player_heli : public rs::Behaviour {
 
   void start() override;
   void frame() override;
-  void triggerEnter(rs::Collider& other) override;
+  void overlapStart(rs::Collider& other) override;
   void Dead();
 
  private:

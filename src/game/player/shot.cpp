@@ -3,6 +3,6 @@
 static const rs::Field kFields[] = {
     RS_FIELD(shot, explosionPrefab, rs::Scene),
 };
-RS_REGISTER(shot, rs::Behaviour, kFields, rs::kNoMethods)
+RS_REGISTER(shot, rs::Role, kFields, rs::kNoMethods)
 
 void shot::start() { rs::destroy(&object(), kLifetime); }

@@ -4,7 +4,7 @@
 
 #include "engine/api.h"
 
-class shot : public rs::Behaviour {
+class shot : public rs::Role {
   RS_CLASS(shot)
  public:
   const rs::Template* explosionPrefab = nullptr;  // kept for the scene data; nothing reads it

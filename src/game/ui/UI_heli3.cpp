@@ -13,7 +13,7 @@ static const rs::Field kFields[] = {
     RS_FIELD(UI_heli3, deltaTime, rs::Private),
     RS_FIELD(UI_heli3, score_in_memory, rs::Private),
 };
-RS_REGISTER(UI_heli3, rs::Behaviour, kFields, rs::kNoMethods)
+RS_REGISTER(UI_heli3, rs::Role, kFields, rs::kNoMethods)
 
 void UI_heli3::Addscore(int value) { Global::highscore += value; }
 

@@ -5,7 +5,7 @@
 
 #include "engine/api.h"
 
-class UI_heli3 : public rs::Behaviour {
+class UI_heli3 : public rs::Role {
   RS_CLASS(UI_heli3)
  public:
   rs::CompRef<rs::UIText> FPS_text;

@@ -3,7 +3,7 @@
 
 #include "engine/api.h"
 
-class UI_in_main_menu : public rs::Behaviour {
+class UI_in_main_menu : public rs::Role {
   RS_CLASS(UI_in_main_menu)
  public:
   // Replaces the current scene with `scenename` (at the end of the frame).

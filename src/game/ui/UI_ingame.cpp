@@ -18,7 +18,7 @@ static const rs::Method kMethods[] = {
     RS_METHOD(UI_ingame, PauseGame),
     RS_METHOD(UI_ingame, ContinueGame),
 };
-RS_REGISTER(UI_ingame, rs::Behaviour, kFields, kMethods)
+RS_REGISTER(UI_ingame, rs::Role, kFields, kMethods)
 
 void UI_ingame::frame() {
   showText(FPS_text, rs::floatText(smoothedFrameRate(deltaTime)));
@@ -32,10 +32,10 @@ void UI_ingame::RestartGame() { rs::reloadScene(); }
 
 void UI_ingame::PauseGame() {
   pause = true;
-  rs::setTimeScale(0);
+  rs::setGameSpeed(0);
 }
 
 void UI_ingame::ContinueGame() {
   pause = false;
-  rs::setTimeScale(1);
+  rs::setGameSpeed(1);
 }

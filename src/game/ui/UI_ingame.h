@@ -5,7 +5,7 @@
 
 #include "engine/api.h"
 
-class UI_ingame : public rs::Behaviour {
+class UI_ingame : public rs::Role {
   RS_CLASS(UI_ingame)
  public:
   rs::CompRef<rs::UIText> FPS_text;

@@ -8,7 +8,7 @@ static const rs::Field kFields[] = {
     RS_FIELD(UI_loading, wait, rs::Private),
 };
 static const rs::Method kMethods[] = {RS_METHOD(UI_loading, Launch)};
-RS_REGISTER(UI_loading, rs::Behaviour, kFields, kMethods)
+RS_REGISTER(UI_loading, rs::Role, kFields, kMethods)
 
 static const char* const kGameScene = "scroller_1";
 static constexpr float kFirstLaunch = 0.1f;   // seconds after start-up
@@ -23,7 +23,7 @@ static const char* const kCaptions[] = {"LOADING ", "LOADING >", "LOADING >>", "
                                         "LOADING >>>>"};
 
 void UI_loading::start() {
-  rs::setTimeScale(1);
+  rs::setGameSpeed(1);
   wait = 0;
   showText(loading_text, "LOADING");
   scheduleRepeating("Launch", kFirstLaunch, kLaunchRate);

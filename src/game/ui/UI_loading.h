@@ -7,7 +7,7 @@
 
 #include "engine/api.h"
 
-class UI_loading : public rs::Behaviour {
+class UI_loading : public rs::Role {
   RS_CLASS(UI_loading)
  public:
   rs::CompRef<rs::UIText> loading_text;

@@ -16,4 +16,4 @@ static const rs::Field kFields[] = {
     RS_FIELD(best_banner, banner, rs::Scene),
     RS_FIELD(best_banner, best_before, rs::Private),
 };
-RS_REGISTER(best_banner, rs::Behaviour, kFields, rs::kNoMethods)
+RS_REGISTER(best_banner, rs::Role, kFields, rs::kNoMethods)

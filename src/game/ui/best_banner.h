@@ -5,7 +5,7 @@
 
 #include "engine/api.h"
 
-class best_banner : public rs::Behaviour {
+class best_banner : public rs::Role {
   RS_CLASS(best_banner)
  public:
   rs::ObjRef banner;

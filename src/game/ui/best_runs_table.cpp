@@ -9,7 +9,7 @@
 static const rs::Field kFields[] = {RS_FIELD(best_runs_table, panel, rs::Scene),
                                     RS_FIELD(best_runs_table, caption, rs::Scene)};
 static const rs::Method kMethods[] = {RS_METHOD_TEXT(best_runs_table, Watch)};
-RS_REGISTER(best_runs_table, rs::Behaviour, kFields, kMethods)
+RS_REGISTER(best_runs_table, rs::Role, kFields, kMethods)
 
 static constexpr int kRows = 10;
 // In the canvas's reference units: the caption above the first row, a row

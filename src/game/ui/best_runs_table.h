@@ -10,7 +10,7 @@
 
 #include "engine/api.h"
 
-class best_runs_table : public rs::Behaviour {
+class best_runs_table : public rs::Role {
   RS_CLASS(best_runs_table)
  public:
   rs::CompRef<rs::UIImage> panel;

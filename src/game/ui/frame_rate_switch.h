@@ -4,7 +4,7 @@
 
 #include "engine/api.h"
 
-class frame_rate_switch : public rs::Behaviour {
+class frame_rate_switch : public rs::Role {
   RS_CLASS(frame_rate_switch)
  public:
   rs::ObjRef target;

@@ -7,18 +7,18 @@ static const rs::Method kMethods[] = {
     RS_METHOD(on_off_window, PanelActivePlusPause),
     RS_METHOD(on_off_window, PanelDeActiveMinusPause),
 };
-RS_REGISTER(on_off_window, rs::Behaviour, kFields, kMethods)
+RS_REGISTER(on_off_window, rs::Role, kFields, kMethods)
 
 static constexpr float kStartScroll = -0.2f;  // the scroll step a run starts with
 
 void on_off_window::PanelActivePlusPause() {
   if (Window_panel) Window_panel->setOn(true);
-  rs::setTimeScale(0);
+  rs::setGameSpeed(0);
   Global::world_scroll = 0;
 }
 
 void on_off_window::PanelDeActiveMinusPause() {
   if (Window_panel) Window_panel->setOn(false);
-  rs::setTimeScale(1);
+  rs::setGameSpeed(1);
   Global::world_scroll = kStartScroll;
 }

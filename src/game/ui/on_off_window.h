@@ -5,7 +5,7 @@
 
 #include "engine/api.h"
 
-class on_off_window : public rs::Behaviour {
+class on_off_window : public rs::Role {
   RS_CLASS(on_off_window)
  public:
   rs::ObjRef Window_panel;

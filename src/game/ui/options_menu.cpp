@@ -17,7 +17,7 @@ static const rs::Method kMethods[] = {
     RS_METHOD(options_menu, ToggleFullscreen), RS_METHOD(options_menu, ToggleFrameRate),
     RS_METHOD(options_menu, ToggleShake),   RS_METHOD(options_menu, ToggleHanded),
 };
-RS_REGISTER(options_menu, rs::Behaviour, kFields, kMethods)
+RS_REGISTER(options_menu, rs::Role, kFields, kMethods)
 
 namespace {
 

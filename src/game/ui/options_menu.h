@@ -6,7 +6,7 @@
 
 #include "engine/api.h"
 
-class options_menu : public rs::Behaviour {
+class options_menu : public rs::Role {
   RS_CLASS(options_menu)
  public:
   rs::CompRef<rs::UIText> sound_text;

@@ -1,6 +1,6 @@
 #include "game/ui/restart_button.h"
 
 static const rs::Method kMethods[] = {RS_METHOD(restart_button, RestartGame)};
-RS_REGISTER(restart_button, rs::Behaviour, rs::kNoFields, kMethods)
+RS_REGISTER(restart_button, rs::Role, rs::kNoFields, kMethods)
 
 void restart_button::RestartGame() { rs::reloadScene(); }

@@ -4,7 +4,7 @@
 
 #include "engine/api.h"
 
-class restart_button : public rs::Behaviour {
+class restart_button : public rs::Role {
   RS_CLASS(restart_button)
  public:
   void RestartGame();

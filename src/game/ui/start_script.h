@@ -4,7 +4,7 @@
 
 #include "engine/api.h"
 
-class start_script : public rs::Behaviour {
+class start_script : public rs::Role {
   RS_CLASS(start_script)
  public:
   rs::CompRef<rs::UIText> HighSCORE_text;

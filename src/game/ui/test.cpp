@@ -1,6 +1,6 @@
 #include "game/ui/test.h"
 
-RS_REGISTER(test, rs::Behaviour, rs::kNoFields, rs::kNoMethods)
+RS_REGISTER(test, rs::Role, rs::kNoFields, rs::kNoMethods)
 
 void test::start() {
   m_Renderer = object().get<rs::MeshPart>();

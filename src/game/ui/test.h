@@ -3,7 +3,7 @@
 
 #include "engine/api.h"
 
-class test : public rs::Behaviour {
+class test : public rs::Role {
   RS_CLASS(test)
  public:
   rs::MeshPart* m_Renderer = nullptr;  // the renderer of its own object

@@ -7,7 +7,7 @@ static const rs::Method kMethods[] = {
     RS_METHOD(title_menu, AskQuit),
     RS_METHOD(title_menu, StayHere),
 };
-RS_REGISTER(title_menu, rs::Behaviour, kFields, kMethods)
+RS_REGISTER(title_menu, rs::Role, kFields, kMethods)
 
 void title_menu::AskQuit() {
   if (quit_panel && rs::canQuit()) quit_panel->setOn(true);

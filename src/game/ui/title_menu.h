@@ -5,7 +5,7 @@
 
 #include "engine/api.h"
 
-class title_menu : public rs::Behaviour {
+class title_menu : public rs::Role {
   RS_CLASS(title_menu)
  public:
   rs::ObjRef quit_panel;  // "QUIT ROTORSTORM?" with QUIT and STAY

@@ -43,4 +43,4 @@ static const rs::Field kFields[] = {
     RS_FIELD(world_label, life, rs::Scene),
     RS_FIELD(world_label, age, rs::Private),
 };
-RS_REGISTER(world_label, rs::Behaviour, kFields, rs::kNoMethods)
+RS_REGISTER(world_label, rs::Role, kFields, rs::kNoMethods)

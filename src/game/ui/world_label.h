@@ -9,7 +9,7 @@
 
 #include "engine/api.h"
 
-class world_label : public rs::Behaviour {
+class world_label : public rs::Role {
   RS_CLASS(world_label)
  public:
   rs::CompRef<rs::UIText> label;

@@ -29,4 +29,4 @@ static const rs::Field kFields[] = {
     rs::inRange(RS_FIELD(flock_script, repeat_time, rs::Scene), 0.01, 1e6),
 };
 static const rs::Method kMethods[] = {RS_METHOD(flock_script, Foo)};
-RS_REGISTER(flock_script, rs::Behaviour, kFields, kMethods)
+RS_REGISTER(flock_script, rs::Role, kFields, kMethods)

@@ -9,7 +9,7 @@
 
 #include "engine/api.h"
 
-class flock_script : public rs::Behaviour {
+class flock_script : public rs::Role {
   RS_CLASS(flock_script)
  public:
   rs::ObjRef spawn_object;

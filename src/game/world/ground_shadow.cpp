@@ -10,4 +10,4 @@ void ground_shadow::frame() {
 }
 
 static const rs::Field kFields[] = {RS_FIELD(ground_shadow, height, rs::Scene)};
-RS_REGISTER(ground_shadow, rs::Behaviour, kFields, rs::kNoMethods)
+RS_REGISTER(ground_shadow, rs::Role, kFields, rs::kNoMethods)

@@ -6,7 +6,7 @@
 
 #include "engine/api.h"
 
-class ground_shadow : public rs::Behaviour {
+class ground_shadow : public rs::Role {
   RS_CLASS(ground_shadow)
  public:
   float height = 0.06f;

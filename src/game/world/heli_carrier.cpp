@@ -29,4 +29,4 @@ static const rs::Field kFields[] = {
     RS_FIELD(heli_carrier, in_play, rs::Private),
     RS_FIELD(heli_carrier, arrived, rs::Private),
 };
-RS_REGISTER(heli_carrier, rs::Behaviour, kFields, rs::kNoMethods)
+RS_REGISTER(heli_carrier, rs::Role, kFields, rs::kNoMethods)

@@ -24,7 +24,7 @@
 
 #include "engine/api.h"
 
-class heli_carrier : public rs::Behaviour {
+class heli_carrier : public rs::Role {
   RS_CLASS(heli_carrier)
  public:
   bool drift = false;

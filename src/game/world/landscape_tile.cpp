@@ -42,4 +42,4 @@ static const rs::Field kFields[] = {
     RS_FIELD(landscape_tile, flock1, rs::Scene),
     RS_FIELD(landscape_tile, flock2, rs::Scene),
 };
-RS_REGISTER_ABSTRACT(landscape_tile, rs::Behaviour, kFields, rs::kNoMethods)
+RS_REGISTER_ABSTRACT(landscape_tile, rs::Role, kFields, rs::kNoMethods)

@@ -11,7 +11,7 @@
 
 #include "engine/api.h"
 
-class landscape_tile : public rs::Behaviour {
+class landscape_tile : public rs::Role {
   RS_CLASS(landscape_tile)
  public:
   const rs::Template* bagi = nullptr;

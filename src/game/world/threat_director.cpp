@@ -30,4 +30,4 @@ static const rs::Field kFields[] = {
     RS_FIELD(threat_director, max_pressure, rs::Scene),
     RS_FIELD(threat_director, started_at, rs::Private),
 };
-RS_REGISTER(threat_director, rs::Behaviour, kFields, rs::kNoMethods)
+RS_REGISTER(threat_director, rs::Role, kFields, rs::kNoMethods)

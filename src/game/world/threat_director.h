@@ -8,7 +8,7 @@
 
 #include "engine/api.h"
 
-class threat_director : public rs::Behaviour {
+class threat_director : public rs::Role {
   RS_CLASS(threat_director)
  public:
   float calm_time = 20.0f;

@@ -33,4 +33,4 @@ static const rs::Field kFields[] = {
     RS_FIELD(threat_slot, heavy_calm, rs::Scene),
     RS_FIELD(threat_slot, heavy_full, rs::Scene),
 };
-RS_REGISTER(threat_slot, rs::Behaviour, kFields, rs::kNoMethods)
+RS_REGISTER(threat_slot, rs::Role, kFields, rs::kNoMethods)

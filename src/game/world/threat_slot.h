@@ -13,7 +13,7 @@
 
 #include "engine/api.h"
 
-class threat_slot : public rs::Behaviour {
+class threat_slot : public rs::Role {
   RS_CLASS(threat_slot)
  public:
   const rs::Template* enemy = nullptr;
