@@ -6,14 +6,35 @@
 // tagged object placed far away, so the physics never adds contacts of its own.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
+#include <vector>
+
 #include "engine/api.h"
+#include "engine/objects/registry.h"
 #include "fixture.h"
+#include "game/enemies/zone_enemy.h"
 #include "game/state/Global.h"
 
 using rs::Object;
 using rs::vec3;
 
 namespace {
+
+// The enemy classes, as the registry knows them: every class built on the
+// zone enemy's rules.
+std::vector<const rs::ClassInfo*> enemyClasses() {
+  std::vector<const rs::ClassInfo*> out;
+  for (const auto& [name, info] : rs::registry().classes())
+    if (info->create && info->isA(zone_enemy::staticInfo())) out.push_back(info);
+  return out;
+}
+
+rs::Role* enemyOn(Object& o) {
+  for (const rs::ClassInfo* cls : enemyClasses())
+    if (auto* b = o.getByClass(cls->name)) return static_cast<rs::Role*>(b);
+  return nullptr;
+}
 
 // One enemy template placed unrotated at `at`, with a player, a camera with
 // the shake and a second copy of the template far off.
@@ -33,9 +54,7 @@ class EnemyScene {
   Object* obj() { return enemy.get(); }
   rs::Role* behaviour(Object* o = nullptr) {
     if (!o) o = obj();
-    for (const char* cls : {"turret_01", "bagi_cannon", "turretx8", "enemy_heli01"})
-      if (auto* b = o ? o->getByClass(cls) : nullptr) return static_cast<rs::Role*>(b);
-    return nullptr;
+    return o ? enemyOn(*o) : nullptr;
   }
   template <class T>
   T& field(const char* name, Object* o = nullptr) {
@@ -234,6 +253,48 @@ TEST_P(EnemyTest, AnActiveEnemyFiresAtOnceThenEveryPointNineSeconds) {
   rs::setGameSpeed(0);
   s.h.step(120);
   EXPECT_EQ(s.spawned(c.bullet).size(), static_cast<size_t>(2 * c.perVolley)) << "no volley while time stands still";
+}
+
+// Every enemy class the registry knows, on each game template that carries
+// it at its root, keeps the shared rules: so a new enemy is checked without
+// a line here.
+TEST(EnemyClasses, EachRegisteredEnemyKeepsTheSharedRulesOnItsTemplates) {
+  std::map<std::string, std::vector<std::string>> templatesOf;
+  {
+    rs::test::Headless h{rs::test::gameAssets()};
+    for (const rs::ClassInfo* cls : enemyClasses()) templatesOf[cls->name];
+    for (const auto& e : std::filesystem::directory_iterator(rs::test::gameAssets() + "/templates")) {
+      const std::string name = e.path().stem().string();
+      const rs::Template* t = h.engine().assets().findTemplate(name, nullptr);
+      ASSERT_TRUE(t) << name;
+      for (const rs::ComponentDesc& c : t->objects.at(0).components)
+        if (templatesOf.count(c.cls->name)) templatesOf[c.cls->name].push_back(name);
+    }
+  }
+  ASSERT_GE(templatesOf.size(), 4u);
+  for (const auto& [cls, templates] : templatesOf) {
+    EXPECT_FALSE(templates.empty()) << cls << " has no template";
+    for (const std::string& tmpl : templates) {
+      SCOPED_TRACE(cls + " on " + tmpl);
+      EnemyScene s(tmpl);
+      ASSERT_TRUE(s.obj()->get<rs::Collider>() && s.obj()->get<rs::SoundSource>() && s.obj()->child(0))
+          << "an enemy's template carries a collider, a sound source and its death effect";
+      const int hp = s.HP();
+      EXPECT_FALSE(s.active());
+      EXPECT_FALSE(s.touch("shoot")) << "a shot is removed";
+      EXPECT_EQ(s.HP(), hp) << "a waiting enemy takes no damage";
+      s.activate();
+      s.hits(hp);
+      s.h.step(1);
+      EXPECT_FALSE(s.active());
+      EXPECT_FALSE(s.obj()->get<rs::Collider>()->enabled);
+      EXPECT_TRUE(s.obj()->child(0)->isOn()) << "the death effect";
+      EXPECT_GT(Global::highscore, 0);
+      EXPECT_EQ(s.obj()->get<rs::SoundSource>()->played, 1) << "the explosion";
+      s.h.step(180);
+      EXPECT_FALSE(s.enemy) << "removed 3 s after its death";
+    }
+  }
 }
 
 // --- each class's own motion ---

@@ -10,15 +10,6 @@ void tint(std::span<const rs::ObjRef> parts, rs::Color color) {
   }
 }
 
-bool hitByShot(rs::Role& enemy, rs::Object& shot, bool active, int& HP,
-               std::span<const rs::ObjRef> flashParts) {
-  if (active) HP -= 1;
-  tint(flashParts, rs::kRed);
-  enemy.schedule("defaultcolor", kFlashTime);
-  rs::destroy(&shot);
-  return HP <= 0;
-}
-
 void fireFrom(const rs::Template* bullet, rs::Object* muzzle, float speed) {
   if (!muzzle) return;
   rs::Object* copy = rs::spawn(bullet, muzzle->position(), muzzle->rotation());
@@ -31,21 +22,16 @@ void turnHeadingTowards(rs::Object& part, rs::vec3 target, float t) {
   part.setRotation(rs::slerp(part.rotation(), goal, t));
 }
 
+void aim(rs::Object* part, const rs::Object* target) {
+  if (part && target) turnHeadingTowards(*part, target->position(), kAimRate * rs::frameTime());
+}
+
 void disableOwnCollider(rs::Object& enemy) {
   if (rs::Collider* c = enemy.get<rs::Collider>()) c->enabled = false;
 }
 
 void showDeathEffect(rs::Object& enemy) {
   if (rs::Object* effect = enemy.child(0)) effect->setOn(true);
-}
-
-bool zoneContact(rs::Object& enemy, rs::Object& other, bool& active) {
-  if (other.hasTag(kVisibleTag)) active = true;
-  if (other.hasTag(kNotVisibleTag)) {
-    active = false;
-    rs::destroy(&enemy, kRemoveDelay);
-  }
-  return other.hasTag(kShotTag);
 }
 
 }  // namespace enemy_rules

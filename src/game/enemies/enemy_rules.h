@@ -1,11 +1,6 @@
-// What the zone-activated enemies (turret_01, bagi_cannon, turretx8,
-// enemy_heli01) share: the tags they react to, the flash and removal times,
-// and the small steps their hits, deaths and volleys are made of.
-//
-// Each enemy waits until its collider touches the zone tagged "visible",
-// turns passive again (and is removed 3 s later) on "notvisible", and on
-// every "shoot" contact flashes red for 0.1 s, removes the shot and, while
-// active, loses a hit point.
+// The small rules the enemies are made of: the tags the zone-activated ones
+// react to, the flash and removal times, and the steps of their flashes,
+// deaths and volleys (zone_enemy.h puts them together).
 #pragma once
 
 #include <span>
@@ -20,18 +15,7 @@ inline constexpr const char* kShotTag = "shoot";
 inline constexpr float kFlashTime = 0.1f;        // seconds of game time in red
 inline constexpr float kRemoveDelay = 3.0f;      // seconds from leaving or death to removal
 inline constexpr float kExplosionVolume = 0.5f;
-
-// The activation zones, tested on every contact: "visible" makes the enemy
-// active; "notvisible" makes it passive and removes it 3 s later. Returns
-// whether `other` is a player's shot, which the enemy's hit handles.
-bool zoneContact(rs::Object& enemy, rs::Object& other, bool& active);
-
-// A player's shot hit the enemy: while active it costs a hit point; the
-// parts flash red until the enemy's "defaultcolor" runs 0.1 s later (each hit
-// schedules its own); the shot goes at once. True when the enemy's hit points
-// are at 0 or below: what follows is the enemy's own.
-bool hitByShot(rs::Role& enemy, rs::Object& shot, bool active, int& HP,
-               std::span<const rs::ObjRef> flashParts);
+inline constexpr float kAimRate = 3.0f;          // turn factor a second of the guns that aim
 
 // Sets the main colour of every renderer on each part (each has its own
 // material, so other copies of the template keep their look).
@@ -44,6 +28,10 @@ void fireFrom(const rs::Template* bullet, rs::Object* muzzle, float speed);
 // Heading-only turn of `part` towards `target` by the factor t (0..1): it
 // turns about the vertical axis only.
 void turnHeadingTowards(rs::Object& part, rs::vec3 target, float t);
+
+// A gun that aims: its heading turns towards `target` by kAimRate x the
+// frame time; nothing when either is missing.
+void aim(rs::Object* part, const rs::Object* target);
 
 // The collider of the enemy's own object stops taking contacts.
 void disableOwnCollider(rs::Object& enemy);
