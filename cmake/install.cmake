@@ -1,7 +1,11 @@
-# What `cmake --install` puts where: the program in bin/, its assets in
-# share/rotorstorm/ (found from the program's own folder, so an installed copy
-# can be moved), and what desktops need to list and launch it.
+# What `cmake --install` puts where: the programs in bin/ (games/ in the
+# Debian packages), the assets in share/rotorstorm/ (found from the program's
+# own folder, so an installed copy can be moved), and what desktops need to
+# list and launch it.
 include(GNUInstallDirs)
+
+# The programs installed: the packages take every one of them.
+set(RS_PROGRAMS rotorstorm)
 
 set(RS_DIST ${CMAKE_SOURCE_DIR}/dist)
 
@@ -18,34 +22,38 @@ add_custom_command(OUTPUT ${RS_ICON_FILES}
   DEPENDS rs_make_icons VERBATIM)
 add_custom_target(rs_icons ALL DEPENDS ${RS_ICON_FILES})
 
-# The launcher entry, metainfo, manual and changelog, with the release's
-# version, date and names filled in.
+# The launcher entry, metainfo and manual, with the release's version, date
+# and names filled in; the manual's OPTIONS come from the program's table.
 set(RS_DIST_OUT ${CMAKE_BINARY_DIR}/dist)
 configure_file(${RS_DIST}/rotorstorm.desktop.in ${RS_DIST_OUT}/${RS_APP_ID}.desktop @ONLY)
 configure_file(${RS_DIST}/rotorstorm.metainfo.xml.in ${RS_DIST_OUT}/${RS_APP_ID}.metainfo.xml @ONLY)
-configure_file(${RS_DIST}/rotorstorm.6.in ${RS_DIST_OUT}/rotorstorm.6 @ONLY)
-execute_process(COMMAND date -u -R -d ${RS_RELEASE_DATE}
-  OUTPUT_VARIABLE RS_RELEASE_DATE_RFC2822 OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-configure_file(${RS_DIST}/changelog.in ${RS_DIST_OUT}/changelog @ONLY)
+configure_file(${RS_DIST}/rotorstorm.6.in ${RS_DIST_OUT}/rotorstorm.6.in @ONLY)
+add_executable(rs_make_manual tools/make_manual.cpp src/app/options.cpp)
+target_include_directories(rs_make_manual PRIVATE ${RS_ROOTS}/app)
+target_compile_definitions(rs_make_manual PRIVATE RS_VERSION="${PROJECT_VERSION}")
+add_custom_command(OUTPUT ${RS_DIST_OUT}/rotorstorm.6
+  COMMAND rs_make_manual ${RS_DIST_OUT}/rotorstorm.6.in ${RS_DIST_OUT}/rotorstorm.6
+  DEPENDS rs_make_manual ${RS_DIST_OUT}/rotorstorm.6.in VERBATIM)
 
 # Debian wants the manual page and the changelog compressed, with no time
 # stamp in the gzip header so that builds repeat.
 find_program(GZIP gzip REQUIRED)
-foreach(file rotorstorm.6 changelog)
-  add_custom_command(OUTPUT ${RS_DIST_OUT}/${file}.gz
-    COMMAND ${GZIP} -9nc ${RS_DIST_OUT}/${file} > ${RS_DIST_OUT}/${file}.gz
-    DEPENDS ${RS_DIST_OUT}/${file})
+foreach(file ${RS_DIST_OUT}/rotorstorm.6 ${RS_CHANGELOG})
+  get_filename_component(name ${file} NAME)
+  add_custom_command(OUTPUT ${RS_DIST_OUT}/${name}.gz
+    COMMAND ${GZIP} -9nc ${file} > ${RS_DIST_OUT}/${name}.gz
+    DEPENDS ${file})
 endforeach()
 add_custom_target(rs_docs ALL DEPENDS ${RS_DIST_OUT}/rotorstorm.6.gz ${RS_DIST_OUT}/changelog.gz)
 
 # Everything installed, and nothing else (`make install` and `make package`
 # need not build the tests).
-add_custom_target(rs_dist DEPENDS rotorstorm rs_icons rs_docs)
+add_custom_target(rs_dist DEPENDS ${RS_PROGRAMS} rs_icons rs_docs)
 
-install(TARGETS rotorstorm RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS ${RS_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/rotorstorm)
 install(FILES ${RS_DIST_OUT}/${RS_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${RS_DIST_OUT}/${RS_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(DIRECTORY ${RS_ICONS_OUT}/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 install(FILES ${RS_DIST_OUT}/rotorstorm.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
-install(FILES ${RS_DIST}/copyright ${RS_DIST_OUT}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${CMAKE_SOURCE_DIR}/debian/copyright ${RS_DIST_OUT}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})

@@ -172,8 +172,8 @@ TEST(Cli, VersionAndTheManualAgreeWithHelp) {
   ASSERT_EQ(help.status, 0);
   const std::set<std::string> inHelp = optionsIn(help.out);
   EXPECT_TRUE(inHelp.count("--version") && inHelp.count("--headless"));
-  // Every option the manual describes under OPTIONS is one --help lists, and
-  // the other way round.
+  // Every option the manual that is installed describes under OPTIONS is one
+  // --help lists, and the other way round.
   const std::string manual = slurp(RS_MANUAL);
   const size_t from = manual.find(".SH OPTIONS"), to = manual.find(".SH", from + 1);
   ASSERT_NE(from, std::string::npos);

@@ -15,7 +15,7 @@ static int start(int argc, char** argv) {
     return 2;
   }
   if (options.help || options.version) {
-    std::fputs(options.help ? app::usage() : app::version(), stdout);
+    std::fputs(options.help ? app::usage().c_str() : app::version(), stdout);
     return 0;
   }
   return app::run(options);

@@ -1,9 +1,15 @@
 // The command line of `rotorstorm`. Headless options are how the game is
 // checked from outside, so their names and meanings stay as they are.
+//
+// Every option is one row of optionRows(): the parser, --help and the
+// manual's OPTIONS all read that table, so a new option is a new row.
+// Options are GNU long options: "--frames 10" or "--frames=10", a unique
+// prefix of a name, and "--" ending them.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace app {
 
@@ -40,9 +46,29 @@ struct Options {
   bool version = false;    // --version
 };
 
+// One option of the command line.
+struct OptionRow {
+  const char* name;    // the long name, without "--"
+  char letter;         // its short form (-h), or 0
+  const char* value;   // the value's name ("FILE"); null for a switch
+  const char* help;    // --help's text ('\n' starts a line of its own)
+  // The manual's paragraph: --names are set in bold and the value's name in
+  // italics by themselves; {words} are italic and *words* bold.
+  const char* manual;
+  // Sets the option from its value (null for a switch): "" when done, else
+  // what is wrong with the value.
+  std::string (*set)(Options& o, const char* value);
+};
+
+// Every option, in the order --help and the manual list them.
+const std::vector<OptionRow>& optionRows();
+
 // Parses argv; false with a one-line message in *error.
 bool parseOptions(int argc, char** argv, Options& out, std::string* error);
-const char* usage();
+// The --help text.
+std::string usage();
+// The manual's OPTIONS entries, as roff (the manual page is made with them).
+std::string manualOptions();
 // "rotorstorm VERSION" and a newline.
 const char* version();
 
