@@ -25,6 +25,28 @@ add_custom_target(rs_icons ALL DEPENDS ${RS_ICON_FILES})
 # The launcher entry, metainfo and manual, with the release's version, date
 # and names filled in; the manual's OPTIONS come from the program's table.
 set(RS_DIST_OUT ${CMAKE_BINARY_DIR}/dist)
+# The metainfo's screenshots (dist/screenshots/, made with --screenshot) are
+# named by web address, so they are listed only once a site publishes them:
+# -DRS_MEDIA_URL=https://.../ (the folder holding play.png and title.png).
+set(RS_MEDIA_URL "" CACHE STRING "Web folder of dist/screenshots/ for the metainfo (none: no screenshots listed)")
+set(RS_METAINFO_SCREENSHOTS "")
+if(RS_MEDIA_URL)
+  set(media "${RS_MEDIA_URL}")
+  if(NOT media MATCHES "/$")
+    string(APPEND media "/")
+  endif()
+  set(RS_METAINFO_SCREENSHOTS "  <screenshots>
+    <screenshot type=\"default\">
+      <caption>Shooting it out with a cannon by the river</caption>
+      <image type=\"source\" width=\"1280\" height=\"720\">${media}play.png</image>
+    </screenshot>
+    <screenshot>
+      <caption>The title, with the best score and the best runs</caption>
+      <image type=\"source\" width=\"1280\" height=\"720\">${media}title.png</image>
+    </screenshot>
+  </screenshots>
+")
+endif()
 configure_file(${RS_DIST}/rotorstorm.desktop.in ${RS_DIST_OUT}/${RS_APP_ID}.desktop @ONLY)
 configure_file(${RS_DIST}/rotorstorm.metainfo.xml.in ${RS_DIST_OUT}/${RS_APP_ID}.metainfo.xml @ONLY)
 configure_file(${RS_DIST}/rotorstorm.6.in ${RS_DIST_OUT}/rotorstorm.6.in @ONLY)
