@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: run test deps build install package bench soak fuzz sanitize clean web web-test web-deps
+.PHONY: run test deps build install uninstall package dist bench soak fuzz sanitize clean web web-test web-deps
 
 deps:
 	@scripts/install-deps
@@ -21,23 +21,41 @@ run: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS) --target rotorstorm
 	$(BUILD)/rotorstorm $(ARGS)
 
-# The game as a desktop installs it: `make install PREFIX=DIR` (DESTDIR too),
-# or a Debian package in $(BUILD) with `make package`.
+# The game as a desktop installs it: `make install PREFIX=DIR` (DESTDIR too)
+# and `make uninstall` with the same PREFIX and DESTDIR, or a Debian package
+# in $(BUILD) with `make package` (the distribution's build is debian/, with
+# dpkg-buildpackage). These install no Debian packages: configuring names
+# what is missing.
 PREFIX ?= /usr/local
 
-install: deps $(BUILD)/build.ninja
+install: $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS) --target rs_dist
 	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
 
-package: deps $(BUILD)/build.ninja
+uninstall: $(BUILD)/build.ninja
+	cmake -DMANIFEST=$(BUILD)/install_manifest.txt -P cmake/uninstall.cmake
+
+# The packages' time stamps are the release's, so that builds repeat.
+package: $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS) --target rs_dist
-	cd $(BUILD) && cpack
+	cd $(BUILD) && SOURCE_DATE_EPOCH=$$(dpkg-parsechangelog -l $(CURDIR)/debian/changelog -STimestamp) cpack
+
+# The source of a tagged release, from git: $(BUILD)/rotorstorm-VERSION.tar.xz
+# of the tag vVERSION (VERSION is the project's; `make dist TAG=...` for another).
+VERSION := $(shell sed -n 's/^project(rotorstorm VERSION \([^ ]*\) .*/\1/p' CMakeLists.txt)
+TAG ?= v$(VERSION)
+dist:
+	@git rev-parse -q --verify "$(TAG)^{commit}" >/dev/null || \
+	  { echo "dist: no tag $(TAG) (tag the release: git tag -a $(TAG))" >&2; exit 2; }
+	mkdir -p $(BUILD)
+	git archive --format=tar --prefix=rotorstorm-$(VERSION)/ "$(TAG)" | xz -9 >$(BUILD)/rotorstorm-$(VERSION).tar.xz
+	@echo "dist: $(BUILD)/rotorstorm-$(VERSION).tar.xz"
 
 # Tests that need a display get one from Xvfb when none is there.
 XVFB := $(if $(DISPLAY),,$(shell command -v xvfb-run >/dev/null 2>&1 && echo xvfb-run -a -s \"-screen 0 1280x720x24\"))
 
 test: build
-	cd $(BUILD) && $(XVFB) ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && $(XVFB) ctest --output-on-failure --no-tests=error -j $(JOBS)
 
 bench: build
 	scripts/bench $(BUILD)

@@ -1,6 +1,8 @@
-# `make package`: a Debian package of what `cmake --install` puts in place,
-# depending on the runtime libraries the program links (found by
-# dpkg-shlibdeps), never on the -dev packages it was built with.
+# `make package`: the quick Debian package of what `cmake --install` puts in
+# place, depending on the runtime libraries the programs link (found by
+# dpkg-shlibdeps), never on the -dev packages they were built with. (The
+# distribution's build is debian/, with dpkg-buildpackage.) The Makefile
+# sets SOURCE_DATE_EPOCH from debian/changelog, so that it repeats.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME rotorstorm)
 set(CPACK_PACKAGE_VENDOR "The Rotorstorm developers")
@@ -12,7 +14,10 @@ set(CPACK_PACKAGE_DESCRIPTION
   "fire, and beat your best score. Keyboard, mouse, gamepad or touch screen.")
 string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES ON)
+# The programs are stripped as Debian strips them (debian_layout.cmake):
+# CPack's own strip would leave the compiler's .comment notes in.
+set(CPACK_STRIP_FILES OFF)
+set(CPACK_RS_STRIP "${CMAKE_STRIP}")
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
@@ -23,6 +28,15 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The font is read at run time, not linked.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-dejavu-core)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/debian_layout.cmake)
+
+# `cpack --config CPackSourceConfig.cmake`: the tracked tree as a tarball,
+# as `make dist` makes it from a tag with git (the way to make a release).
+set(CPACK_SOURCE_GENERATOR TXZ)
+set(CPACK_SOURCE_PACKAGE_FILE_NAME "rotorstorm-${PROJECT_VERSION}")
+set(CPACK_SOURCE_IGNORE_FILES "/\\.git/" "/build[^/]*/" "/obj-[^/]*/" "/node_modules/"
+    "/fuzz/corpus/" "/fuzz/crashes/" "/debian/\\.debhelper/" "/debian/rotorstorm[^/]*/"
+    "\\.jsonl$" "/compile_commands\\.json$")
 include(CPack)
