@@ -41,8 +41,8 @@ package: $(BUILD)/build.ninja
 	cd $(BUILD) && SOURCE_DATE_EPOCH=$$(dpkg-parsechangelog -l $(CURDIR)/debian/changelog -STimestamp) cpack
 
 # The source of a tagged release, from git: $(BUILD)/rotorstorm-VERSION.tar.xz
-# of the tag vVERSION (VERSION is the project's; `make dist TAG=...` for another).
-VERSION := $(shell sed -n 's/^project(rotorstorm VERSION \([^ ]*\) .*/\1/p' CMakeLists.txt)
+# of the tag vVERSION (the release's, from debian/changelog; `make dist TAG=...` for another).
+VERSION = $(shell dpkg-parsechangelog -l debian/changelog -SVersion)
 TAG ?= v$(VERSION)
 dist:
 	@git rev-parse -q --verify "$(TAG)^{commit}" >/dev/null || \

@@ -13,7 +13,8 @@ set(CPACK_PACKAGE_DESCRIPTION
   "and rivers. Shoot down turrets, cannons and enemy helicopters, dodge their\n"
   "fire, and beat your best score. Keyboard, mouse, gamepad or touch screen.")
 string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# Under /usr in the Debian package; the source package keeps the tree's own paths.
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_SOURCE_DIR}/cmake/package_options.cmake)
 # The programs are stripped as Debian strips them (debian_layout.cmake):
 # CPack's own strip would leave the compiler's .comment notes in.
 set(CPACK_STRIP_FILES OFF)
