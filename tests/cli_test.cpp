@@ -59,6 +59,8 @@ std::set<std::string> optionsIn(const std::string& text) {
 }
 
 const std::string kAssets = " --assets " + rs::test::fixtureAssets() + " ";
+// A home where no folder can be made: no data folder.
+const char* const kNoDataFolder = "env -u XDG_DATA_HOME -u XDG_CONFIG_HOME -u XDG_STATE_HOME HOME=/dev/null";
 
 }  // namespace
 
@@ -188,7 +190,7 @@ TEST(Cli, TheUsersDataFolderKeepsAnOldBestScore) {
   std::filesystem::create_directories(oldDir);
   std::ofstream(oldDir + "/store.txt") << "rotorstorm-store 1\nhighscore 4321\nend\n";
   const Result r = run("--headless --frames 2 --scene first" + kAssets + "--trace " + home + "/t.jsonl",
-                       "HOME=" + home + " XDG_DATA_HOME=" + home, true);
+                       "env -u XDG_CONFIG_HOME -u XDG_STATE_HOME HOME=" + home + " XDG_DATA_HOME=" + home, true);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(slurp(home + "/t.jsonl").find("\"store\":{\"highscore\":4321}"), std::string::npos);
   EXPECT_TRUE(std::filesystem::is_directory(home + "/rotorstorm"));
@@ -265,15 +267,15 @@ TEST(Cli, AStoreThatIsNoFileIsSetAside) {
   EXPECT_EQ(::stat((data + "/store.txt.corrupt").c_str(), &st), 0);
 }
 
-// With no HOME there is no data folder: said once at start, and the run goes on.
+// A data folder that cannot be made is said once at start, and the run goes on.
 TEST(Cli, NoDataFolderIsSaidAtStart) {
   const std::string dir = tempDir();
-  const std::string cmd = "env -u HOME -u XDG_DATA_HOME " + std::string(RS_BINARY) +
+  const std::string cmd = std::string(kNoDataFolder) + " " + RS_BINARY +
                           " --headless --frames 3 --scene first" + kAssets + "2>" + dir + "/err";
   const int raw = std::system(cmd.c_str());
   EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 0);
   const std::string err = slurp(dir + "/err");
-  EXPECT_NE(err.find("no data folder"), std::string::npos) << err;
+  EXPECT_NE(err.find("no data folder (cannot make /dev/null/.local: Not a directory)"), std::string::npos) << err;
   EXPECT_NE(err.find("--data-dir"), std::string::npos) << err;
   EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
 }
@@ -314,7 +316,7 @@ TEST(Cli, ABestScoreThatCannotBeKeptFailsTheRun) {
   };
   const Case cases[] = {
       {"", " --data-dir /dev/null/x", "store /dev/null/x/store.txt: cannot create directory /dev/null/x"},
-      {"env -u HOME -u XDG_DATA_HOME", "", "the best score was not kept: no data folder"},
+      {kNoDataFolder, "", "the best score was not kept: no data folder"},
   };
   for (const Case& c : cases) {
     const std::string dir = tempDir();

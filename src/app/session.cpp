@@ -62,18 +62,6 @@ void outcome(int32_t& score, float& health) {
 
 }  // namespace
 
-DataPaths dataPaths(const Options& o) {
-  DataPaths p;
-  p.dir = o.dataDir.empty() ? rs::userDataDir() : o.dataDir;
-  if (p.dir.empty()) return p;
-  p.store = p.dir + "/store.txt";
-  if (o.dataDir.empty()) p.oldStore = rs::oldUserDataDir() + "/store.txt";
-  p.runs = p.dir + "/runs.txt";
-  p.options = p.dir + "/options.txt";
-  p.replays = p.dir + "/replays";
-  return p;
-}
-
 const std::string& assetsDigestOf(const std::string& assetsDir, std::string* error) {
   static std::string dir, digest;
   if (digest.empty() || dir != assetsDir) {
@@ -121,11 +109,12 @@ std::unique_ptr<Session> Session::game(const Options& o, bool record, std::strin
   const DataPaths paths = dataPaths(o);
   config.storeFile = paths.store;
   config.oldStoreFile = paths.oldStore;
-  if (config.storeFile.empty())
-    rs::log::warning("no data folder (HOME is not set?): the best score will not be kept; "
-                     "give one with --data-dir DIR");
   config.runsFile = paths.runs;
   config.optionsFile = paths.options;
+  config.oldOptionsFile = paths.oldOptions;
+  if (config.storeFile.empty())
+    rs::log::warning("no data folder (" + paths.noData + "): the best score will not be kept; "
+                     "give one with --data-dir DIR");
   config.seed = o.seed;
   config.screenSize = rs::vec2(o.width, o.height);
   if (!s->start(o, config, o.scene, error)) return nullptr;
@@ -269,7 +258,7 @@ rs::Settings playerSettings(const Options& o) {
   const DataPaths paths = dataPaths(o);
   if (paths.options.empty()) return {};
   rs::SettingsFile file;
-  file.open(paths.options);
+  file.open(paths.options, paths.oldOptions);
   return file.get();  // never flushed: nothing is written
 }
 

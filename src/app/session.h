@@ -14,19 +14,13 @@
 #include <string>
 
 #include "app/bot.h"
+#include "app/data_paths.h"
 #include "app/options.h"
 #include "engine/runtime/engine.h"
 #include "engine/runtime/frame_driver.h"
 #include "engine/runtime/replay.h"
 
 namespace app {
-
-// The folders a session keeps its files in.
-struct DataPaths {
-  std::string dir;      // "" when the platform has no data folder
-  std::string store, oldStore, runs, replays, options;
-};
-DataPaths dataPaths(const Options& o);
 
 // The autopilot's frames for a driver: its events only, until any input
 // of the watcher's.

@@ -73,7 +73,7 @@ bool Engine::init(std::string* error) {
   physics_ = Physics::create(*world_, assets_.layers());
   store_.open(config_.storeFile, config_.oldStoreFile);
   bestRuns_.open(config_.runsFile);
-  settings_.open(config_.optionsFile);
+  settings_.open(config_.optionsFile, config_.oldOptionsFile);
   applySettings();
   return true;
 }

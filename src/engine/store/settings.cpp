@@ -37,8 +37,8 @@ Settings withPlayedSettings(Settings base, const Settings& played) {
   return base;
 }
 
-void SettingsFile::open(const std::string& path) {
-  store_.open(path);
+void SettingsFile::open(const std::string& path, const std::string& oldPath) {
+  store_.open(path, oldPath);
   settings_ = Settings{};
   const std::string where = path.empty() ? "options" : path;
   for (const SettingItem& i : settingItems()) {

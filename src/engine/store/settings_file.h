@@ -35,8 +35,9 @@ Settings withPlayedSettings(Settings base, const Settings& played);
 
 class SettingsFile {
  public:
-  // Reads `path` ("" keeps the options in memory only).
-  void open(const std::string& path);
+  // Reads `path` ("" keeps the options in memory only), or while it is
+  // missing `oldPath`, where an earlier version kept them (see Store::open).
+  void open(const std::string& path, const std::string& oldPath = "");
   const Settings& get() const { return settings_; }
   void set(const Settings& s);
   // Writes the file if a setting changed; false on failure.
