@@ -155,6 +155,21 @@ TEST(Cli, WindowRunsTraceTheFramesOfAHeadlessRun) {
   if (ran == 0) GTEST_SKIP() << "no GL context on this machine (no display, no off-screen driver)";
 }
 
+// A session in a window keeps its log in the data folder (there, with
+// --data-dir); a headless run leaves its lines on standard error only.
+TEST(Cli, AWindowKeepsTheLogOfItsSession) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  const std::string dir = tempDir();
+  const std::string common = " --data-dir " + dir + "/data --size 320x240 --frames 3" + kAssets;
+  Result r = run("--headless --scene first" + common, "", true);
+  EXPECT_FALSE(std::filesystem::exists(dir + "/data/last-session.log"));
+  r = run("--scene nothere" + common, "", true);
+  EXPECT_EQ(r.status, 2) << r.err;
+  const std::string log = slurp(dir + "/data/last-session.log");
+  EXPECT_EQ(log.rfind("rotorstorm ", 0), 0u) << log;
+  EXPECT_NE(log.find(r.err), std::string::npos) << "standard error:\n" << r.err << "log:\n" << log;
+}
+
 TEST(Cli, QuitFromAScript) {
   const std::string dir = tempDir();
   std::ofstream(dir + "/q.txt") << "3 quit\n";

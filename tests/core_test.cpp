@@ -2,6 +2,9 @@
 // routines, spawning and destroying inside hooks.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "engine/api.h"
 #include "engine/base/files.h"
 #include "engine/objects/registry.h"
@@ -452,6 +455,37 @@ TEST(Log, RepeatedLinesAreShownOnceWithACount) {
             "rotorstorm: error: spawn: no template given (log test)\n"
             "rotorstorm: warning: another line (log test)\n"
             "rotorstorm: error: spawn: no template given (log test) (repeated 999 more times)\n");
+}
+
+// The session's copy of the log: its header, the lines shown and the debug
+// lines, and a note where it reaches its size limit.
+TEST(Log, TheCopyHoldsWhatWasShownUpToItsLimit) {
+  const std::string path = testing::TempDir() + "log_copy_test.log";
+  std::string error;
+  ASSERT_TRUE(log::keepCopyIn(path, "header", &error, 200)) << error;
+  log::setQuiet(false);
+  log::setDebug(true);
+  testing::internal::CaptureStderr();
+  log::warning("one (copy test)");
+  log::debug("two (copy test)");
+  for (int i = 0; i < 10; ++i) log::info("line " + std::to_string(i) + " (copy test)");
+  testing::internal::GetCapturedStderr();
+  log::setDebug(false);
+  log::setQuiet(true);
+  log::closeCopy();
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str(),
+            "header\n"
+            "rotorstorm: warning: one (copy test)\n"
+            "rotorstorm: debug: two (copy test)\n"
+            "rotorstorm: line 0 (copy test)\n"
+            "rotorstorm: line 1 (copy test)\n"
+            "rotorstorm: line 2 (copy test)\n"
+            "rotorstorm: (the log ends here: it reached its size limit)\n");
+  EXPECT_FALSE(log::keepCopyIn("/nonexistent/dir/x.log", "header", &error));
+  EXPECT_EQ(error, "cannot write the log /nonexistent/dir/x.log: No such file or directory");
 }
 
 // Text echoed in messages: control and other odd bytes escaped, cut to a line.

@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -26,7 +28,26 @@ namespace app {
 
 static int fail(const std::string& message) {
   std::fprintf(stderr, "rotorstorm: %s\n", message.c_str());
+  rs::log::keepInCopy("rotorstorm: " + message);
   return 2;
+}
+
+// A player's session in a window keeps its log, for a report of a problem;
+// headless runs (tests, bots) leave theirs on standard error to whoever ran them.
+[[maybe_unused]] static void keepSessionLog(const Options& o) {
+  std::error_code ec;  // a folder that cannot be made shows when the log is opened
+  if (o.dataDir.empty()) rs::userFolder(rs::UserFolder::State, nullptr);  // made as the XDG rules ask
+  else std::filesystem::create_directories(o.dataDir, ec);
+  const std::string path = dataPaths(o).log;
+  if (path.empty()) return;
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char date[32];
+  std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S UTC", &utc);
+  const std::string header = std::string("rotorstorm ") + RS_VERSION + ", a session started " + date;
+  std::string error;
+  if (!rs::log::keepCopyIn(path, header, &error)) rs::log::warning(error);
 }
 
 static std::string countsJson(const std::map<std::string, long>& counts) {
@@ -199,6 +220,7 @@ int run(const Options& o) {
   delete show;
   return status;
 #else
+  if (!o.headless) keepSessionLog(o);
   Show show(o);
   if (!show.open(&error)) return fail(error);
   rs::WindowOptions w;

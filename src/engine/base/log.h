@@ -29,6 +29,18 @@ int warningCount();
 // are all shown.
 void printRepeats();
 
+// Also writes every line shown, and the debug lines, to `path` (what it held
+// is replaced), after a first line `header`: the log of a session, for a
+// report of a problem. The copy ends with a note once it reaches `maxBytes`.
+// False, with the reason in *error, when the file cannot be written.
+bool keepCopyIn(const std::string& path, const std::string& header, std::string* error,
+                long maxBytes = 1 << 20);
+// A line the program printed itself (its last word before it exits), for
+// the copy only.
+void keepInCopy(const std::string& line);
+// Closes the copy (before another is kept).
+void closeCopy();
+
 }  // namespace rs::log
 
 #define RS_DEBUG(expr)                                   \
