@@ -37,7 +37,8 @@ set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/debian_layout.cmake)
 # as `make dist` makes it from a tag with git (the way to make a release).
 set(CPACK_SOURCE_GENERATOR TXZ)
 set(CPACK_SOURCE_PACKAGE_FILE_NAME "rotorstorm-${PROJECT_VERSION}")
-set(CPACK_SOURCE_IGNORE_FILES "/\\.git/" "/build[^/]*/" "/obj-[^/]*/" "/node_modules/"
-    "/fuzz/corpus/" "/fuzz/crashes/" "/debian/\\.debhelper/" "/debian/rotorstorm[^/]*/"
-    "\\.jsonl$" "/compile_commands\\.json$")
+# (Regular expressions, written twice escaped: CPack reads them as CMake code.)
+set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build[^/]*/" "/obj-[^/]*/" "/node_modules/"
+    "/fuzz/corpus/" "/fuzz/crashes/" "/debian/\\\\.debhelper/" "/debian/rotorstorm[^/]*/"
+    "\\\\.jsonl$" "/compile_commands\\\\.json$")
 include(CPack)
