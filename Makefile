@@ -21,11 +21,11 @@ run: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS) --target rotorstorm
 	$(BUILD)/rotorstorm $(ARGS)
 
-# The game as a desktop installs it: `make install PREFIX=DIR` (DESTDIR too)
-# and `make uninstall` with the same PREFIX and DESTDIR, or a Debian package
-# in $(BUILD) with `make package` (the distribution's build is debian/, with
-# dpkg-buildpackage). These install no Debian packages: configuring names
-# what is missing.
+# The game as a desktop installs it: `make install PREFIX=DIR` (DESTDIR
+# too), `make uninstall` (what the last install from $(BUILD) put in place),
+# or a quick Debian package in $(BUILD) with `make package` (the
+# distribution's build is debian/, with dpkg-buildpackage). These install no
+# Debian packages: configuring names what is missing.
 PREFIX ?= /usr/local
 
 install: $(BUILD)/build.ninja
