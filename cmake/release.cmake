@@ -1,7 +1,7 @@
 # The release's date and notes are the newest entry of debian/changelog; its
-# version must be the project's. RS_RELEASE_DATE (YYYY-MM-DD) and
-# RS_RELEASE_DATE_RFC2822 come from there, so the manual, the metainfo and
-# the packages' time stamps (SOURCE_DATE_EPOCH) tell one date.
+# version must be the project's. RS_RELEASE_DATE (YYYY-MM-DD) comes from
+# there, so the manual, the metainfo and the packages' time stamps
+# (SOURCE_DATE_EPOCH) tell one date.
 set(RS_CHANGELOG ${CMAKE_SOURCE_DIR}/debian/changelog)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${RS_CHANGELOG})
 file(STRINGS ${RS_CHANGELOG} rs_changelog_top LIMIT_COUNT 1)
@@ -17,6 +17,5 @@ list(GET rs_changelog_dates 0 rs_changelog_date)
 if(NOT rs_changelog_date MATCHES "^ -- .*>  (.+)$")
   message(FATAL_ERROR "${RS_CHANGELOG}: the newest entry's ' -- NAME <EMAIL>  DATE' line is '${rs_changelog_date}'")
 endif()
-set(RS_RELEASE_DATE_RFC2822 "${CMAKE_MATCH_1}")
-execute_process(COMMAND date -u -d "${RS_RELEASE_DATE_RFC2822}" +%F
+execute_process(COMMAND date -u -d "${CMAKE_MATCH_1}" +%F
   OUTPUT_VARIABLE RS_RELEASE_DATE OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
