@@ -5,9 +5,35 @@
 #include <cstdlib>
 #include <string>
 
+#ifdef __SANITIZE_ADDRESS__
+#include <dlfcn.h>
+#include <link.h>
+
+#include <cstring>
+#endif
+
 #include "engine/base/log.h"
 
 namespace rs {
+
+#ifdef __SANITIZE_ADDRESS__
+// Under the leak checker Mesa's libraries stay loaded until the process
+// ends: unloaded with the window, the driver leaves a block behind that
+// could only be pinned on an unknown module, past every suppression.
+static void keepGlDriversLoaded() {
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void*) {
+        const char* name = info->dlpi_name;
+        if (name && (std::strstr(name, "_dri.so") || std::strstr(name, "mesa") ||
+                     std::strstr(name, "gallium")))
+          dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);  // promotes, never loads
+        return 0;
+      },
+      nullptr);
+}
+#else
+static void keepGlDriversLoaded() {}
+#endif
 
 bool Display::tryContext(const WindowOptions& options, bool es, std::string* error) {
   SDL_GL_ResetAttributes();
@@ -37,6 +63,7 @@ bool Display::tryContext(const WindowOptions& options, bool es, std::string* err
     sdlWindow_ = nullptr;
     return false;
   }
+  keepGlDriversLoaded();
   setIcon(options);
   es_ = es;
   fullscreen_ = options.fullscreen;
