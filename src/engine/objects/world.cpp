@@ -1,28 +1,70 @@
 #include "engine/objects/world.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "engine/runtime/engine.h"
 #include "engine/base/log.h"
 
 namespace rs {
 
-// The live worlds, for handles to find theirs by id. Few worlds live at a
-// time (one per engine), so a list does.
-static std::vector<World*> g_worlds;
-static uint32_t g_lastWorldId = 0;
+// The live worlds by slot, for handles to find theirs in one step. A world's
+// id is its slot (the low kSlotBits) and the slot's use count above them: a
+// slot made free and taken again gives a new id, so a handle into a world
+// that is gone never reaches the next one. A slot whose count runs out is
+// retired, never used again.
+namespace {
 
-World::World(Engine& engine) : engine_(engine), id_(++g_lastWorldId) { g_worlds.push_back(this); }
+constexpr uint32_t kSlotBits = 10;
+constexpr uint32_t kSlotMask = (1u << kSlotBits) - 1;
+constexpr uint32_t kMaxUses = (1u << (32 - kSlotBits)) - 1;
+
+struct WorldSlot {
+  World* world = nullptr;
+  uint32_t uses = 0;
+};
+std::vector<WorldSlot> g_worldSlots;
+std::vector<uint32_t> g_freeWorldSlots;
+
+uint32_t takeWorldSlot(World* world) {
+  uint32_t slot;
+  if (!g_freeWorldSlots.empty()) {
+    slot = g_freeWorldSlots.back();
+    g_freeWorldSlots.pop_back();
+  } else {
+    slot = static_cast<uint32_t>(g_worldSlots.size());
+    if (slot > kSlotMask) {
+      log::error("more than " + std::to_string(kSlotMask + 1) + " worlds at once");
+      std::abort();
+    }
+    g_worldSlots.emplace_back();
+  }
+  WorldSlot& s = g_worldSlots[slot];
+  s.world = world;
+  ++s.uses;  // from 1: no id is 0
+  return s.uses << kSlotBits | slot;
+}
+
+void freeWorldSlot(uint32_t id) {
+  const uint32_t slot = id & kSlotMask;
+  g_worldSlots[slot].world = nullptr;
+  if (g_worldSlots[slot].uses < kMaxUses) g_freeWorldSlots.push_back(slot);
+}
+
+}  // namespace
+
+World::World(Engine& engine) : engine_(engine), id_(takeWorldSlot(this)) {}
 
 World::~World() {
   clear();
-  std::erase(g_worlds, this);
+  freeWorldSlot(id_);
 }
 
 World* World::withId(uint32_t id) {
-  for (World* w : g_worlds)
-    if (w->id_ == id) return w;
-  return nullptr;
+  const uint32_t slot = id & kSlotMask;
+  if (slot >= g_worldSlots.size()) return nullptr;
+  const WorldSlot& s = g_worldSlots[slot];
+  return s.uses << kSlotBits == (id & ~kSlotMask) ? s.world : nullptr;
 }
 
 // --- making objects ---
