@@ -22,7 +22,7 @@
 #include "engine/platform/render/png.h"
 #include "engine/platform/render/scene_pass.h"
 #include "engine/platform/display.h"
-#include "engine/physics/cameras.h"
+#include "engine/render/cameras.h"
 #include "engine/platform/render/text_cache.h"
 #include "fixture.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/runtime/engine.h"
-#include "engine/physics/cameras.h"
+#include "engine/render/cameras.h"
 #include "engine/render/render.h"
 #include "game/enemies/bagi_cannon.h"
 #include "game/enemies/enemy_heli01.h"

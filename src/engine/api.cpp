@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "engine/physics/cameras.h"
+#include "engine/render/cameras.h"
 #include "engine/runtime/engine.h"
 
 namespace rs {

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "engine/objects/world.h"
-#include "engine/physics/cameras.h"
+#include "engine/render/cameras.h"
 
 namespace rs {
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "engine/physics/cameras.h"
+#include "engine/render/cameras.h"
 #include "engine/objects/world.h"
 
 namespace rs {

@@ -3,7 +3,7 @@
 #include <glm/gtc/matrix_access.hpp>
 
 #include "engine/runtime/engine.h"
-#include "engine/physics/cameras.h"
+#include "engine/render/cameras.h"
 
 namespace rs {
 
