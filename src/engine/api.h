@@ -26,7 +26,7 @@
 #include "engine/base/log.h"
 #include "engine/objects/object.h"
 #include "engine/physics/physics.h"
-#include "engine/scene/prototype.h"
+#include "engine/objects/prototype.h"
 #include "engine/store/settings.h"
 #include "engine/render/render.h"
 #include "engine/time/routine.h"

@@ -25,8 +25,8 @@
 #include <vector>
 
 #include "engine/objects/object.h"
-#include "engine/scene/prototype.h"
-#include "engine/time/timers.h"
+#include "engine/objects/prototype.h"
+#include "engine/objects/timers.h"
 
 namespace rs {
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/prototype.h"
+#include "engine/objects/prototype.h"
 
 namespace rs {
 

@@ -1,4 +1,4 @@
-#include "engine/time/timers.h"
+#include "engine/objects/timers.h"
 
 #include <algorithm>
 #include <cmath>

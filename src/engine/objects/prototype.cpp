@@ -1,4 +1,4 @@
-#include "engine/scene/prototype.h"
+#include "engine/objects/prototype.h"
 
 #include "engine/objects/object.h"
 
