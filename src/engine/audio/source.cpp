@@ -6,7 +6,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/base/log.h"
-#include "engine/runtime/engine.h"
+#include "engine/objects/world.h"
 
 namespace rs {
 
@@ -75,7 +75,7 @@ void SoundSource::play(const Sound& clip, float volumeScale) {
   ++played;
   if (clip.id < 0) return;
   const float pitch = pitch_spread > 0.0f ? spreadDraw(std::min(pitch_spread, 0.5f)) : 1.0f;
-  object().world().engine().audio().play(clip.id, volume * volumeScale, pitch);
+  object().world().services().audio().play(clip.id, volume * volumeScale, pitch);
 }
 
 void Music::added() {
@@ -85,7 +85,7 @@ void Music::added() {
     return;
   }
   g_levels.track = id;
-  object().world().engine().audio().playMusic(id);
+  object().world().services().audio().playMusic(id);
 }
 
 }  // namespace rs

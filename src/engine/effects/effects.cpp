@@ -2,12 +2,14 @@
 
 #include <cmath>
 
-#include "engine/runtime/engine.h"
+#include "engine/base/random.h"
+#include "engine/objects/world.h"
+#include "engine/time/clock.h"
 
 namespace rs {
 
-static Engine& engineOf(const Component& c) { return c.object().world().engine(); }
-static float frameTimeOf(const Component& c) { return engineOf(c).clock().delta(); }
+static Services& servicesOf(const Component& c) { return c.object().world().services(); }
+static float frameTimeOf(const Component& c) { return servicesOf(c).clock().delta(); }
 
 void Spin::frame() {
   Object* t = target ? target.get() : &object();
@@ -64,7 +66,7 @@ void ScreenShake::frame() {
   if (!running) return;
   elapsed += frameTimeOf(*this);
   const float f = duration > 0.0f ? std::min(elapsed / duration, 1.0f) : 1.0f;
-  const vec3 offset = engineOf(*this).random().inUnitBall() * strength * (1.0f - f);  // drawn even when off: runs repeat
+  const vec3 offset = servicesOf(*this).random().inUnitBall() * strength * (1.0f - f);  // drawn even when off: runs repeat
   object().setPosInParent(g_shakesOn ? rest + offset : rest);
   if (elapsed >= duration) running = false;
 }

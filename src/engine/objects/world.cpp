@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "engine/runtime/engine.h"
+#include "engine/time/clock.h"
 #include "engine/base/log.h"
 
 namespace rs {
@@ -53,7 +53,7 @@ void freeWorldSlot(uint32_t id) {
 
 }  // namespace
 
-World::World(Engine& engine) : engine_(engine), id_(takeWorldSlot(this)) {}
+World::World(Services& services) : services_(services), id_(takeWorldSlot(this)) {}
 
 World::~World() {
   clear();
@@ -261,7 +261,7 @@ void World::loadRoles(Object& obj) {
 void World::destroy(Object* obj, float delay) {
   if (!obj || obj->destroyed_) return;
   if (delay > 0.0f) {
-    timers_.destroyLater(ObjRef(obj), engine_.clock().now() + delay);
+    timers_.destroyLater(ObjRef(obj), services_.clock().now() + delay);
     return;
   }
   markDestroyed(obj);

@@ -26,11 +26,10 @@
 
 #include "engine/objects/object.h"
 #include "engine/objects/prototype.h"
+#include "engine/objects/services.h"
 #include "engine/objects/timers.h"
 
 namespace rs {
-
-class Engine;
 
 // A walk over a world's list of components of class T (World::each, all).
 // It steps by index, so components added during the walk are walked too.
@@ -73,7 +72,7 @@ class ComponentWalk {
 
 class World {
  public:
-  explicit World(Engine& engine);
+  explicit World(Services& services);
   ~World();
   World(const World&) = delete;
   World& operator=(const World&) = delete;
@@ -155,7 +154,8 @@ class World {
   const std::map<std::string, long>& destroyedCounts() const { return destroyed_; }
   size_t aliveMax() const { return aliveMax_; }
 
-  Engine& engine() const { return engine_; }
+  // The engine that runs it, as far as its components need to know.
+  Services& services() const { return services_; }
 
  private:
   friend class Object;
@@ -175,7 +175,7 @@ class World {
   void loadRoles(Object& obj);
   bool runnable(const Role* b) const;
 
-  Engine& engine_;
+  Services& services_;
   const uint32_t id_;
   std::vector<Slot> slots_;
   std::vector<uint32_t> freeSlots_;

@@ -1,13 +1,13 @@
 // The physics components' side. A component joins the physics of its
 // object's world when it is added; afterwards it talks to the physics it
 // joined.
-#include "engine/runtime/engine.h"
+#include "engine/objects/world.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/bullet_world.h"
 
 namespace rs {
 
-static Physics& physicsOf(const Component& c) { return c.object().world().engine().physics(); }
+static Physics& physicsOf(const Component& c) { return c.object().world().services().physics(); }
 
 template <class Impl>
 static Physics* joined(void* impl) {

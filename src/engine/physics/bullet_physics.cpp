@@ -1,10 +1,10 @@
 // The physics world on Bullet: its making, components coming and going, and
 // the fixed step. Keeping Bullet in step with the components is in sync.cpp,
 // contacts in contacts.cpp, rays in raycast.cpp.
-#include "engine/runtime/engine.h"
+#include "engine/objects/world.h"
 #include "engine/physics/bullet_world.h"
 #include "engine/physics/grid_broadphase.h"
-#include "engine/objects/world.h"
+#include "engine/time/clock.h"
 
 namespace rs {
 

@@ -3,7 +3,8 @@
 // back to their objects after each step.
 #include <algorithm>
 
-#include "engine/runtime/engine.h"
+#include "engine/objects/world.h"
+#include "engine/time/clock.h"
 #include "engine/physics/bullet_world.h"
 
 namespace rs::physics {
@@ -34,7 +35,7 @@ void BulletPhysics::sync() {
 }
 
 void BulletPhysics::syncForQuery() {
-  const long frame = world_.engine().clock().frame;
+  const long frame = world_.services().clock().frame;
   if (!dirty_ && frame == syncedFrame_) return;
   sync();
   bt_->updateAabbs();

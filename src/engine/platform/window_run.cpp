@@ -261,7 +261,7 @@ bool WindowRun::turn(double now) {
 
   renderer_.setSceneScale(renderScale_.scale());
   renderer_.setOverlay(overlay_ ? &overlay_->world() : nullptr, label_);
-  renderer_.draw(engine_->world(), display_.drawableSize(), profile);
+  renderer_.draw(*engine_, display_.drawableSize(), profile);
   // Off screen, presenting does not wait for the drawing: wait here so
   // that timings count it.
   if (options_.offscreen) glFinish();

@@ -8,7 +8,8 @@
 #include <cstdint>
 
 #include "engine/render/render.h"
-#include "engine/runtime/engine.h"
+#include "engine/objects/world.h"
+#include "engine/time/clock.h"
 
 namespace rs {
 
@@ -61,7 +62,7 @@ void ParticleBurst::playChanged(bool active) {
 }
 
 void ParticleBurst::frame() {
-  const float dt = object().world().engine().clock().delta();
+  const float dt = object().world().services().clock().delta();
   for (Particle& p : particles) {
     p.age += dt;
     p.velocity.y += gravity * dt;

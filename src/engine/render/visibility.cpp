@@ -2,7 +2,7 @@
 // visible when its world box touches the view frustum of an active camera.
 #include <glm/gtc/matrix_access.hpp>
 
-#include "engine/runtime/engine.h"
+#include "engine/objects/world.h"
 #include "engine/render/cameras.h"
 
 namespace rs {
@@ -37,7 +37,7 @@ bool MeshPart::isVisible() const {
   vec3 lo, hi;
   worldBounds(lo, hi);
   World& world = o.world();
-  const float aspect = viewing::aspectOf(world.engine().screenSize());
+  const float aspect = viewing::aspectOf(world.services().screenSize());
   for (const Camera* c : viewing::activeCameras(world))
     if (boxInFrustum(c->projection(aspect) * c->view(), lo, hi)) return true;
   return false;

@@ -72,7 +72,7 @@ class SceneLoad {
   bool consumed_ = false;
 };
 
-class Engine {
+class Engine : public Services {
  public:
   explicit Engine(EngineConfig config);
   ~Engine();
@@ -105,7 +105,7 @@ class Engine {
   int sceneIndex() const;
 
   World& world() { return *world_; }
-  Clock& clock() { return clock_; }
+  Clock& clock() override { return clock_; }
   Input& input() { return input_; }
   Store& store() { return store_; }
   BestRuns& bestRuns() { return bestRuns_; }
@@ -113,9 +113,9 @@ class Engine {
   void requestWatch(int index) { watchRequest_ = index; }
   // The request, once (-1: none).
   int takeWatchRequest() { return std::exchange(watchRequest_, -1); }
-  Random& random() { return random_; }
-  Physics& physics() { return *physics_; }
-  Audio& audio() { return *audio_; }
+  Random& random() override { return random_; }
+  Physics& physics() override { return *physics_; }
+  Audio& audio() override { return *audio_; }
   // Replaces the silent sound every engine starts with (the window runtime
   // gives it the device once it has a window).
   void setAudio(std::unique_ptr<Audio> audio);
@@ -123,7 +123,7 @@ class Engine {
   // is given one again.
   std::unique_ptr<Audio> takeAudio();
   Assets& assets() { return assets_; }
-  vec2 screenSize() const { return screenSize_; }
+  vec2 screenSize() const override { return screenSize_; }
   void setScreenSize(vec2 s) { screenSize_ = s; }
   // The screen's density, safe area and touch (the UI's layout reads them;
   // the left-handed layout comes from the settings).

@@ -6,7 +6,7 @@
 
 #include "engine/base/log.h"
 #include "engine/objects/object.h"
-#include "engine/runtime/engine.h"
+#include "engine/objects/world.h"
 
 namespace rs {
 
@@ -133,7 +133,7 @@ void UIButton::click() {
   if (!clickable) return;
   ++clicks;
   if (clickSound)
-    object().world().engine().audio().play(clickSound.id, kClickVolume, 1.0f);
+    object().world().services().audio().play(clickSound.id, kClickVolume, 1.0f);
   const std::string where = "button '" + object().name() + "' (" + component + "." + method + "): ";
   Object* t = target.get();
   if (!t) {

@@ -55,7 +55,7 @@ void Renderer::useSceneTarget(int width, int height) {
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, targetDepth_);
 }
 
-void Renderer::drawScene(World& world, const Camera* camera, FrameProfile* profile) {
+void Renderer::drawScene(const Engine& engine, const Camera* camera, FrameProfile* profile) {
   glDepthMask(GL_TRUE);
   const Color bg = camera ? camera->background : kNoCameraBackground;
   if (!camera || scene_.needsColourClear()) {
@@ -65,10 +65,11 @@ void Renderer::drawScene(World& world, const Camera* camera, FrameProfile* profi
     glClear(GL_DEPTH_BUFFER_BIT);
   }
   scene_.draw(bg, profile);
-  scene_.drawLines(world.engine().debugLines);
+  scene_.drawLines(engine.debugLines);
 }
 
-void Renderer::draw(World& world, vec2 drawableSize, FrameProfile* profile) {
+void Renderer::draw(Engine& engine, vec2 drawableSize, FrameProfile* profile) {
+  World& world = engine.world();
   const bool hasArea = drawableSize.x > 0.0f && drawableSize.y > 0.0f;
   const Camera* camera = hasArea ? viewing::mainCamera(world) : nullptr;
   collect(world, camera, camera ? drawableSize.x / drawableSize.y : 1.0f);
@@ -83,7 +84,7 @@ void Renderer::draw(World& world, vec2 drawableSize, FrameProfile* profile) {
   if (scaled) {
     useSceneTarget(sceneWidth, sceneHeight);
     glViewport(0, 0, sceneWidth, sceneHeight);
-    drawScene(world, camera, profile);
+    drawScene(engine, camera, profile);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, target_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
@@ -94,7 +95,7 @@ void Renderer::draw(World& world, vec2 drawableSize, FrameProfile* profile) {
   if (!scaled) {
     // Back at full size: the off-screen buffers' memory goes back too.
     if (target_) freeSceneTarget();
-    drawScene(world, camera, profile);
+    drawScene(engine, camera, profile);
   }
   if (profile) {
     profile->mark(Pass::Scene);

@@ -1,4 +1,4 @@
-// The renderer: draws one frame of the world with the GL context that is
+// The renderer: draws one frame of an engine's world with the GL context that is
 // current. The main camera's view (viewing::mainCamera(); its background as
 // the clear colour), the meshes and particle bursts lit by the scene's
 // Environment (defaults if it has none), debug rays, then every canvas on top.
@@ -14,6 +14,7 @@
 
 namespace rs {
 
+class Engine;
 class World;
 
 class Renderer {
@@ -21,7 +22,7 @@ class Renderer {
   // Builds the shaders; false with a message naming the one at fault.
   bool init(std::string* error);
   // With `profile`, the passes are timed and counted there.
-  void draw(World& world, vec2 drawableSize, FrameProfile* profile = nullptr);
+  void draw(Engine& engine, vec2 drawableSize, FrameProfile* profile = nullptr);
   // From the next draw on: another world's canvases instead of the drawn
   // world's (a title over a replay; null: its own), and a line of text at
   // the left edge ("": none).
@@ -38,7 +39,7 @@ class Renderer {
 
  private:
   void collect(World& world, const Camera* camera, float aspect);
-  void drawScene(World& world, const Camera* camera, FrameProfile* profile);
+  void drawScene(const Engine& engine, const Camera* camera, FrameProfile* profile);
   // The off-screen target of a scaled scene, made or resized to `size`.
   void useSceneTarget(int width, int height);
   void freeSceneTarget();
