@@ -88,4 +88,16 @@ void Music::added() {
   object().world().services().audio().playMusic(id);
 }
 
+// --- field tables: what files may set, what the trace prints ---
+
+static const Field kSoundSourceFields[] = {
+    RS_FIELD(SoundSource, volume, Scene),
+    RS_FIELD(SoundSource, pitch_spread, Scene),
+    RS_FIELD(SoundSource, played, Private),
+};
+RS_REGISTER(SoundSource, Component, kSoundSourceFields, kNoMethods)
+
+static const Field kMusicFields[] = {RS_FIELD(Music, track, Scene)};
+RS_REGISTER(Music, Component, kMusicFields, kNoMethods)
+
 }  // namespace rs

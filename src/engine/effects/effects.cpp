@@ -75,4 +75,26 @@ void ScreenShake::removed() {
   if (g_shake == this) g_shake = nullptr;
 }
 
+// --- field tables: what files may set, what the trace prints ---
+
+RS_REGISTER_ABSTRACT(Animation, Role, kNoFields, kNoMethods)
+
+static const Field kSpinFields[] = {
+    RS_FIELD(Spin, target, Scene), RS_FIELD(Spin, axis, Scene),
+    RS_FIELD(Spin, speed, Scene),
+};
+RS_REGISTER(Spin, Animation, kSpinFields, kNoMethods)
+
+static const Field kHoverFields[] = {
+    RS_FIELD(Hover, amplitude, Scene), RS_FIELD(Hover, period, Scene),
+    RS_FIELD(Hover, phase, Scene),
+};
+RS_REGISTER(Hover, Animation, kHoverFields, kNoMethods)
+
+static const Field kScreenShakeFields[] = {
+    RS_FIELD(ScreenShake, duration, Private), RS_FIELD(ScreenShake, strength, Private),
+    RS_FIELD(ScreenShake, elapsed, Private),  RS_FIELD(ScreenShake, running, Private),
+};
+RS_REGISTER(ScreenShake, Role, kScreenShakeFields, kNoMethods)
+
 }  // namespace rs

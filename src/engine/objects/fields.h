@@ -16,6 +16,7 @@
 // What files may give can be bounded, and the loader refuses the rest:
 //   rs::inRange(RS_FIELD(ParticleBurst, count, rs::Scene), 0, 10000)
 //   rs::above(RS_FIELD(Canvas, referenceSize, rs::Scene), 0)    (each part > 0)
+//   rs::atLeast(RS_FIELD(Collider, radius, rs::Scene), 0)       (never negative)
 //   rs::oneOf(RS_FIELD(Collider, shape, rs::Scene), "box|sphere|capsule")
 //   rs::below(RS_FIELD(Camera, nearClip, rs::Scene), "farClip")  (than that field)
 //   RS_REGISTER(player_heli, rs::Role, player_heli_fields, player_heli_methods)
@@ -86,6 +87,7 @@ constexpr Field between(Field f, double min, double max) {
   return f;
 }
 constexpr Field above(Field f, double min) { return between(f, min, 1e300); }
+constexpr Field atLeast(Field f, double min) { return inRange(f, min, 1e300); }
 constexpr Field oneOf(Field f, const char* choices) {
   f.choices = choices;
   return f;

@@ -31,7 +31,8 @@ class Registry {
   void (*reset_)() = nullptr;
 };
 
-// The process's registry, with the engine's own classes already in it.
+// The process's registry. The engine's own classes are in it once an engine
+// has been made (runtime/engine.cpp), the game's once the game added them.
 Registry& registry();
 
 }  // namespace rs

@@ -41,4 +41,29 @@ void Collider::removed() {
   if (Physics* p = joined<physics::ColliderImpl>(impl)) p->colliderRemoved(*this);
 }
 
+// --- field tables: what files may set, what the trace prints ---
+
+static const Field kRigidBodyFields[] = {
+    atLeast(RS_FIELD(RigidBody, mass, Scene), 0),
+    RS_FIELD(RigidBody, kinematic, Scene),
+    RS_FIELD(RigidBody, falls, Scene),
+    RS_FIELD(RigidBody, freezeRotationX, Scene),
+    RS_FIELD(RigidBody, freezeRotationY, Scene),
+    RS_FIELD(RigidBody, freezeRotationZ, Scene),
+    RS_FIELD(RigidBody, continuous, Scene),
+    Field{"velocity", FieldType::Vec3, Private,
+          [](Component* self) -> void* { return &static_cast<RigidBody*>(self)->velocity_; }},
+};
+RS_REGISTER(RigidBody, Component, kRigidBodyFields, kNoMethods)
+
+static const Field kColliderFields[] = {
+    oneOf(RS_FIELD(Collider, shape, Scene), "box|sphere|capsule"),
+    atLeast(RS_FIELD(Collider, size, Scene), 0),
+    RS_FIELD(Collider, center, Scene),
+    atLeast(RS_FIELD(Collider, radius, Scene), 0),
+    atLeast(RS_FIELD(Collider, height, Scene), 0),
+    RS_FIELD(Collider, trigger, Scene),
+};
+RS_REGISTER(Collider, Component, kColliderFields, kNoMethods)
+
 }  // namespace rs

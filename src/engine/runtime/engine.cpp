@@ -6,15 +6,35 @@
 #include "engine/base/files.h"
 #include "engine/base/log.h"
 #include "engine/effects/effects.h"
+#include "engine/objects/registry.h"
+#include "engine/render/render.h"
 #include "engine/ui/ui.h"
 
 namespace rs {
+
+// The engine's own classes, which scene and template files may name.
+static void addEngineClasses() {
+  static const bool added = [] {
+    for (const ClassInfo* c : {
+             &RigidBody::staticInfo(), &Collider::staticInfo(), &Camera::staticInfo(),
+             &MeshPart::staticInfo(), &Environment::staticInfo(), &ParticleBurst::staticInfo(),
+             &Canvas::staticInfo(), &UIElement::staticInfo(), &UIText::staticInfo(),
+             &PortraitLayout::staticInfo(), &UIMenu::staticInfo(), &MouseAsTouch::staticInfo(),
+             &UIImage::staticInfo(), &UIButton::staticInfo(), &VirtualJoystick::staticInfo(),
+             &VirtualButton::staticInfo(), &SoundSource::staticInfo(), &Music::staticInfo(),
+             &Spin::staticInfo(), &Hover::staticInfo(), &ScreenShake::staticInfo()})
+      registry().add(*c);
+    return true;
+  }();
+  (void)added;
+}
 
 Engine::Engine(EngineConfig config)
     : config_(std::move(config)),
       assets_(config_.assetsDir),
       random_(config_.seed),
       screenSize_(config_.screenSize) {
+  addEngineClasses();
   world_ = std::make_unique<World>(*this);
   physics_ = Physics::create(*world_, assets_.layers());
   audio_ = Audio::createSilent();

@@ -153,4 +153,72 @@ void UIButton::click() {
   m->call(*c, arg);
 }
 
+// --- field tables: what files may set, what the trace prints ---
+
+static const Field kCanvasFields[] = {
+    above(RS_FIELD(Canvas, referenceSize, Scene), 0),
+    RS_FIELD(Canvas, order, Scene),
+};
+RS_REGISTER(Canvas, Component, kCanvasFields, kNoMethods)
+
+static const Field kUIElementFields[] = {
+    RS_FIELD(UIElement, spanFrom, Scene), RS_FIELD(UIElement, spanTo, Scene),
+    RS_FIELD(UIElement, pivot, Scene),     RS_FIELD(UIElement, position, Scene),
+    RS_FIELD(UIElement, size, Scene),      RS_FIELD(UIElement, takesPointer, Scene),
+    RS_FIELD(UIElement, touchMargin, Scene), RS_FIELD(UIElement, fullBleed, Scene),
+    RS_FIELD(UIElement, handed, Scene),
+};
+RS_REGISTER(UIElement, Component, kUIElementFields, kNoMethods)
+
+static const Field kPortraitLayoutFields[] = {
+    RS_FIELD(PortraitLayout, spanFrom, Scene), RS_FIELD(PortraitLayout, spanTo, Scene),
+    RS_FIELD(PortraitLayout, pivot, Scene),    RS_FIELD(PortraitLayout, position, Scene),
+    RS_FIELD(PortraitLayout, size, Scene),
+};
+RS_REGISTER(PortraitLayout, Component, kPortraitLayoutFields, kNoMethods)
+
+static const Field kUIMenuFields[] = {
+    RS_FIELD(UIMenu, first, Scene), RS_FIELD(UIMenu, back, Scene),
+    RS_FIELD(UIMenu, focus, Private), RS_FIELD(UIMenu, shownFrames, Private),
+};
+RS_REGISTER(UIMenu, Component, kUIMenuFields, kNoMethods)
+RS_REGISTER(MouseAsTouch, Component, kNoFields, kNoMethods)
+
+static const Field kUITextFields[] = {
+    RS_FIELD(UIText, text, Scene),  atLeast(RS_FIELD(UIText, fontSize, Scene), 0),
+    RS_FIELD(UIText, color, Scene), oneOf(RS_FIELD(UIText, align, Scene), "left|center|right"),
+};
+RS_REGISTER(UIText, UIElement, kUITextFields, kNoMethods)
+
+static const Field kUIImageFields[] = {
+    RS_FIELD(UIImage, color, Scene),
+    oneOf(RS_FIELD(UIImage, shape, Scene), "rect|circle|ring"),
+    oneOf(RS_FIELD(UIImage, fillDirection, Scene), "none|horizontal|vertical|radial"),
+    RS_FIELD(UIImage, fill, Scene),
+    RS_FIELD(UIImage, ringWidth, Scene),
+};
+RS_REGISTER(UIImage, UIElement, kUIImageFields, kNoMethods)
+
+static const Field kUIButtonFields[] = {
+    RS_FIELD(UIButton, target, Scene), RS_FIELD(UIButton, component, Scene),
+    RS_FIELD(UIButton, method, Scene), RS_FIELD(UIButton, arg, Scene),
+    RS_FIELD(UIButton, shortcut, Scene),
+    RS_FIELD(UIButton, clickable, Scene), RS_FIELD(UIButton, clickSound, Scene),
+    RS_FIELD(UIButton, clicks, Private), RS_FIELD(UIButton, focused, Private),
+};
+RS_REGISTER(UIButton, UIImage, kUIButtonFields, kNoMethods)
+
+static const Field kVirtualJoystickFields[] = {
+    RS_FIELD(VirtualJoystick, axisX, Scene),    RS_FIELD(VirtualJoystick, axisY, Scene),
+    RS_FIELD(VirtualJoystick, deadZone, Scene), RS_FIELD(VirtualJoystick, color, Scene),
+    RS_FIELD(VirtualJoystick, value, Private),
+};
+RS_REGISTER(VirtualJoystick, UIElement, kVirtualJoystickFields, kNoMethods)
+
+static const Field kVirtualButtonFields[] = {
+    RS_FIELD(VirtualButton, button, Scene), RS_FIELD(VirtualButton, label, Scene),
+    RS_FIELD(VirtualButton, color, Scene),  RS_FIELD(VirtualButton, held, Private),
+};
+RS_REGISTER(VirtualButton, UIElement, kVirtualButtonFields, kNoMethods)
+
 }  // namespace rs
