@@ -244,19 +244,18 @@ class Recorder : public rs::Audio {
   bool silent() const override { return false; }
 };
 
-TEST(AudioLevels, OutliveDevicesAndScenesAndReachEveryNewDevice) {
+TEST(AudioLevels, AnEnginesLevelsAndTrackReachEveryNewDevice) {
   rs::log::setQuiet(true);
   rs::Engine engine{rs::EngineConfig{}};
   auto rec = std::make_unique<Recorder>();
   Recorder* r = rec.get();
-  rs::setSoundVolume(0.25f);
-  rs::setMusicVolume(2.0f);  // clamped
+  engine.setSoundLevels(0.25f, 2.0f);  // clamped
   engine.setAudio(std::move(rec));
   EXPECT_FLOAT_EQ(r->sound, 0.25f) << "handed over when the device comes";
   EXPECT_FLOAT_EQ(r->music, 1.0f);
-  rs::setMusicVolume(0.5f);
+  engine.setSoundLevels(0.25f, 0.5f);
   EXPECT_FLOAT_EQ(r->music, 0.5f);
-  EXPECT_FLOAT_EQ(rs::musicVolume(), 0.5f);
+  EXPECT_FLOAT_EQ(engine.musicLevel(), 0.5f);
 
   rs::Object* obj = engine.world().create("music");
   auto music = std::make_unique<rs::Music>();
@@ -267,8 +266,14 @@ TEST(AudioLevels, OutliveDevicesAndScenesAndReachEveryNewDevice) {
   Recorder* n = next.get();
   engine.setAudio(std::move(next));
   EXPECT_EQ(n->track, rs::musicId("play")) << "a new device carries the track on";
-  rs::setSoundVolume(1.0f);
-  rs::setMusicVolume(1.0f);
+
+  rs::Engine other{rs::EngineConfig{}};
+  auto third = std::make_unique<Recorder>();
+  Recorder* o = third.get();
+  other.setAudio(std::move(third));
+  EXPECT_EQ(o->track, -1) << "another engine plays nothing of the first's";
+  EXPECT_FLOAT_EQ(o->sound, 1.0f);
+  EXPECT_FLOAT_EQ(o->music, 1.0f);
 }
 
 TEST(AudioLevels, ButtonsClickAndSourcesSpreadTheirPitch) {

@@ -183,12 +183,15 @@ TEST(ScreenShake, SwitchedOffShakesRunTheirCourseButLeaveTheCameraAtRest) {
   Game g;
   Object* cam = g.h.find("cam");
   const vec3 rest = cam->posInParent();
-  rs::ScreenShake::setShakesOn(false);
+  rs::Settings s = g.h.engine().settings();
+  s.screenShake = false;
+  g.h.engine().changeSettings(s);
   rs::ScreenShake::start(1, 2);
   g.h.step(10);
   EXPECT_TRUE(g.shaking());
   EXPECT_EQ(cam->posInParent(), rest);
-  rs::ScreenShake::setShakesOn(true);
+  s.screenShake = true;
+  g.h.engine().changeSettings(s);
   g.h.step(1);
   EXPECT_NE(cam->posInParent(), rest);
 }

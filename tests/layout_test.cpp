@@ -68,8 +68,9 @@ std::string str(const Rect& r) {
 
 void checkLayout(Headless& h, const std::string& where) {
   const vec2 screen = h.engine().screenSize();
-  const Rect safe = rs::safeRect(screen);
-  const float minSize = rs::minTargetPixels();
+  const rs::ScreenTraits& traits = h.engine().screenTraits();
+  const Rect safe = traits.safeRect(screen);
+  const float minSize = traits.minTargetPixels();
   const std::vector<Object*> controls = reachable(h);
   EXPECT_FALSE(controls.empty()) << where;
   for (size_t i = 0; i < controls.size(); ++i) {

@@ -108,7 +108,6 @@ TEST(OptionsScreen, ButtonsChangeTheSettingsAtOnce) {
   EXPECT_FALSE(h.findAny("fullscreen")->inPlay()) << "no window here to fill the screen with";
   press("shake", "toggle");
   EXPECT_FALSE(rs::settings().screenShake);
-  EXPECT_FALSE(rs::ScreenShake::shakesOn());
   press("handed", "toggle");
   EXPECT_TRUE(rs::screenTraits().leftHanded);
   press("box", "back_button");
@@ -140,11 +139,11 @@ TEST(OptionsScreen, ANewEngineStartsFromTheDefaults) {
     s.screenShake = false;
     s.leftHanded = true;
     h.engine().changeSettings(s);
-    EXPECT_FALSE(rs::ScreenShake::shakesOn());
+    EXPECT_TRUE(h.engine().screenTraits().leftHanded);
   }
   Headless h;
-  EXPECT_TRUE(rs::ScreenShake::shakesOn());
-  EXPECT_FALSE(rs::screenTraits().leftHanded);
+  EXPECT_TRUE(h.engine().settings().screenShake);
+  EXPECT_FALSE(h.engine().screenTraits().leftHanded);
 }
 
 // The HUD shows the frame-rate counter only when the option asks.

@@ -805,7 +805,7 @@ TEST_P(MenuScreenshot, ShowsTheFocusedButtonInsideTheSafeArea) {
   ASSERT_TRUE(rs::readPng(path, &pic.width, &pic.height, &pic.rgba, &error)) << error;
   ASSERT_EQ(pic.width, shot.w);
   ASSERT_EQ(pic.height, shot.h);
-  const rs::Rect safe = rs::safeRect(vec2(shot.w, shot.h));
+  const rs::Rect safe = h.engine().screenTraits().safeRect(vec2(shot.w, shot.h));
   EXPECT_GT(focusPixels(pic, 0, 0, pic.width, pic.height), 200) << "a framed button";
   EXPECT_EQ(focusPixels(pic, 0, 0, pic.width, int(safe.min.y)) +
                 focusPixels(pic, 0, int(safe.max.y) + 1, pic.width, pic.height),

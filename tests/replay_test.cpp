@@ -509,11 +509,12 @@ TEST(ReplayShow, ARunBehindTheTitlePlaysWithItsOptionsAndTheTitleKeepsThePlayers
   ASSERT_TRUE(show.open(&error)) << error;
   ShowTurns t{show};
   rs::FrameDriver* title = t.turn();
-  auto asThePlayerSetIt = [](const char* when) {
-    EXPECT_TRUE(rs::ScreenShake::shakesOn()) << when;
-    EXPECT_FALSE(rs::screenTraits().leftHanded) << when;
-    EXPECT_FLOAT_EQ(rs::soundVolume(), 0.4f) << when;
-    EXPECT_FLOAT_EQ(rs::musicVolume(), 0.6f) << when;
+  auto asThePlayerSetIt = [&](const char* when) {
+    const rs::Engine& e = show.game()->engine();
+    EXPECT_TRUE(e.settings().screenShake) << when;
+    EXPECT_FALSE(e.screenTraits().leftHanded) << when;
+    EXPECT_FLOAT_EQ(e.soundLevel(), 0.4f) << when;
+    EXPECT_FLOAT_EQ(e.musicLevel(), 0.6f) << when;
   };
   asThePlayerSetIt("the title");
   for (int i = 1; i < 20 * 60; ++i) t.turn();
@@ -524,8 +525,8 @@ TEST(ReplayShow, ARunBehindTheTitlePlaysWithItsOptionsAndTheTitleKeepsThePlayers
   }
   ASSERT_NE(behind, title);
   for (int i = 0; i < 120; ++i) t.turn();
-  EXPECT_FALSE(rs::ScreenShake::shakesOn()) << "the run's own";
-  EXPECT_TRUE(rs::screenTraits().leftHanded) << "the run's own";
+  EXPECT_FALSE(show.guest()->engine().settings().screenShake) << "the run's own";
+  EXPECT_TRUE(show.guest()->engine().screenTraits().leftHanded) << "the run's own";
   EXPECT_EQ(show.guest()->player()->firstDifference(), -1) << "played as it was played";
 
   rs::InputEvents key;

@@ -138,7 +138,7 @@ std::unique_ptr<Session> Session::game(const Options& o, bool record, std::strin
   rec.header.scene = s->engine_->sceneName();
   rec.header.size = config.screenSize;
   rec.header.traitsKnown = true;
-  rec.header.traits = rs::screenTraits();  // a window's are noted at its first frame
+  rec.header.traits = s->engine_->screenTraits();  // a window's are noted at its first frame
   rec.header.settings = s->engine_->settings();
   rec.header.store = s->engine_->store().values();
   rec.header.best = s->engine_->bestRuns().runs();
@@ -224,11 +224,6 @@ void Session::frameInput(long frame, const rs::FrameTimes& times, const rs::Inpu
 }
 
 void SharedState::save() {
-  sound_ = rs::soundVolume();
-  music_ = rs::musicVolume();
-  shakes_ = rs::ScreenShake::shakesOn();
-  traits_ = rs::screenTraits();
-  track_ = rs::playingTrack();
   values_.clear();
   for (const rs::Field& f : rs::registry().globals()) {
     uint32_t v = 0;
@@ -240,10 +235,6 @@ void SharedState::save() {
 }
 
 void SharedState::restore() const {
-  rs::keepLevels(sound_, music_);
-  rs::ScreenShake::setShakesOn(shakes_);
-  rs::setScreenTraits(traits_);
-  rs::keepTrack(track_);
   size_t i = 0;
   for (const rs::Field& f : rs::registry().globals()) {
     if (i >= values_.size()) return;

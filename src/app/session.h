@@ -80,9 +80,7 @@ class Session : public rs::FrameObserver {
 };
 
 // What sessions in one process share, to keep aside while another session
-// runs: the shared game state's values, and what the options set for the
-// whole process (the sound levels and the track playing, the camera shake
-// switch, the screen's traits with the left-handed layout).
+// runs: the shared game state's values.
 class SharedState {
  public:
   void save();
@@ -90,10 +88,6 @@ class SharedState {
 
  private:
   std::vector<uint32_t> values_;  // bool, int and float fields, bit for bit
-  float sound_ = 1.0f, music_ = 1.0f;
-  bool shakes_ = true;
-  rs::ScreenTraits traits_;
-  int track_ = -1;  // the music playing
 };
 
 // The player's options in the data folder, read and left as they are

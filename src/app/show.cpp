@@ -98,7 +98,7 @@ void Show::finish() {
 bool Show::makeGuest(Maker make, const std::string& path) {
   dropGuest();
   gameState_.save();
-  const rs::ScreenTraits screen = rs::screenTraits();
+  const rs::ScreenTraits screen = game_->engine().screenTraits();
   std::string error;
   guest_ = make(options_, path, game_->engine().settings(), &error);
   // Shown in the same window: the game's screen, with the guest's own layout.

@@ -29,6 +29,9 @@ float gameSpeed() { return E().clock().gameSpeed; }
 void setGameSpeed(float scale) { E().clock().gameSpeed = scale < 0.0f ? 0.0f : scale; }
 long frameCount() { return E().clock().frame; }
 vec2 screenSize() { return E().screenSize(); }
+const ScreenTraits& screenTraits() { return E().screenTraits(); }
+float pixelsPerDp() { return E().screenTraits().pixelsPerDp(); }
+float minTargetPixels() { return E().screenTraits().minTargetPixels(); }
 
 Object* find(std::string_view name) { return E().world().find(name); }
 Object* findTagged(std::string_view tag) { return E().world().findTagged(tag); }
@@ -62,6 +65,14 @@ bool raycast(vec3 origin, vec3 direction, float maxDistance, LayerMask mask, Ray
   if (len < 1e-9f) return false;
   RayHit local;
   return E().physics().raycast(Ray{origin, direction / len}, maxDistance, mask, hit ? hit : &local);
+}
+
+void ScreenShake::start(float duration, float strength) {
+  if (ScreenShake* s = ScreenShake::of(E().world())) s->begin(duration, strength);
+}
+
+void ScreenShake::kick(float duration, float strength) {
+  if (ScreenShake* s = ScreenShake::of(E().world())) s->kickBy(duration, strength);
 }
 
 Camera* Camera::mainCamera() { return g_engine ? viewing::mainCamera(g_engine->world()) : nullptr; }
@@ -113,16 +124,10 @@ std::string floatText(float value) {
 
 void countEvent(const char* name) { ++E().counters[name]; }
 
-// The levels outlive engines; the running one's sound hears of them now.
-void setSoundVolume(float level) {
-  keepLevels(level, musicVolume());
-  if (g_engine) E().audio().setLevels(soundVolume(), musicVolume());
-}
-
-void setMusicVolume(float level) {
-  keepLevels(soundVolume(), level);
-  if (g_engine) E().audio().setLevels(soundVolume(), musicVolume());
-}
+void setSoundVolume(float level) { E().setSoundLevels(level, E().musicLevel()); }
+void setMusicVolume(float level) { E().setSoundLevels(E().soundLevel(), level); }
+float soundVolume() { return E().soundLevel(); }
+float musicVolume() { return E().musicLevel(); }
 
 void debugRay(vec3 origin, vec3 direction, Color color) {
   if (!log::debugOn()) return;

@@ -6,8 +6,9 @@
 //   time        gameTime, frameTime, gameSpeed, ...
 //   objects     find, findTagged, spawn, destroy
 //   random      randomRange (integers [a, b), floats [a, b])
-//   input       input()
+//   input       input(), screenSize, screenTraits, pixelsPerDp, minTargetPixels
 //   physics     raycast, screenRay
+//   sound       setSoundVolume, setMusicVolume, soundVolume, musicVolume
 //   store       storeGetInt, storeSetInt, storeRaiseInt
 //   options     settings, changeSettings (the player's options)
 //   scenes      loadScene, reloadScene, loadSceneInBackground, quit, canQuit
@@ -62,12 +63,24 @@ vec3 randomInBall();
 // --- input ---
 const Input& input();
 vec2 screenSize();  // pixels
+const ScreenTraits& screenTraits();
+float pixelsPerDp();
+// The smallest control on this screen, in pixels (0: no minimum, not a touch screen).
+float minTargetPixels();
 
 // --- physics ---
 bool raycast(vec3 origin, vec3 direction, float maxDistance, LayerMask mask,
              RayHit* hit = nullptr);
 // The main camera's ray through a screen point; false with no main camera.
 bool screenRay(vec2 screenPoint, Ray* ray);
+
+// --- sound ---
+// Master levels, 0..1 (clamped), of every clip and of the music: the
+// options set them; these change them until the options change again.
+void setSoundVolume(float level);
+void setMusicVolume(float level);
+float soundVolume();
+float musicVolume();
 
 // --- store ---
 int32_t storeGetInt(const std::string& key, int32_t fallback);

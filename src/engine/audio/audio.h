@@ -45,13 +45,6 @@ class Music : public Component {
   void added() override;
 };
 
-// Master levels, 0..1, of every clip and of the music, for the whole
-// process: the options set them, and they outlast scenes and devices.
-void setSoundVolume(float level);
-void setMusicVolume(float level);
-float soundVolume();
-float musicVolume();
-
 class Audio {
  public:
   // Plays nothing (headless runs, tests, no device). The platform opens a
@@ -65,16 +58,5 @@ class Audio {
   virtual void setPaused(bool paused) = 0;
   virtual bool silent() const = 0;
 };
-
-// What a newly opened Audio must be told to carry on: the levels and the
-// track playing now.
-void handOver(Audio& audio);
-// The process's levels, clamped to 0..1, for the api layer's setters
-// (which also tell the running engine's Audio).
-void keepLevels(float sound, float music);
-// The track the process plays (-1: none), which handOver gives a new Audio;
-// kept aside with the levels while another engine is shown.
-int playingTrack();
-void keepTrack(int track);
 
 }  // namespace rs

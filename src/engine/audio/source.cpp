@@ -1,11 +1,12 @@
-// Clip and track names, the audio source and music components, and the
-// process's master levels: game code plays sound here.
+// Clip and track names, and the audio source and music components: game
+// code plays sound here.
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
 
 #include "engine/audio/audio.h"
 #include "engine/base/log.h"
+#include "engine/base/random.h"
 #include "engine/objects/world.h"
 
 namespace rs {
@@ -33,49 +34,18 @@ class SilentAudio : public Audio {
   bool silent() const override { return true; }
 };
 
-// What outlives scenes and devices.
-struct Levels {
-  float sound = 1.0f;
-  float music = 1.0f;
-  int track = -1;
-};
-Levels g_levels;
-
-// Pitch variation only: never the game's random source.
-float spreadDraw(float spread) {
-  static uint32_t s = 0x9e3779b9u;
-  s ^= s << 13;
-  s ^= s >> 17;
-  s ^= s << 5;
-  const float u = static_cast<float>(s) / 4294967296.0f;  // 0..1
-  return 1.0f + spread * (2.0f * u - 1.0f);
-}
-
 }  // namespace
 
 std::unique_ptr<Audio> Audio::createSilent() { return std::make_unique<SilentAudio>(); }
 
-void handOver(Audio& audio) {
-  audio.setLevels(g_levels.sound, g_levels.music);
-  audio.playMusic(g_levels.track);
-}
-
-void keepLevels(float sound, float music) {
-  g_levels.sound = std::clamp(sound, 0.0f, 1.0f);
-  g_levels.music = std::clamp(music, 0.0f, 1.0f);
-}
-
-int playingTrack() { return g_levels.track; }
-void keepTrack(int track) { g_levels.track = track; }
-
-float soundVolume() { return g_levels.sound; }
-float musicVolume() { return g_levels.music; }
-
 void SoundSource::play(const Sound& clip, float volumeScale) {
   ++played;
   if (clip.id < 0) return;
-  const float pitch = pitch_spread > 0.0f ? spreadDraw(std::min(pitch_spread, 0.5f)) : 1.0f;
-  object().world().services().audio().play(clip.id, volume * volumeScale, pitch);
+  Services& services = object().world().services();
+  // Pitch only: a draw of the effects' source, never the game's.
+  const float spread = std::min(pitch_spread, 0.5f);
+  const float pitch = pitch_spread > 0.0f ? 1.0f + spread * services.effectsRandom().range(-1.0f, 1.0f) : 1.0f;
+  services.audio().play(clip.id, volume * volumeScale, pitch);
 }
 
 void Music::added() {
@@ -84,8 +54,7 @@ void Music::added() {
     log::error("Music on '" + object().name() + "': no track '" + track + "'");
     return;
   }
-  g_levels.track = id;
-  object().world().services().audio().playMusic(id);
+  object().world().services().playMusic(id);
 }
 
 // --- field tables: what files may set, what the trace prints ---

@@ -4,6 +4,7 @@
 
 #include "engine/base/random.h"
 #include "engine/objects/world.h"
+#include "engine/store/settings.h"
 #include "engine/time/clock.h"
 
 namespace rs {
@@ -32,24 +33,16 @@ void Hover::frame() {
   object().setPosInParent(rest_ + amplitude * s);
 }
 
-// The one shake of the process: the most recent camera that carries one.
-static ScreenShake* g_shake = nullptr;
-
-static bool g_shakesOn = true;
-
-void ScreenShake::start(float d, float p) {
-  if (g_shake) g_shake->begin(d, p);
+ScreenShake* ScreenShake::of(World& world) {
+  ScreenShake* newest = nullptr;
+  for (ScreenShake* s : world.all<ScreenShake>()) newest = s;
+  return newest;
 }
 
-void ScreenShake::kick(float d, float p) {
-  if (!g_shake) return;
-  const ScreenShake& s = *g_shake;
-  const float left = s.running && s.duration > 0.0f ? s.strength * (1.0f - s.elapsed / s.duration) : 0.0f;
-  if (left < p) g_shake->begin(d, p);
+void ScreenShake::kickBy(float d, float p) {
+  const float left = running && duration > 0.0f ? strength * (1.0f - elapsed / duration) : 0.0f;
+  if (left < p) begin(d, p);
 }
-
-void ScreenShake::setShakesOn(bool on) { g_shakesOn = on; }
-bool ScreenShake::shakesOn() { return g_shakesOn; }
 
 void ScreenShake::begin(float d, float p) {
   if (!running) rest = object().posInParent();
@@ -60,19 +53,13 @@ void ScreenShake::begin(float d, float p) {
   running = elapsed < duration;
 }
 
-void ScreenShake::added() { g_shake = this; }
-
 void ScreenShake::frame() {
   if (!running) return;
   elapsed += frameTimeOf(*this);
   const float f = duration > 0.0f ? std::min(elapsed / duration, 1.0f) : 1.0f;
   const vec3 offset = servicesOf(*this).random().inUnitBall() * strength * (1.0f - f);  // drawn even when off: runs repeat
-  object().setPosInParent(g_shakesOn ? rest + offset : rest);
+  object().setPosInParent(servicesOf(*this).settings().screenShake ? rest + offset : rest);
   if (elapsed >= duration) running = false;
-}
-
-void ScreenShake::removed() {
-  if (g_shake == this) g_shake = nullptr;
 }
 
 // --- field tables: what files may set, what the trace prints ---

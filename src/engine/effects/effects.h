@@ -6,6 +6,8 @@
 
 namespace rs {
 
+class World;
+
 // Base of the switchable animation components.
 class Animation : public Role {
   RS_CLASS(Animation)
@@ -37,15 +39,15 @@ class Hover : public Animation {
   float t_ = 0.0f;
 };
 
-// The camera shake: one per process, on the game camera. start() with a
-// duration (s) and a strength (world units): every frame until the duration
-// has passed, the camera's local position is its rest position plus a random
-// point of the unit ball times strength * (1 - elapsed / duration). It runs
-// on the scaled frame time, so it stands still while time does.
+// The camera shake, on the game camera: a world's shake is its newest one.
+// start() with a duration (s) and a strength (world units): every frame
+// until the duration has passed, the camera's local position is its rest
+// position plus a random point of the unit ball times
+// strength * (1 - elapsed / duration). It runs on the scaled frame time, so
+// it stands still while time does.
 //
-// Players may switch shaking off (setShakesOn(false), for the whole
-// process): shakes still run their course, timers and random draws alike,
-// but leave the camera at rest.
+// Players may switch shaking off (the option screenShake): shakes still run
+// their course, timers and random draws alike, but leave the camera at rest.
 class ScreenShake : public Role {
   RS_CLASS(ScreenShake)
  public:
@@ -55,16 +57,16 @@ class ScreenShake : public Role {
   bool running = false;
   vec3 rest{0.0f};
 
+  // The running game's shake (api.cpp): start begins it, kick is kickBy.
   static void start(float duration, float strength);
-  // A small shake (a hit taken) that never cuts a stronger one short: it
-  // starts only when the running shake's strength left is below `strength`.
   static void kick(float duration, float strength);
-  static void setShakesOn(bool on);
-  static bool shakesOn();
+  // A world's shake: its newest one still there, or null.
+  static ScreenShake* of(World& world);
   void begin(float duration, float strength);
+  // A small shake (a hit taken) that never cuts a stronger one short: it
+  // begins only when the running shake's strength left is below `strength`.
+  void kickBy(float duration, float strength);
   void frame() override;
-  void added() override;
-  void removed() override;
 };
 
 }  // namespace rs

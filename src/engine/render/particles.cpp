@@ -1,12 +1,12 @@
 // ParticleBurst: a burst simulated every frame on the game's frame time, so
 // it freezes with the world when the time scale is 0. Particle positions are
 // offsets from the emitter's world position: a burst on a scrolling enemy
-// travels with it. Directions come from a generator of this file's own, so
-// effects never change the game's random sequence.
+// travels with it. Directions come from the engine's effects random source,
+// so effects never change the game's random sequence and repeat with the run.
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 
+#include "engine/base/random.h"
 #include "engine/render/render.h"
 #include "engine/objects/world.h"
 #include "engine/time/clock.h"
@@ -15,20 +15,11 @@ namespace rs {
 
 namespace {
 
-uint32_t g_state = 0x9e3779b9u;
-
-float nextUnit() {  // uniform in [0, 1)
-  g_state ^= g_state << 13;
-  g_state ^= g_state >> 17;
-  g_state ^= g_state << 5;
-  return static_cast<float>(g_state >> 8) * (1.0f / 16777216.0f);
-}
-
-vec3 randomDirection() {
+vec3 randomDirection(Random& random) {
   for (int tries = 0; tries < 16; ++tries) {
-    const vec3 p{nextUnit() * 2 - 1, nextUnit() * 2 - 1, nextUnit() * 2 - 1};
+    const vec3 p = random.inUnitBall();
     const float len2 = glm::dot(p, p);
-    if (len2 > 1e-4f && len2 <= 1.0f) return p / std::sqrt(len2);
+    if (len2 > 1e-4f) return p / std::sqrt(len2);
   }
   return kWorldUp;
 }
@@ -41,10 +32,11 @@ void ParticleBurst::fire() {
   // Files may give at most 10000; code that sets more gets that many.
   constexpr int kMaxParticles = 10000;
   particles.resize(static_cast<size_t>(std::clamp(count, 0, kMaxParticles)));
+  Random& random = object().world().services().effectsRandom();
   for (Particle& p : particles) {
-    const float fraction = kMinSpeedFraction + (1.0f - kMinSpeedFraction) * nextUnit();
+    const float fraction = random.range(kMinSpeedFraction, 1.0f);
     p.position = vec3(0.0f);
-    p.velocity = randomDirection() * speed * fraction;
+    p.velocity = randomDirection(random) * speed * fraction;
     p.age = 0.0f;
   }
 }

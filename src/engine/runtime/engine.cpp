@@ -12,6 +12,9 @@
 
 namespace rs {
 
+// Effects draw from a source of their own, seeded from the run's seed.
+constexpr uint64_t kEffectsSeedSalt = 0x5eedeffec75eedull;
+
 // The engine's own classes, which scene and template files may name.
 static void addEngineClasses() {
   static const bool added = [] {
@@ -33,13 +36,13 @@ Engine::Engine(EngineConfig config)
     : config_(std::move(config)),
       assets_(config_.assetsDir),
       random_(config_.seed),
+      effectsRandom_(config_.seed ^ kEffectsSeedSalt),
       screenSize_(config_.screenSize) {
   addEngineClasses();
   world_ = std::make_unique<World>(*this);
   physics_ = Physics::create(*world_, assets_.layers());
   audio_ = Audio::createSilent();
   bindApi(this);
-  rs::setScreenTraits(ScreenTraits{});  // the platform says more once it has a screen
   applySettings();  // the defaults, until init() reads the player's
 }
 
@@ -56,7 +59,19 @@ Engine::~Engine() {
 
 void Engine::setAudio(std::unique_ptr<Audio> audio) {
   audio_ = std::move(audio);
-  handOver(*audio_);
+  audio_->setLevels(soundLevel_, musicLevel_);
+  audio_->playMusic(track_);
+}
+
+void Engine::playMusic(int track) {
+  track_ = track;
+  audio_->playMusic(track);
+}
+
+void Engine::setSoundLevels(float sound, float music) {
+  soundLevel_ = std::clamp(sound, 0.0f, 1.0f);
+  musicLevel_ = std::clamp(music, 0.0f, 1.0f);
+  audio_->setLevels(soundLevel_, musicLevel_);
 }
 
 std::unique_ptr<Audio> Engine::takeAudio() {
@@ -66,9 +81,8 @@ std::unique_ptr<Audio> Engine::takeAudio() {
 }
 
 void Engine::setScreenTraits(const ScreenTraits& t) {
-  ScreenTraits traits = t;
-  traits.leftHanded = settings().leftHanded;
-  rs::setScreenTraits(traits);
+  traits_ = t;
+  traits_.leftHanded = settings().leftHanded;
 }
 
 void Engine::changeSettings(const Settings& s) {
@@ -78,12 +92,8 @@ void Engine::changeSettings(const Settings& s) {
 
 void Engine::applySettings() {
   const Settings& s = settings();
-  keepLevels(static_cast<float>(s.soundVolume) / 100.0f, static_cast<float>(s.musicVolume) / 100.0f);
-  audio_->setLevels(soundVolume(), musicVolume());
-  ScreenShake::setShakesOn(s.screenShake);
-  ScreenTraits traits = screenTraits();
-  traits.leftHanded = s.leftHanded;
-  rs::setScreenTraits(traits);
+  setSoundLevels(static_cast<float>(s.soundVolume) / 100.0f, static_cast<float>(s.musicVolume) / 100.0f);
+  traits_.leftHanded = s.leftHanded;
 }
 
 bool Engine::init(std::string* error) {

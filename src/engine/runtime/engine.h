@@ -114,24 +114,33 @@ class Engine : public Services {
   // The request, once (-1: none).
   int takeWatchRequest() { return std::exchange(watchRequest_, -1); }
   Random& random() override { return random_; }
+  Random& effectsRandom() override { return effectsRandom_; }
   Physics& physics() override { return *physics_; }
   Audio& audio() override { return *audio_; }
   // Replaces the silent sound every engine starts with (the window runtime
-  // gives it the device once it has a window).
+  // gives it the device once it has a window); the new one is given this
+  // engine's levels and track.
   void setAudio(std::unique_ptr<Audio> audio);
   // Gives up its sound (to an engine shown in its place), silent until it
   // is given one again.
   std::unique_ptr<Audio> takeAudio();
+  void playMusic(int track) override;
+  // The master levels of clips and music, 0..1: the options set them, and
+  // setSoundLevels (clamped) until the options change again.
+  float soundLevel() const { return soundLevel_; }
+  float musicLevel() const { return musicLevel_; }
+  void setSoundLevels(float sound, float music);
   Assets& assets() { return assets_; }
   vec2 screenSize() const override { return screenSize_; }
   void setScreenSize(vec2 s) { screenSize_ = s; }
   // The screen's density, safe area and touch (the UI's layout reads them;
   // the left-handed layout comes from the settings).
   void setScreenTraits(const ScreenTraits& t);
+  const ScreenTraits& screenTraits() const override { return traits_; }
 
   // The player's options: changes take effect at once and are written at
   // the end of the frame.
-  const Settings& settings() const { return settings_.get(); }
+  const Settings& settings() const override { return settings_.get(); }
   void changeSettings(const Settings& s);
   const PlatformTraits& platform() const { return platform_; }
   void setPlatform(const PlatformTraits& p) { platform_ = p; }
@@ -162,10 +171,14 @@ class Engine : public Services {
   SettingsFile settings_;
   PlatformTraits platform_;
   Random random_;
+  Random effectsRandom_;
   std::unique_ptr<World> world_;
   std::unique_ptr<Physics> physics_;
   std::unique_ptr<Audio> audio_;
   vec2 screenSize_;
+  ScreenTraits traits_;  // the platform says more once it has a screen
+  float soundLevel_ = 1.0f, musicLevel_ = 1.0f;
+  int track_ = -1;  // the music playing (-1: none)
   std::string sceneName_;
   std::shared_ptr<Prototype> scene_;  // the current scene, for reloads
   std::string pendingScene_;

@@ -701,8 +701,8 @@ void ReplayRecorder::frameInput(long frame, const FrameTimes& times, const Input
     putVec(t, size_);
     line(frame, t);
   }
-  if (!sameScreen(screenTraits(), traits_)) {
-    traits_ = screenTraits();
+  if (!sameScreen(engine_.screenTraits(), traits_)) {
+    traits_ = engine_.screenTraits();
     line(frame, traitsText(traits_));
   }
   for (const InputEvent& e : events.list()) line(frame, eventText(e));

@@ -12,7 +12,7 @@ namespace rs {
 
 constexpr float kClickVolume = 0.6f;
 namespace {
-ScreenTraits g_traits;
+const ScreenTraits& traitsOf(const Component& c) { return c.object().world().services().screenTraits(); }
 
 bool portrait(vec2 screenSize) { return screenSize.y > screenSize.x; }
 }  // namespace
@@ -35,18 +35,10 @@ ScreenTraits phoneTraits(float dpi, vec2 screenSize) {
   return t;
 }
 
-void setScreenTraits(const ScreenTraits& traits) { g_traits = traits; }
-const ScreenTraits& screenTraits() { return g_traits; }
-
-float pixelsPerDp() { return g_traits.dpi > 0.0f ? g_traits.dpi / 160.0f : 1.0f; }
-
-float minTargetPixels() { return g_traits.touch ? kMinTargetDp * pixelsPerDp() : 0.0f; }
-
 // Margins that leave less than half the screen are not believed.
-Rect safeRect(vec2 screenSize) {
-  const ScreenTraits& t = g_traits;
-  const vec2 lo(std::max(0.0f, t.safeLeft), std::max(0.0f, t.safeBottom));
-  const vec2 hi(std::max(0.0f, t.safeRight), std::max(0.0f, t.safeTop));
+Rect ScreenTraits::safeRect(vec2 screenSize) const {
+  const vec2 lo(std::max(0.0f, safeLeft), std::max(0.0f, safeBottom));
+  const vec2 hi(std::max(0.0f, safeRight), std::max(0.0f, safeTop));
   if (lo.x + hi.x > screenSize.x * 0.5f || lo.y + hi.y > screenSize.y * 0.5f)
     return Rect{vec2(0.0f), screenSize};
   return Rect{lo, screenSize - hi};
@@ -54,7 +46,7 @@ Rect safeRect(vec2 screenSize) {
 
 float Canvas::scale(vec2 screenSize) const {
   if (referenceSize.x <= 0.0f || referenceSize.y <= 0.0f) return 1.0f;
-  const vec2 area = safeRect(screenSize).size();
+  const vec2 area = traitsOf(*this).safeRect(screenSize).size();
   const vec2 ref = portrait(screenSize) ? vec2(referenceSize.y, referenceSize.x) : referenceSize;
   return std::min(area.x / ref.x, area.y / ref.y);
 }
@@ -80,7 +72,7 @@ const UIElement* parentElement(const UIElement& e) {
 // The rectangle an element is laid out in: the nearest ancestor element's
 // (the safe area inside a full-bleed one), or the safe area at the canvas.
 Rect parentRect(const UIElement& e, vec2 screenSize) {
-  const Rect safe = safeRect(screenSize);
+  const Rect safe = traitsOf(e).safeRect(screenSize);
   const UIElement* pe = parentElement(e);
   if (!pe) return e.fullBleed ? Rect{vec2(0.0f), screenSize} : safe;
   const Rect r = pe->screenRect(screenSize);
@@ -97,7 +89,7 @@ Placement placementOf(const UIElement& e, vec2 screenSize) {
   if (portrait(screenSize))
     if (const auto* alt = e.object().get<PortraitLayout>(); alt && alt->enabled)
       p = {alt->spanFrom, alt->spanTo, alt->pivot, alt->position, alt->size};
-  if (e.handed && g_traits.leftHanded) {
+  if (e.handed && traitsOf(e).leftHanded) {
     // Each level mirrors inside its (mirrored) parent: the whole group flips.
     const float from = 1.0f - p.spanTo.x;
     p.spanTo.x = 1.0f - p.spanFrom.x;
@@ -122,7 +114,7 @@ Rect UIElement::screenRect(vec2 screenSize) const {
   const vec2 pivotAt = anchorLo + (anchorHi - anchorLo) * pl.pivot + pl.position * s;
   Rect r{pivotAt - pl.pivot * rectSize, pivotAt + (vec2(1.0f) - pl.pivot) * rectSize};
   if (control()) {
-    const vec2 grow = glm::max(vec2(minTargetPixels()) - rectSize, vec2(0.0f)) * 0.5f;
+    const vec2 grow = glm::max(vec2(traitsOf(*this).minTargetPixels()) - rectSize, vec2(0.0f)) * 0.5f;
     r.min -= grow;
     r.max += grow;
   }

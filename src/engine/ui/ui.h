@@ -37,24 +37,6 @@ namespace rs {
 class Input;
 class World;
 
-// What the layout knows of the screen besides its size; the platform sets it.
-struct ScreenTraits {
-  float dpi = 0.0f;  // pixels per inch; 0 when unknown (taken as 160, one pixel a dp)
-  float safeLeft = 0.0f, safeRight = 0.0f, safeBottom = 0.0f, safeTop = 0.0f;  // pixels kept clear
-  bool touch = false;       // a touch screen: controls at least kMinTargetDp
-  bool leftHanded = false;  // mirror the on-screen controls
-};
-inline constexpr float kMinTargetDp = 48.0f;  // about 9 mm with its margin: a fingertip
-// A phone's traits where the system says no more than its density: a touch
-// screen with margins for the status bar or notch, the gesture bar and
-// rounded corners (the notch on a long side in landscape).
-ScreenTraits phoneTraits(float dpi, vec2 screenSize);
-void setScreenTraits(const ScreenTraits& traits);
-const ScreenTraits& screenTraits();
-float pixelsPerDp();
-// The smallest control on this screen, in pixels (0: no minimum, not a touch screen).
-float minTargetPixels();
-
 struct Rect {
   vec2 min{0.0f}, max{0.0f};  // screen pixels, origin bottom left
   bool contains(vec2 p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
@@ -68,8 +50,28 @@ struct Rect {
   }
 };
 
-// The screen minus the safe-area margins.
-Rect safeRect(vec2 screenSize);
+inline constexpr float kMinTargetDp = 48.0f;  // about 9 mm with its margin: a fingertip
+
+// What the layout knows of the screen besides its size; the platform sets
+// it on the engine (Engine::setScreenTraits), the left-handed layout comes
+// from the player's options.
+struct ScreenTraits {
+  float dpi = 0.0f;  // pixels per inch; 0 when unknown (taken as 160, one pixel a dp)
+  float safeLeft = 0.0f, safeRight = 0.0f, safeBottom = 0.0f, safeTop = 0.0f;  // pixels kept clear
+  bool touch = false;       // a touch screen: controls at least kMinTargetDp
+  bool leftHanded = false;  // mirror the on-screen controls
+
+  float pixelsPerDp() const { return dpi > 0.0f ? dpi / 160.0f : 1.0f; }
+  // The smallest control on this screen, in pixels (0: no minimum, not a touch screen).
+  float minTargetPixels() const { return touch ? kMinTargetDp * pixelsPerDp() : 0.0f; }
+  // The screen minus the safe-area margins (all of it where the margins
+  // would leave less than half).
+  Rect safeRect(vec2 screenSize) const;
+};
+// A phone's traits where the system says no more than its density: a touch
+// screen with margins for the status bar or notch, the gesture bar and
+// rounded corners (the notch on a long side in landscape).
+ScreenTraits phoneTraits(float dpi, vec2 screenSize);
 
 class Canvas : public Component {
   RS_CLASS(Canvas)
