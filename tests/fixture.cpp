@@ -26,7 +26,6 @@ static EngineConfig config(const std::string& assets, uint64_t seed, const std::
   }();
   (void)registered;
   log::setQuiet(true);
-  registry().resetGlobals();
   EngineConfig c;
   c.assetsDir = assets;
   c.seed = seed;

@@ -81,25 +81,25 @@ TEST(Flow, TitleToPlayToGameOverToRestartToTitle) {
   EXPECT_TRUE(h.engine().quitRequested());
 }
 
-// The values every test starts from are those of a freshly started process.
-TEST(GlobalState, ResetGivesTheValuesOfAFreshProcess) {
+// Every engine's game starts from the values of a freshly started game, and
+// engines never share them: a replay shown beside the game has its own.
+TEST(GlobalState, EachEngineStartsFreshAndKeepsItsOwn) {
+  test::Headless one;
   Global::world_scroll = 0;
   Global::heli_HP = -30;
   Global::highscore = 4200;
-  Global::playerDOmove = Global::touch_unit_DOmove = Global::rts_mode = Global::DoMove = false;
-  Global::unit = Global::destination_4 = 7;
-  Global::CamAnglez = Global::deltaPosX = Global::deltaPosY = Global::heli1_fuel = 3;
-  Global::heli1_laser = Global::heli1_plasma = Global::heli1_lives = 3;
-  Global::level = Global::test = Global::turret1_true = Global::black_boxes = 3;
-  Global::reset();
-  EXPECT_EQ(Global::world_scroll, -0.2f);
-  EXPECT_EQ(Global::heli_HP, 1000);
-  EXPECT_EQ(Global::highscore, 0);
-  EXPECT_TRUE(Global::playerDOmove && Global::touch_unit_DOmove && Global::rts_mode && Global::DoMove);
-  EXPECT_EQ(Global::unit, 1);
-  EXPECT_EQ(Global::destination_4, 1);
-  for (float f : {Global::CamAnglez, Global::deltaPosX, Global::deltaPosY, Global::heli1_fuel,
-                  Global::heli1_laser, Global::heli1_plasma, Global::heli1_lives})
-    EXPECT_EQ(f, 0);
-  for (int i : {Global::level, Global::test, Global::turret1_true, Global::black_boxes}) EXPECT_EQ(i, 0);
+  Global::playerDOmove = Global::touch_unit_DOmove = false;
+  {
+    test::Headless two;
+    EXPECT_FLOAT_EQ(Global::world_scroll, -0.2f);
+    EXPECT_EQ(Global::heli_HP, 1000);
+    EXPECT_EQ(Global::highscore, 0);
+    EXPECT_TRUE(Global::playerDOmove);
+    EXPECT_TRUE(Global::touch_unit_DOmove);
+    Global::highscore = 7;
+  }
+  one.step(1);
+  EXPECT_EQ(Global::highscore, 4200);
+  EXPECT_EQ(Global::heli_HP, -30);
+  EXPECT_EQ(one.engine().state<GlobalState>().world_scroll, 0);
 }

@@ -25,11 +25,12 @@ const char* kHeliScene = R"({"objects": [
                                     {"type": "CircleBar", "circleBar": "hud/ring"}]}]}
 ]})";
 
-// One run of the helicopter scene: a fresh engine, the store as given, the
-// start-up frame done.
+// One run of the helicopter scene: a fresh engine, the store as given (and
+// whatever `before` sets), the start-up frame done.
 struct HeliRun {
-  explicit HeliRun(int storedBest = -1) {
+  explicit HeliRun(int storedBest = -1, const std::function<void()>& before = nullptr) {
     if (storedBest >= 0) store().setInt("highscore", storedBest);
+    if (before) before();
     h.scene(kHeliScene);
     h.step(1);
     heliObj = h.find("heli");
@@ -61,8 +62,10 @@ struct HeliRun {
 };
 
 TEST(PlayerHeli, StartUpResetsTheRun) {
-  Global::world_scroll = 0;
-  HeliRun r(750);
+  HeliRun r(750, [] {
+    Global::world_scroll = 0;  // as a game over left them
+    Global::heli_HP = -20;
+  });
   ASSERT_NE(r.heli, nullptr);
   EXPECT_EQ(r.heli->score_in_memory, 750);
   EXPECT_FLOAT_EQ(Global::world_scroll, -0.2f);

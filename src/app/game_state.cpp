@@ -29,11 +29,12 @@ static std::string jsonText(const std::string& text) {
 }
 
 std::string describeGame(rs::Engine& e) {
+  const GlobalState& game = e.state<GlobalState>();
   std::string out = "\"scene\":" + jsonText(e.sceneName());
   out += ",\"frame\":" + std::to_string(e.clock().frame);
-  out += ",\"score\":" + std::to_string(Global::highscore);
+  out += ",\"score\":" + std::to_string(game.highscore);
   out += ",\"best\":" + std::to_string(e.store().getInt("highscore", 0));
-  out += ",\"hp\":" + jsonNumber(Global::heli_HP);
+  out += ",\"hp\":" + jsonNumber(game.heli_HP);
   out += ",\"runs\":" + std::to_string(e.bestRuns().runs().size());
   out += ",\"errors\":" + std::to_string(rs::log::errorCount());
   out += ",\"inline_load_ms\":" + jsonNumber(1000.0 * e.inlineLoadSeconds);

@@ -70,7 +70,7 @@ class GameOvers : public rs::FrameObserver {
 
   // After a frame; true if a game over began in it.
   bool check() {
-    const bool nowOver = Global::heli_HP <= 0;
+    const bool nowOver = engine_.state<GlobalState>().heli_HP <= 0;
     const bool began = nowOver && !over_;
     over_ = nowOver;
     if (!began) return false;
@@ -86,12 +86,13 @@ class GameOvers : public rs::FrameObserver {
 
 static void printStats(rs::Engine& e, const GameOvers& overs, double wallSeconds) {
   const long frames = e.clock().frame + 1;
+  const GlobalState& game = e.state<GlobalState>();
   const auto wraps = e.counters.find("tile_wraps");
   std::printf(
       "{\"frames\":%ld,\"game_time\":%.6g,\"score\":%d,\"heli_HP\":%.7g,"
       "\"objects_alive_max\":%zu,\"objects_alive_end\":%zu,\"spawned\":%s,\"destroyed\":%s,"
       "\"tile_wraps\":%ld,\"game_overs\":%d,\"first_game_over\":%.6g,\"sim_fps\":%.1f}\n",
-      frames, e.clock().time, Global::highscore, static_cast<double>(Global::heli_HP),
+      frames, e.clock().time, game.highscore, static_cast<double>(game.heli_HP),
       e.world().aliveMax(), e.world().aliveCount(), countsJson(e.world().spawnedCounts()).c_str(),
       countsJson(e.world().destroyedCounts()).c_str(),
       wraps == e.counters.end() ? 0L : wraps->second, overs.count, overs.firstAt,
@@ -132,8 +133,9 @@ static int playReplay(const Options& o, Session& session) {
   if (!o.verify) return 0;
   const long differs = session.player()->firstDifference();
   const long frames = driver.frames();
-  int32_t score = Global::highscore;
-  const float health = Global::heli_HP;
+  const GlobalState& game = session.engine().state<GlobalState>();
+  const int32_t score = game.highscore;
+  const float health = game.heli_HP;
   if (differs >= 0)
     return fail("replay " + o.replay + ": the game differs from the recording from frame " +
                 std::to_string(differs) + " on (its checksum there does not match)");

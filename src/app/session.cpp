@@ -1,12 +1,10 @@
 #include "app/session.h"
 
-#include <cstring>
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 
 #include "engine/base/log.h"
-#include "engine/effects/effects.h"
-#include "engine/objects/registry.h"
 #include "engine/platform/data_dir.h"
 #include "game/state/Global.h"
 
@@ -55,11 +53,6 @@ void pruneRecordings(const std::string& folder, const rs::BestRuns& table, const
   for (size_t i = 0; i + kKeptRecordings < old.size(); ++i) fs::remove(old[i], ec);
 }
 
-void outcome(int32_t& score, float& health) {
-  score = Global::highscore;
-  health = Global::heli_HP;
-}
-
 }  // namespace
 
 const std::string& assetsDigestOf(const std::string& assetsDir, std::string* error) {
@@ -77,8 +70,6 @@ static std::string assetsFolder(const Options& o, std::string* error) {
 
 bool Session::start(const Options& o, rs::EngineConfig config, const std::string& scene,
                     std::string* error) {
-  // As a fresh process: what a replay of this session starts from.
-  rs::registry().resetGlobals();
 #ifdef __EMSCRIPTEN__
   config.canQuit = false;  // a page has nothing to quit to
   config.threads = false;
@@ -143,7 +134,11 @@ std::unique_ptr<Session> Session::game(const Options& o, bool record, std::strin
   rec.header.store = s->engine_->store().values();
   rec.header.best = s->engine_->bestRuns().runs();
   rec.runScenes = kRunScenes;
-  rec.outcome = outcome;
+  rec.outcome = [&engine = *s->engine_](int32_t& score, float& health) {
+    const GlobalState& game = engine.state<GlobalState>();
+    score = game.highscore;
+    health = game.heli_HP;
+  };
   s->recorder_ = std::make_unique<rs::ReplayRecorder>(*s->engine_);
   if (!s->recorder_->open(std::move(rec), error)) return nullptr;
   return s;
@@ -221,28 +216,6 @@ void Session::frameInput(long frame, const rs::FrameTimes& times, const rs::Inpu
   if (!events.empty()) lastInput_ = frame + 1;
   if (recorder_) recorder_->frameInput(frame, times, events);
   if (watcher_) watcher_->frameInput(frame, times, events);
-}
-
-void SharedState::save() {
-  values_.clear();
-  for (const rs::Field& f : rs::registry().globals()) {
-    uint32_t v = 0;
-    const void* p = f.ptr(nullptr);
-    if (f.type == rs::FieldType::Bool) v = *static_cast<const bool*>(p);
-    if (f.type == rs::FieldType::Int || f.type == rs::FieldType::Float) std::memcpy(&v, p, 4);
-    values_.push_back(v);
-  }
-}
-
-void SharedState::restore() const {
-  size_t i = 0;
-  for (const rs::Field& f : rs::registry().globals()) {
-    if (i >= values_.size()) return;
-    const uint32_t v = values_[i++];
-    void* p = f.ptr(nullptr);
-    if (f.type == rs::FieldType::Bool) *static_cast<bool*>(p) = v != 0;
-    if (f.type == rs::FieldType::Int || f.type == rs::FieldType::Float) std::memcpy(p, &v, 4);
-  }
 }
 
 rs::Settings playerSettings(const Options& o) {

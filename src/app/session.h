@@ -2,12 +2,12 @@
 // title first, recorded into the data folder), a replay being watched or
 // proven, or the autopilot flying behind the title.
 //
-// Every session starts as a fresh process would (the shared game state
-// reset), which is what makes a session's replay play the same. A replay
-// plays with the options it was recorded with where they change play
-// (the watcher's own for the rest), never writing the watcher's options
-// file. A session shown over another one (watching from the title) keeps
-// the other's shared state aside and puts it back when it ends.
+// Every session starts as a fresh process would: its engine keeps all its
+// state (the shared game state, sound levels, screen traits, random
+// sources), which is what makes a session's replay play the same and lets
+// a session be shown beside another one. A replay plays with the options it
+// was recorded with where they change play (the watcher's own for the
+// rest), never writing the watcher's options file.
 #pragma once
 
 #include <memory>
@@ -77,17 +77,6 @@ class Session : public rs::FrameObserver {
   rs::FrameObserver* watcher_ = nullptr;
   long lastInput_ = 0;
   bool finished_ = false;
-};
-
-// What sessions in one process share, to keep aside while another session
-// runs: the shared game state's values.
-class SharedState {
- public:
-  void save();
-  void restore() const;
-
- private:
-  std::vector<uint32_t> values_;  // bool, int and float fields, bit for bit
 };
 
 // The player's options in the data folder, read and left as they are

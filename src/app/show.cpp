@@ -93,18 +93,12 @@ void Show::finish() {
   if (game_) game_->finish();
 }
 
-// Every session starts from a fresh shared state: the game's is kept aside
-// while the guest is made.
 bool Show::makeGuest(Maker make, const std::string& path) {
   dropGuest();
-  gameState_.save();
-  const rs::ScreenTraits screen = game_->engine().screenTraits();
   std::string error;
   guest_ = make(options_, path, game_->engine().settings(), &error);
   // Shown in the same window: the game's screen, with the guest's own layout.
-  if (guest_) guest_->engine().setScreenTraits(screen);
-  guestState_.save();
-  gameState_.restore();
+  if (guest_) guest_->engine().setScreenTraits(game_->engine().screenTraits());
   if (!guest_) rs::log::error("cannot show the run: " + error);
   return guest_ != nullptr;
 }
@@ -147,14 +141,10 @@ void Show::attract() {
 
 // The session's frames before the run, unseen, as many as the budget allows.
 void Show::catchUp() {
-  gameState_.save();
-  guestState_.restore();
   rs::FrameDriver& d = guest_->driver();
   const auto until = std::chrono::steady_clock::now() + kCatchUpBudget;
   while (d.frames() < startAt_ && !d.over() && std::chrono::steady_clock::now() < until)
     d.frame(rs::FrameTimes{});
-  guestState_.save();
-  gameState_.restore();
   if (d.over()) {
     rs::log::error("the replay ends before the run it should hold (frame " + std::to_string(startAt_) + ")");
     dropGuest();
@@ -169,8 +159,6 @@ void Show::catchUp() {
 // pauses only the sound of the engine it shows.
 void Show::showGuest() {
   readying_ = false;
-  gameState_.save();
-  guestState_.restore();
   if (!game_) return;
   if (attract_) {
     game_->engine().audio().setPaused(true);
@@ -186,8 +174,7 @@ void Show::endGuest() {
   guest_.reset();
   attract_ = false;
   if (!game_) return;
-  gameState_.restore();  // the title's track, for the device coming back
-  if (lent) game_->engine().setAudio(std::move(lent));
+  if (lent) game_->engine().setAudio(std::move(lent));  // with the title's levels and track
   game_->engine().audio().setPaused(false);
   game_->resetIdle();  // 20 s more before the next
 }

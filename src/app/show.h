@@ -11,7 +11,8 @@
 // A run's replay begins with its session's first frame: the frames before
 // the run are caught up unseen a few milliseconds a turn while the title
 // goes on, so the window never stalls. While a replay plays the game stands
-// still; the shared game state of each is kept aside while the other runs.
+// still. Each session's engine keeps its own state: switching between them
+// is switching which driver runs.
 #pragma once
 
 #include <memory>
@@ -34,8 +35,8 @@ class Show : public rs::WindowShow {
   bool silent() override { return shown() && attract_; }
   bool isGuest() override { return shown(); }
 
-  // The end of the window: a replay still playing gives the shared state
-  // back before the game's session writes its end.
+  // The end of the window: a replay still playing ends, then the game's
+  // session writes its end.
   void finish();
 
   // The game's session (null while --replay has not reached the title).
@@ -59,7 +60,6 @@ class Show : public rs::WindowShow {
 
   const Options options_;  // a copy: a page's show outlives run()'s options
   std::unique_ptr<Session> game_, guest_;
-  SharedState gameState_, guestState_;  // each one's while the other runs
   bool readying_ = false;  // the guest is catching up to `startAt_`, unseen
   long startAt_ = 0;
   bool attract_ = false;

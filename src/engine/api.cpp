@@ -33,6 +33,8 @@ const ScreenTraits& screenTraits() { return E().screenTraits(); }
 float pixelsPerDp() { return E().screenTraits().pixelsPerDp(); }
 float minTargetPixels() { return E().screenTraits().minTargetPixels(); }
 
+StateSlots& stateSlots() { return E().stateSlots(); }
+
 Object* find(std::string_view name) { return E().world().find(name); }
 Object* findTagged(std::string_view tag) { return E().world().findTagged(tag); }
 

@@ -5,6 +5,7 @@
 // and these services of the running engine:
 //   time        gameTime, frameTime, gameSpeed, ...
 //   objects     find, findTagged, spawn, destroy
+//   game state  state<T>, StateField (one game's state, kept by its engine)
 //   random      randomRange (integers [a, b), floats [a, b])
 //   input       input(), screenSize, screenTraits, pixelsPerDp, minTargetPixels
 //   physics     raycast, screenRay
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "engine/audio/audio.h"
+#include "engine/base/state_slots.h"
 #include "engine/effects/effects.h"
 #include "engine/input/input.h"
 #include "engine/base/log.h"
@@ -54,6 +56,47 @@ Object* spawn(const Template* t, vec3 position, quat rotation);
 // A copy of a scene object (and its children) at a position and rotation.
 Object* spawnCopy(Object* original, vec3 position, quat rotation);
 void destroy(Object* obj, float delay = 0.0f);
+
+// --- game state ---
+// The running engine's T (it keeps one of each type), made with T's default
+// value when first asked for and dropped with the engine: the state of one
+// game, which lives across its scene loads.
+template <class T>
+T& state();
+StateSlots& stateSlots();  // the running engine's
+
+// A field of the running engine's record, read and written as a plain
+// variable is: the class-level fields of a shared record.
+//   struct Shared { float speed = 1; };  // the values a new game starts with
+//   struct Rules { static inline rs::StateField<&Shared::speed> speed; };
+//   Rules::speed -= 0.5f;
+template <auto Member>
+class StateField;
+template <class Record, class T, T Record::*Member>
+class StateField<Member> {
+ public:
+  using value_type = T;
+  constexpr StateField() = default;
+  constexpr StateField(const StateField&) = default;  // the same field: `auto x = field` keeps no value
+
+  T& ref() const { return in(stateSlots()); }
+  // The field in the record `states` (an engine's) keeps.
+  static T& in(StateSlots& states) { return states.get<Record>().*Member; }
+  operator T&() const { return ref(); }
+  T& operator=(const T& v) const { return ref() = v; }
+  T& operator=(const StateField& o) const { return ref() = o.ref(); }
+  T& operator+=(const T& v) const { return ref() += v; }
+  T& operator-=(const T& v) const { return ref() -= v; }
+  T& operator*=(const T& v) const { return ref() *= v; }
+  T& operator/=(const T& v) const { return ref() /= v; }
+  T& operator++() const { return ++ref(); }
+  T& operator--() const { return --ref(); }
+};
+
+template <class T>
+T& state() {
+  return stateSlots().get<T>();
+}
 
 // --- random ---
 int randomRange(int a, int b);          // uniform in [a, b)

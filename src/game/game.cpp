@@ -12,7 +12,6 @@ void register_ui_classes(rs::Registry& r);
 void registerGameClasses() {
   rs::Registry& r = rs::registry();
   r.setGlobals(Global::usedFields());
-  r.setGlobalsReset(&Global::reset);
   register_world_classes(r);
   register_player_classes(r);
   register_enemies_classes(r);

@@ -26,6 +26,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <type_traits>
 
 #include "engine/base/math.h"
 
@@ -33,6 +34,7 @@ namespace rs {
 
 class Component;
 class Object;
+class StateSlots;
 struct Template;
 
 // A reference to a scene object that never dangles (see handle.h).
@@ -74,7 +76,17 @@ struct Field {
   bool open = false;
   const char* choices = nullptr;  // texts: the values files may give, "a|b|c"
   const char* lessThan = nullptr;  // a number field of the same class it must stay below
+  // A class-level field of a shared record (RS_STATIC_FIELD): its value in
+  // the record that `states` (an engine's) keeps. `ptr` gives the running
+  // engine's.
+  void* (*inState)(StateSlots& states) = nullptr;
 };
+
+// Where a field's value is: a member of `self`, or a shared record's field
+// in `states`.
+inline void* fieldAddress(const Field& f, Component* self, StateSlots& states) {
+  return f.inState ? f.inState(states) : f.ptr(self);
+}
 
 constexpr Field inRange(Field f, double min, double max) {
   f.min = min;
@@ -88,6 +100,10 @@ constexpr Field between(Field f, double min, double max) {
 }
 constexpr Field above(Field f, double min) { return between(f, min, 1e300); }
 constexpr Field atLeast(Field f, double min) { return inRange(f, min, 1e300); }
+constexpr Field keptIn(Field f, void* (*inState)(StateSlots&)) {
+  f.inState = inState;
+  return f;
+}
 constexpr Field oneOf(Field f, const char* choices) {
   f.choices = choices;
   return f;
@@ -151,12 +167,14 @@ template <class T> const char* fieldComponentOf(CompRef<T>*) { return T::kClassN
         ::rs::fieldComponentOf(static_cast<decltype(Class::member)*>(nullptr))          \
   }
 
-// A class-level (static) field, for records such as the shared game state.
-#define RS_STATIC_FIELD(Class, member)                                              \
-  ::rs::Field {                                                                     \
-    #member, ::rs::fieldTypeOf(static_cast<decltype(Class::member)*>(nullptr)), ::rs::Private, \
-        [](::rs::Component*) -> void* { return &Class::member; }, nullptr          \
-  }
+// A class-level field of a shared record (a StateField, api.h: the running
+// engine's value), such as the shared game state's.
+#define RS_STATIC_FIELD(Class, member)                                                                \
+  ::rs::keptIn(                                                                                       \
+      ::rs::Field{#member,                                                                            \
+                  ::rs::fieldTypeOf(static_cast<std::remove_cvref_t<decltype(Class::member.ref())>*>(nullptr)), \
+                  ::rs::Private, [](::rs::Component*) -> void* { return &Class::member.ref(); }, nullptr}, \
+      [](::rs::StateSlots& s) -> void* { return &std::remove_cvref_t<decltype(Class::member)>::in(s); })
 
 #define RS_METHOD(Class, method)                                                          \
   ::rs::Method {                                                                          \

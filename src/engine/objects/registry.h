@@ -16,19 +16,14 @@ class Registry {
   const ClassInfo* find(std::string_view name) const;
   const std::map<std::string, const ClassInfo*, std::less<>>& classes() const { return classes_; }
 
-  // Class-level fields of the game's shared state (printed as "global").
+  // Class-level fields of the game's shared state (printed as "global"; the
+  // running engine's values).
   void setGlobals(std::span<const Field> fields) { globals_ = fields; }
   std::span<const Field> globals() const { return globals_; }
-  // Resets the shared state to its initial values (tests, a fresh run).
-  void setGlobalsReset(void (*reset)()) { reset_ = reset; }
-  void resetGlobals() const {
-    if (reset_) reset_();
-  }
 
  private:
   std::map<std::string, const ClassInfo*, std::less<>> classes_;
   std::span<const Field> globals_;
-  void (*reset_)() = nullptr;
 };
 
 // The process's registry. The engine's own classes are in it once an engine

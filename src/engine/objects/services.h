@@ -10,6 +10,7 @@ namespace rs {
 class Audio;
 class Physics;
 class Random;
+class StateSlots;
 struct Clock;
 struct ScreenTraits;
 struct Settings;
@@ -17,6 +18,8 @@ struct Settings;
 class Services {
  public:
   virtual Clock& clock() = 0;
+  // The game's state in this engine (api.h state<T>).
+  virtual StateSlots& stateSlots() = 0;
   // The game's draws: every draw that changes play comes from here.
   virtual Random& random() = 0;
   // Draws that only look or sound (particles, a sound's pitch), seeded from

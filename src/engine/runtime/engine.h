@@ -19,6 +19,7 @@
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
 #include "engine/base/random.h"
+#include "engine/base/state_slots.h"
 #include "engine/store/best_runs.h"
 #include "engine/store/settings_file.h"
 #include "engine/store/store.h"
@@ -113,6 +114,13 @@ class Engine : public Services {
   void requestWatch(int index) { watchRequest_ = index; }
   // The request, once (-1: none).
   int takeWatchRequest() { return std::exchange(watchRequest_, -1); }
+  // The game's state in this engine (api.h state<T>): fresh in every engine,
+  // kept across its scene loads.
+  template <class T>
+  T& state() {
+    return states_.get<T>();
+  }
+  StateSlots& stateSlots() override { return states_; }
   Random& random() override { return random_; }
   Random& effectsRandom() override { return effectsRandom_; }
   Physics& physics() override { return *physics_; }
@@ -170,6 +178,7 @@ class Engine : public Services {
   int watchRequest_ = -1;
   SettingsFile settings_;
   PlatformTraits platform_;
+  StateSlots states_;
   Random random_;
   Random effectsRandom_;
   std::unique_ptr<World> world_;

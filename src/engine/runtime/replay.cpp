@@ -619,7 +619,7 @@ uint64_t stateChecksum(Engine& engine) {
   h.value(engine.clock().time);
   h.value(engine.clock().gameSpeed);
   for (const Field& f : registry().globals()) {
-    const void* p = f.ptr(nullptr);
+    const void* p = fieldAddress(f, nullptr, engine.stateSlots());
     switch (f.type) {
       case FieldType::Bool: h.value(*static_cast<const bool*>(p)); break;
       case FieldType::Int: h.value(*static_cast<const int*>(p)); break;

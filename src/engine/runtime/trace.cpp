@@ -103,7 +103,7 @@ void fieldsOf(std::string& out, Component& c, const ClassInfo& info, bool& first
     first = false;
     str(out, f.name);
     out += ':';
-    value(out, f, f.ptr(&c));
+    value(out, f, fieldAddress(f, &c, c.object().world().services().stateSlots()));
   }
 }
 
@@ -136,7 +136,7 @@ std::string Trace::frameJson(Engine& e, const std::string& filter) {
     first = false;
     str(out, f.name);
     out += ':';
-    value(out, f, f.ptr(nullptr));
+    value(out, f, fieldAddress(f, nullptr, e.stateSlots()));
   }
   out += "},\"store\":{";
   first = true;

@@ -11,7 +11,7 @@ RS_REGISTER(CircleBar, rs::Role, kFields, rs::kNoMethods)
 void CircleBar::load() { bar = circleBar; }
 
 void CircleBar::setFill(float fraction) {
-  if (rs::UIImage* image = bar.get()) image->fill = fraction;
+  if (rs::UIImage* image = bar.ref().get()) image->fill = fraction;
 }
 
 void CircleBar::SetDefault(float max) {

@@ -1,21 +1,29 @@
 // The health ring: a fill image whose filled fraction shows a value out of a
-// maximum. The values and the image drawn into are shared by every gauge
-// (static); the last CircleBar loaded owns the image, so a reloaded scene's
-// gauge takes over before the new helicopter's first frame.
+// maximum. The values and the image drawn into are shared by every gauge of
+// a game (static; each engine keeps its own); the last CircleBar loaded
+// owns the image, so a reloaded scene's gauge takes over before the new
+// helicopter's first frame.
 //
 //   CircleBar::SetSettings(100, Global::heli_HP);   // every frame, by player_heli
 #pragma once
 
 #include "engine/api.h"
 
+// The gauges' shared fields, as a new game starts.
+struct CircleBarState {
+  float maxValue = 0;
+  float value = 0;
+  rs::CompRef<rs::UIImage> bar;
+};
+
 class CircleBar : public rs::Role {
   RS_CLASS(CircleBar)
  public:
   rs::CompRef<rs::UIImage> circleBar;  // the image of this gauge
 
-  static inline float maxValue = 0;
-  static inline float value = 0;
-  static inline rs::CompRef<rs::UIImage> bar;  // the image that all operations draw into
+  static inline rs::StateField<&CircleBarState::maxValue> maxValue;
+  static inline rs::StateField<&CircleBarState::value> value;
+  static inline rs::StateField<&CircleBarState::bar> bar;  // the image that all operations draw into
 
   static float currentValue() { return value; }
   // Full gauge at `max`.
