@@ -36,10 +36,9 @@ static EngineConfig config(const std::string& assets, uint64_t seed, const std::
 
 Headless::Headless(const std::string& assetsDir, uint64_t seed, const std::string& storeFile,
                    const std::function<void(EngineConfig&)>& adjust)
-    : engine_(config(assetsDir, seed, storeFile, adjust)) {
+    : engine_(config(assetsDir, seed, storeFile, adjust)), driver_(engine_) {
   std::string error;
   EXPECT_TRUE(engine_.init(&error)) << error;
-  engine_.input().beginFrame();
 }
 
 Headless::~Headless() = default;
@@ -66,12 +65,12 @@ const Template* Headless::addTemplate(const std::string& name, const std::string
 
 void Headless::step(int frames, float dt) {
   for (int i = 0; i < frames; ++i) {
-    for (auto& [k, down] : pendingKeys_) engine_.input().setKey(k, down);
+    // What a test feeds between steps (a key going down, a touch beginning)
+    // counts in the next frame, as the devices' events do.
+    InputEvents events;
+    for (auto& [k, down] : pendingKeys_) events.key(k, down);
     pendingKeys_.clear();
-    engine_.frame(dt);
-    // The next frame's input starts now: what a test feeds between steps
-    // (a key going down, a touch beginning) counts in the next frame.
-    engine_.input().beginFrame();
+    driver_.frame(FrameTimes{dt}, events);
   }
 }
 

@@ -1,5 +1,7 @@
 // The headless test fixture: an engine on a small assets folder (or the
-// game's own), frames stepped at a fixed frame time, input fed by hand.
+// game's own), frames stepped through its frame driver at a fixed frame
+// time, input fed by hand. The game's calls (api.h) reach the fixture made
+// or stepped last.
 //
 //   rs::test::Headless h;                  // tests/fixtures/assets
 //   h.scene(R"({"objects": [...]})");      // a scene from text
@@ -10,8 +12,9 @@
 #include <functional>
 #include <string>
 
-#include "engine/runtime/engine.h"
 #include "engine/base/log.h"
+#include "engine/runtime/engine.h"
+#include "engine/runtime/frame_driver.h"
 #include "engine/runtime/trace.h"
 
 namespace rs::test {
@@ -50,6 +53,7 @@ class Headless {
 
  private:
   Engine engine_;
+  FrameDriver driver_;
   std::vector<std::pair<std::string, bool>> pendingKeys_;
 };
 

@@ -47,6 +47,23 @@ class Recorder : public rs::FrameObserver {
   std::vector<Seen> seen;
 };
 
+// What the game sees of Input in each frame.
+class InputWatch : public rs::Role {
+  RS_CLASS(InputWatch)
+ public:
+  struct Frame {
+    bool spaceDown, space, xDown, x;
+    rs::vec2 pointer;
+    float horizontal;
+  };
+  std::vector<Frame> frames;
+  void frame() override {
+    const rs::Input& in = rs::input();
+    frames.push_back({in.keyDown("space"), in.key("space"), in.keyDown("x"), in.key("x"), in.pointer(),
+                      in.axis("Horizontal")});
+  }
+};
+
 std::string writeFile(const std::string& name, const std::string& text) {
   const std::string path = testing::TempDir() + "frame_driver_" + name;
   std::ofstream(path) << text;
@@ -65,9 +82,12 @@ const char* kEmpty = R"({"objects": [{"name": "thing"}]})";
 
 }  // namespace
 
+RS_REGISTER(InputWatch, rs::Role, rs::kNoFields, rs::kNoMethods)
+
 TEST(FrameDriver, AFramesInputIsTheLoopsThenTheScriptsThenTheBotsAndIsSeenOnce) {
   rs::test::Headless h;
   h.scene(kEmpty);
+  auto* watch = h.world().add<InputWatch>(*h.find("thing"));
   auto driver = std::make_unique<FrameDriver>(h.engine());
   rs::DriverSetup setup;
   setup.input = writeFile("order.txt", "1 key x down\n1 axis Horizontal -1\n3 key x up\n");
@@ -83,15 +103,17 @@ TEST(FrameDriver, AFramesInputIsTheLoopsThenTheScriptsThenTheBotsAndIsSeenOnce) 
   devices.pointer(rs::vec2(3, 4));
   ASSERT_TRUE(driver->frame(FrameTimes{}, devices));
   EXPECT_TRUE(devices.empty()) << "the loop's events are taken";
-  EXPECT_TRUE(h.input().keyDown("space"));
-  EXPECT_TRUE(h.input().keyDown("x"));
-  EXPECT_EQ(h.input().pointer(), rs::vec2(3, 4));
-  EXPECT_FLOAT_EQ(h.input().axis("Horizontal"), 0.5f) << "the bot comes last";
   ASSERT_TRUE(driver->frame(FrameTimes{}));
-  EXPECT_TRUE(h.input().key("space"));
-  EXPECT_FALSE(h.input().keyDown("space")) << "a key goes down in one frame only";
   ASSERT_TRUE(driver->frame(FrameTimes{}));
-  EXPECT_FALSE(h.input().key("x"));
+  ASSERT_EQ(watch->frames.size(), 4u);
+  const InputWatch::Frame& second = watch->frames[1];
+  EXPECT_TRUE(second.spaceDown);
+  EXPECT_TRUE(second.xDown);
+  EXPECT_EQ(second.pointer, rs::vec2(3, 4));
+  EXPECT_FLOAT_EQ(second.horizontal, 0.5f) << "the bot comes last";
+  EXPECT_TRUE(watch->frames[2].space);
+  EXPECT_FALSE(watch->frames[2].spaceDown) << "a key goes down in one frame only";
+  EXPECT_FALSE(watch->frames[3].x);
 
   ASSERT_EQ(recorder.seen.size(), 4u);
   EXPECT_EQ(recorder.seen[0].frame, 0);

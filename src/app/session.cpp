@@ -76,11 +76,11 @@ bool Session::start(const Options& o, rs::EngineConfig config, const std::string
 #endif
   engine_ = std::make_unique<rs::Engine>(std::move(config));
   if (!engine_->init(error)) return false;
+  driver_ = std::make_unique<rs::FrameDriver>(*engine_);  // the first scene's load() reaches this engine
   if (o.phoneDpi > 0)
     engine_->setScreenTraits(rs::phoneTraits(static_cast<float>(o.phoneDpi), engine_->screenSize()));
   const std::string first = scene.empty() ? engine_->assets().sceneList().front() : scene;
   if (!engine_->startScene(first, error)) return false;
-  driver_ = std::make_unique<rs::FrameDriver>(*engine_);
   rs::DriverSetup setup;
   setup.input = o.input;
   setup.trace = o.trace;

@@ -42,7 +42,6 @@ Engine::Engine(EngineConfig config)
   world_ = std::make_unique<World>(*this);
   physics_ = Physics::create(*world_, assets_.layers());
   audio_ = Audio::createSilent();
-  bindApi(this);
   applySettings();  // the defaults, until init() reads the player's
 }
 
@@ -54,7 +53,7 @@ Engine::~Engine() {
   settings_.flush();
   physics_.reset();
   world_.reset();
-  unbindApi(this);
+  unbindApi(this);  // no call of the game's reaches an engine that is gone
 }
 
 void Engine::setAudio(std::unique_ptr<Audio> audio) {
@@ -175,7 +174,6 @@ std::shared_ptr<SceneLoad> Engine::loadInBackground(const std::string& name) {
 }
 
 void Engine::frame(float realSeconds, float drawSeconds) {
-  bindApi(this);  // the game's calls reach the engine whose frame this is
   clock_.beginFrame(realSeconds, drawSeconds);
   debugLines.clear();
 

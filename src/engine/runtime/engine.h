@@ -198,8 +198,9 @@ class Engine : public Services {
   long sceneStarts_ = 0;
 };
 
-// The engine that api.h serves: the newest one made, until it goes. Every
-// Engine binds itself when made and lets go when it goes (api.cpp keeps it).
+// The engine that api.h serves (api.cpp keeps it). Only the frame driver
+// binds one: the engine whose frame runs (frame_driver.h). An engine that
+// goes lets go of it.
 void bindApi(Engine* engine);
 void unbindApi(Engine* engine);
 

@@ -4,6 +4,8 @@
 
 namespace rs {
 
+FrameDriver::FrameDriver(Engine& engine) : engine_(engine) { bindApi(&engine_); }
+
 bool FrameDriver::open(const DriverSetup& setup, std::string* error) {
   if (!setup.input.empty() && !script_.load(setup.input, error)) return false;
   if (!setup.trace.empty() && !trace_.open(setup.trace, setup.traceEvery, setup.traceFilter, error))
@@ -46,14 +48,14 @@ bool FrameDriver::frame(const FrameTimes& times, InputEvents& events) {
 }
 
 void FrameDriver::run(const FrameTimes& times) {
-  bindApi(&engine_);  // a window may show several engines, one at a time
+  bindApi(&engine_);
   if (observer_) observer_->frameInput(frames_, times, events_);
   Input& input = engine_.input();
-  input.beginFrame();
   const bool quit = events_.applyTo(input);
   events_.clear();
   engine_.frame(times.step, times.draw);
   const bool traced = trace_.write(engine_);
+  input.beginFrame();
 
   ++frames_;
   over_ = quit || engine_.quitRequested() || (maxFrames_ >= 0 && frames_ >= maxFrames_) || !traced;

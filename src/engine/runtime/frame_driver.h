@@ -7,11 +7,16 @@
 //   1. its input events, in this order: the loop's own (the devices'), the
 //      input script's for this frame number, the bot's;
 //   2. the observer sees the frame's number, times and events;
-//   3. api.h bound to this engine, Input::beginFrame, then the events into Input;
+//   3. api.h bound to this engine, then the events into Input;
 //   4. Engine::frame;
-//   5. the trace line (a failed write ends the run);
+//   5. the trace line (a failed write ends the run), then Input::beginFrame:
+//      what reaches Input before the next frame counts in it;
 //   6. the end checks: a quit among the events or from the game, the frame
 //      count reached.
+//
+// The driver is what binds api.h to an engine: when it is made (so that
+// the scene built before the first frame reaches its engine) and at every
+// frame (a window may show several engines, one at a time).
 //
 // Replays hook in at those two places: a recorder is an observer (it sees
 // everything a frame is given); a player is a frame source, which gives the
@@ -67,7 +72,7 @@ class FrameDriver {
   // Adds the bot's events for this frame (it reads the engine, not Input).
   using Bot = std::function<void(Engine&, InputEvents&)>;
 
-  explicit FrameDriver(Engine& engine) : engine_(engine) {}
+  explicit FrameDriver(Engine& engine);
 
   // Reads the input script and opens the trace; false with a message
   // naming the file at fault.
