@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string_view>
 
 #include "engine/render/cameras.h"
@@ -10,7 +11,8 @@
 
 namespace rs {
 
-// Game code names no engine: every call here goes to the one bound last.
+// Game code names no engine: every call here goes to the one a frame driver
+// bound last.
 static Engine* g_engine = nullptr;
 
 void bindApi(Engine* engine) { g_engine = engine; }
@@ -18,7 +20,16 @@ void unbindApi(Engine* engine) {
   if (g_engine == engine) g_engine = nullptr;
 }
 
-static Engine& E() { return *g_engine; }
+// A call with none bound (game code run outside any engine's frames) is a
+// fault of the program: it stops with that said rather than crash.
+static Engine& E() {
+  if (!g_engine) {
+    std::fputs("rotorstorm: the game called the engine while none runs (no frame driver bound one)\n",
+               stderr);
+    std::abort();
+  }
+  return *g_engine;
+}
 
 float gameTime() { return static_cast<float>(E().clock().now()); }
 float frameTime() { return E().clock().delta(); }

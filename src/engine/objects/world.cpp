@@ -26,18 +26,23 @@ struct WorldSlot {
 std::vector<WorldSlot> g_worldSlots;
 std::vector<uint32_t> g_freeWorldSlots;
 
+// A freed slot of `slots` (the last freed first), or a new one at the end.
+template <class Slot>
+uint32_t takeSlot(std::vector<Slot>& slots, std::vector<uint32_t>& freed) {
+  if (freed.empty()) {
+    slots.emplace_back();
+    return static_cast<uint32_t>(slots.size() - 1);
+  }
+  const uint32_t slot = freed.back();
+  freed.pop_back();
+  return slot;
+}
+
 uint32_t takeWorldSlot(World* world) {
-  uint32_t slot;
-  if (!g_freeWorldSlots.empty()) {
-    slot = g_freeWorldSlots.back();
-    g_freeWorldSlots.pop_back();
-  } else {
-    slot = static_cast<uint32_t>(g_worldSlots.size());
-    if (slot > kSlotMask) {
-      log::error("more than " + std::to_string(kSlotMask + 1) + " worlds at once");
-      std::abort();
-    }
-    g_worldSlots.emplace_back();
+  const uint32_t slot = takeSlot(g_worldSlots, g_freeWorldSlots);
+  if (slot > kSlotMask) {
+    log::error("more than " + std::to_string(kSlotMask + 1) + " worlds at once");
+    std::abort();
   }
   WorldSlot& s = g_worldSlots[slot];
   s.world = world;
@@ -70,14 +75,7 @@ World* World::withId(uint32_t id) {
 // --- making objects ---
 
 Object* World::newObject() {
-  uint32_t index;
-  if (!freeSlots_.empty()) {
-    index = freeSlots_.back();
-    freeSlots_.pop_back();
-  } else {
-    index = static_cast<uint32_t>(slots_.size());
-    slots_.emplace_back();
-  }
+  const uint32_t index = takeSlot(slots_, freeSlots_);
   Slot& s = slots_[index];
   s.obj.reset(new Object());
   Object* o = s.obj.get();
