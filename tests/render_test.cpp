@@ -429,6 +429,23 @@ TEST(ParticleBurst, AnActiveEffectFiresAtStartAndALoopRefires) {
   }
 }
 
+// Directions come from the engine's effects source, seeded from the run's
+// seed: a seed fires the same burst whatever fired before it in the process.
+TEST(ParticleBurst, TheRunsSeedFiresTheSameBurst) {
+  const auto fire = [](uint64_t seed) {
+    rs::test::Headless h(rs::test::fixtureAssets(), seed);
+    h.scene(kBurstScene);
+    rs::Object* fx = h.findAny("fx");
+    fx->setOn(true);
+    return fx->get<rs::ParticleBurst>()->particles;
+  };
+  const auto first = fire(1), again = fire(1), other = fire(2);
+  ASSERT_EQ(first.size(), 10u);
+  ASSERT_EQ(again.size(), first.size());
+  for (size_t i = 0; i < first.size(); ++i) EXPECT_EQ(again[i].velocity, first[i].velocity) << i;
+  EXPECT_NE(other[0].velocity, first[0].velocity);
+}
+
 // --- a picture of a small scene ---
 
 // The GL driver keeps a few small blocks to the end of the process, in code

@@ -73,7 +73,7 @@ class SceneLoad {
   bool consumed_ = false;
 };
 
-class Engine : public Services {
+class Engine final : public Services {
  public:
   explicit Engine(EngineConfig config);
   ~Engine();
