@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <utility>
 
@@ -24,6 +25,7 @@
 #include "engine/platform/display.h"
 #include "engine/render/cameras.h"
 #include "engine/platform/render/text_cache.h"
+#include "engine/platform/render/ui_pass.h"
 #include "fixture.h"
 
 using rs::FramePacer;
@@ -544,6 +546,36 @@ bool takePicture(rs::Engine& engine, int width, int height, int frame, const std
   return true;
 }
 
+// Runs `body` with a small window's GL context current; false, with why,
+// when this machine has none.
+bool inGlContext(std::string& why, const std::function<void()>& body) {
+  if (std::getenv("DISPLAY") == nullptr) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    why = std::string("no video here: ") + SDL_GetError();
+    return false;
+  }
+  bool opened = false;
+  {
+    // What the driver keeps is not ours to report (as for the screenshots).
+    struct DriverLeaksUnchecked {
+      DriverLeaksUnchecked() { if (__lsan_disable) __lsan_disable(); }
+      ~DriverLeaksUnchecked() { if (__lsan_enable) __lsan_enable(); }
+    } unchecked;
+    rs::WindowOptions options;
+    options.width = 160;
+    options.height = 120;
+    rs::Display display;
+    std::string error;
+    opened = display.open(options, &error);
+    if (opened)
+      body();
+    else
+      why = "no GL context on this machine: " + error;
+  }
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return opened;
+}
+
 TEST(Screenshot, ShowsTheSceneAndTheUiWithTheirColours) {
   rs::test::Headless h;
   h.scene(kPictureScene);
@@ -576,14 +608,14 @@ TEST(Screenshot, ATextWiderThanTheAtlasIsDrawnWhole) {
   rs::test::Headless h;
   h.scene(R"({"objects": [
     {"name": "cam", "components": [{"type": "Camera", "main": true, "background": [0, 0, 0, 1]}]},
-    {"name": "ui", "components": [{"type": "Canvas", "referenceSize": [1600, 300]}], "children": [
-      {"name": "logo", "components": [{"type": "UIText", "text": "ROTORSTORM", "fontSize": 200,
+    {"name": "ui", "components": [{"type": "Canvas", "referenceSize": [2600, 300]}], "children": [
+      {"name": "logo", "components": [{"type": "UIText", "text": "ROTORSTORM", "fontSize": 330,
         "spanFrom": [0, 0], "spanTo": [1, 1]}]}]}
   ]})");
   Picture pic;
-  if (!takePicture(h.engine(), 1600, 300, 2, "render_test_wide_text.png", pic))
+  if (!takePicture(h.engine(), 2600, 300, 2, "render_test_wide_text.png", pic))
     GTEST_SKIP() << "no GL context on this machine (no display, no off-screen driver)";
-  ASSERT_EQ(pic.width, 1600);
+  ASSERT_EQ(pic.width, 2600);
   int left = pic.width, right = -1;
   for (int y = 0; y < pic.height; ++y)
     for (int x = 0; x < pic.width; ++x)
@@ -604,24 +636,10 @@ TEST(ScenePass, ASteadySceneHoldsNoMoreMemoryFrameAfterFrame) {
     {"name": "c", "position": [0, 2, 0], "components": [
       {"type": "MeshPart", "mesh": "box", "color": [0, 0, 1, 0.5]}]}
   ]})");
-  if (std::getenv("DISPLAY") == nullptr) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no video here: " << SDL_GetError();
-  {
-    // What the driver keeps is not ours to report (as for the screenshots).
-    struct DriverLeaksUnchecked {
-      DriverLeaksUnchecked() { if (__lsan_disable) __lsan_disable(); }
-      ~DriverLeaksUnchecked() { if (__lsan_enable) __lsan_enable(); }
-    } unchecked;
-    rs::WindowOptions options;
-    options.width = 160;
-    options.height = 120;
-    rs::Display display;
-    std::string error;
-    if (!display.open(options, &error)) {
-      SDL_QuitSubSystem(SDL_INIT_VIDEO);
-      GTEST_SKIP() << "no GL context on this machine: " << error;
-    }
+  std::string why;
+  const bool drawn = inGlContext(why, [&] {
     rs::ScenePass pass;
+    std::string error;
     ASSERT_TRUE(pass.init(&error)) << error;
     const rs::Environment env;
     auto frame = [&] {
@@ -635,8 +653,47 @@ TEST(ScenePass, ASteadySceneHoldsNoMoreMemoryFrameAfterFrame) {
     const size_t held = pass.heldBytes();
     for (int i = 0; i < 300; ++i) frame();
     EXPECT_EQ(pass.heldBytes(), held);
+  });
+  if (!drawn) GTEST_SKIP() << why;
+}
+
+// Texts far more than the atlas holds at once, on a huge screen: every one
+// is drawn, at lowered detail, and a frame of few texts is back at full detail.
+TEST(UiPass, NoTextIsLeftOutWhenTheAtlasOverflows) {
+  if (rs::findFontFile().empty()) GTEST_SKIP() << "no DejaVu font here";
+  std::string texts;
+  const int rows = 12, columns = 4;
+  for (int i = 0; i < rows * columns; ++i) {
+    const float x = static_cast<float>(i % columns) / columns, y = static_cast<float>(i / columns) / rows;
+    texts += std::string(i ? "," : "") + R"({"name": "t)" + std::to_string(i) +
+             R"(", "components": [{"type": "UIText", "fontSize": 150, "text": "TEXT )" + std::to_string(i) +
+             R"(", "spanFrom": [)" + std::to_string(x) + "," + std::to_string(y) + R"(], "spanTo": [)" +
+             std::to_string(x + 1.0f / columns) + "," + std::to_string(y + 1.0f / rows) + "]}]}";
   }
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  rs::test::Headless h;
+  h.scene(R"({"objects": [{"name": "ui", "components": [{"type": "Canvas", "referenceSize": [3000, 2400]}],
+    "children": [)" + texts + "]}]}");
+  h.step();
+  std::string why;
+  const bool drawn = inGlContext(why, [&] {
+    rs::UiPass pass;
+    std::string error;
+    ASSERT_TRUE(pass.init(&error)) << error;
+    auto frame = [&](rs::vec2 screen) {
+      pass.begin();
+      for (rs::Canvas* c : h.world().each<rs::Canvas>()) pass.add(*c);
+      pass.draw(screen);
+    };
+    frame({6000, 4800});
+    EXPECT_EQ(pass.textsDrawn().size(), static_cast<size_t>(rows * columns));
+    EXPECT_LT(pass.texts().detail(), 1.0f);
+    for (const rs::DrawnText& t : pass.textsDrawn()) EXPECT_EQ(t.pixelSize, 300) << t.text;
+    frame({600, 480});
+    frame({600, 480});
+    EXPECT_EQ(pass.textsDrawn().size(), static_cast<size_t>(rows * columns));
+    EXPECT_EQ(pass.texts().detail(), 1.0f);
+  });
+  if (!drawn) GTEST_SKIP() << why;
 }
 
 // A green ground far larger than the view, under white fog from 30 to 50

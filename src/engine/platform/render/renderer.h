@@ -36,6 +36,7 @@ class Renderer {
   // The frame just drawn (before the swap), RGBA rows top-down.
   void readPixels(int width, int height, std::vector<uint8_t>& rgba) const;
   size_t instancesDrawn() const { return scene_.instanceCount(); }
+  const std::vector<DrawnText>& textsDrawn() const { return ui_.textsDrawn(); }
 
  private:
   void collect(World& world, const Camera* camera, float aspect);

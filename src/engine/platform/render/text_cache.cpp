@@ -1,8 +1,5 @@
 #include "engine/platform/render/text_cache.h"
 
-#include <SDL.h>
-#include <SDL_ttf.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -16,8 +13,8 @@ namespace rs {
 namespace {
 
 constexpr const char* kFontFile = "DejaVuSans.ttf";
-constexpr int kMinPixels = 4, kMaxPixels = 256;
 constexpr long kKeepFrames = 120;  // a text not drawn for this long is freed
+constexpr float kLowestDetail = 0.25f;
 
 // The XDG data folders (the standard list when unset), each with fonts/ in it.
 std::vector<std::filesystem::path> fontFolders() {
@@ -49,26 +46,18 @@ std::string findFontFile() {
 
 TextCache::~TextCache() {
   if (atlas_) glDeleteTextures(1, &atlas_);
-  if (font_) TTF_CloseFont(font_);
-  if (ready_) TTF_Quit();
 }
 
 bool TextCache::init() {
-  fontPath_ = findFontFile();
-  if (fontPath_.empty()) {
+  const std::string path = findFontFile();
+  if (path.empty()) {
     log::warning(std::string("no text: the font ") + kFontFile +
                  " (package fonts-dejavu-core) was not found; set RS_FONT to a .ttf file");
     return false;
   }
-  if (TTF_Init() != 0) {
-    log::warning(std::string("no text: SDL2_ttf failed (") + TTF_GetError() + ")");
-    return false;
-  }
-  ready_ = true;
-  if (!font(32)) {
-    log::warning("no text: cannot open the font " + fontPath_ + " (" + TTF_GetError() + ")");
-    ready_ = false;
-    TTF_Quit();
+  std::string error;
+  if (!font_.load(path, &error)) {
+    log::warning("no text: " + error);
     return false;
   }
   glGenTextures(1, &atlas_);
@@ -80,45 +69,26 @@ bool TextCache::init() {
   // Left undefined: every place is written whole before it is drawn from,
   // and the driver need not touch the rest.
   glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kAtlasSize, kAtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+  ready_ = true;
   return true;
 }
 
-TTF_Font* TextCache::font(int pixelSize) {
-  if (!font_) {
-    font_ = TTF_OpenFont(fontPath_.c_str(), pixelSize);
-    fontSize_ = pixelSize;
-    return font_;
-  }
-  if (pixelSize != fontSize_) {
-    if (TTF_SetFontSize(font_, pixelSize) != 0) return nullptr;
-    fontSize_ = pixelSize;
-  }
-  return font_;
-}
-
-// The size at which one line of `text` is at most `maxWidth` wide (0: any).
-int TextCache::fittingSize(const std::string& text, int pixelSize, float maxWidth) {
-  if (maxWidth <= 0.0f || text.find('\n') != std::string::npos) return pixelSize;
-  TTF_Font* f = font(pixelSize);
-  int w = 0, h = 0;
-  if (!f || TTF_SizeUTF8(f, text.c_str(), &w, &h) != 0 || static_cast<float>(w) <= maxWidth) return pixelSize;
-  return std::max(kMinPixels, static_cast<int>(static_cast<float>(pixelSize) * maxWidth / static_cast<float>(w)));
-}
-
 const TextImage* TextCache::get(const void* owner, const std::string& text, int pixelSize,
-                                TextAlign align, float maxWidth) {
+                                TextAlign align, vec2 box) {
   if (!ready_ || text.empty()) return nullptr;
-  pixelSize = std::clamp(pixelSize, kMinPixels, kMaxPixels);
+  pixelSize = std::clamp(pixelSize, Font::kMinPixels, Font::kMaxPixels);
   Entry& e = entries_[owner];
   e.lastUsed = frame_;
-  if (!e.placed || e.text != text || e.asked != pixelSize || e.maxWidth != maxWidth || e.align != align) {
+  if (!e.placed || e.text != text || e.asked != pixelSize || e.box != box || e.align != align) {
+    const TextLines fitted = font_.fit(text, pixelSize, box);
+    const bool same = e.placed && fitted == e.fitted && align == e.align;
     e.text = text;
     e.asked = pixelSize;
-    e.maxWidth = maxWidth;
-    e.pixelSize = fittingSize(text, pixelSize, maxWidth);
+    e.box = box;
     e.align = align;
-    if (!render(e)) {
-      e.text.clear();  // tried again next frame
+    e.fitted = fitted;
+    if (!same && !render(e)) {
+      e.text.clear();  // tried again when next asked for
       return nullptr;
     }
   }
@@ -149,73 +119,40 @@ bool TextCache::place(int width, int height, Slot* slot) {
   return true;
 }
 
-// The text at `pixelSize` as RGBA coverage (null if it cannot be rendered).
-SDL_Surface* TextCache::surface(const Entry& e, int pixelSize) {
-  TTF_Font* f = font(pixelSize);
-  if (!f) return nullptr;
-  const SDL_Color white{255, 255, 255, 255};
-  SDL_Surface* argb = nullptr;
-  if (e.text.find('\n') != std::string::npos) {
-    TTF_SetFontWrappedAlign(f, e.align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
-                               : e.align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
-                                                             : TTF_WRAPPED_ALIGN_CENTER);
-    argb = TTF_RenderUTF8_Blended_Wrapped(f, e.text.c_str(), white, 0);  // 0: break at newlines only
-  } else {
-    argb = TTF_RenderUTF8_Blended(f, e.text.c_str(), white);
-  }
-  if (!argb) return nullptr;
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(argb, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(argb);
-  return rgba;
-}
-
 bool TextCache::render(Entry& e) {
-  SDL_Surface* rgba = surface(e, e.pixelSize);
-  if (!rgba) return false;
+  const ivec2 drawn = font_.extent(e.fitted);
   // A texel of room on two sides keeps filtering from reaching a neighbour.
-  float scale = 1.0f;
-  const int largest = std::max(rgba->w, rgba->h) + 1;
-  if (largest > kAtlasSize) {
-    // A big title on a big screen: rendered as large as the atlas holds and
-    // drawn a little magnified, rather than not at all.
-    const float wide = static_cast<float>(rgba->w);
-    const int smaller = static_cast<int>(static_cast<float>(e.pixelSize) * (kAtlasSize - 2) / largest);
-    SDL_FreeSurface(rgba);
-    rgba = smaller >= kMinPixels ? surface(e, smaller) : nullptr;
-    if (!rgba) return false;
-    scale = wide / static_cast<float>(std::max(rgba->w, 1));
+  // A text larger than the atlas (a big title on a big screen) is rendered
+  // as large as the atlas holds and drawn magnified, rather than not at all.
+  const float room = static_cast<float>(kAtlasSize - 2) / static_cast<float>(std::max(drawn.x, drawn.y) + 1);
+  int size = static_cast<int>(static_cast<float>(e.fitted.pixelSize) * std::min(detail_, room));
+  Coverage c;
+  for (;;) {
+    if (size < Font::kMinPixels) return false;
+    c = font_.render(e.fitted, e.align, size);
+    if (c.width + 1 <= kAtlasSize && c.height + 1 <= kAtlasSize) break;
+    --size;
   }
-  const int w = rgba->w, h = rgba->h;
-  const int needW = w + 1, needH = h + 1;
-  if (needW > kAtlasSize || needH > kAtlasSize) {
-    static bool warned = false;
-    if (!warned) log::warning("a text of " + std::to_string(w) + "x" + std::to_string(h) +
-                              " pixels is larger than the text atlas: not drawn");
-    warned = true;
-    SDL_FreeSurface(rgba);
-    return false;
-  }
+  const int needW = c.width + 1, needH = c.height + 1;
   if (!e.placed || needW > e.slot.width || needH > e.slot.height) {
     if (e.placed) free_.push_back(e.slot);
     e.placed = place(needW, needH, &e.slot);
     if (!e.placed) {
-      full_ = true;
-      SDL_FreeSurface(rgba);
+      missed_ = true;
       return false;
     }
   }
   // The whole place is written, so what an older text left there is gone.
-  coverage_.assign(static_cast<size_t>(e.slot.width) * e.slot.height, 0);
-  for (int y = 0; y < h; ++y) {
-    const uint8_t* row = static_cast<const uint8_t*>(rgba->pixels) + static_cast<ptrdiff_t>(y) * rgba->pitch;
-    for (int x = 0; x < w; ++x) coverage_[static_cast<size_t>(y) * e.slot.width + x] = row[x * 4 + 3];
-  }
-  SDL_FreeSurface(rgba);
+  upload_.assign(static_cast<size_t>(e.slot.width) * e.slot.height, 0);
+  for (int y = 0; y < c.height; ++y)
+    std::copy_n(&c.pixels[static_cast<size_t>(y) * c.width], c.width,
+                &upload_[static_cast<size_t>(y) * e.slot.width]);
   glBindTexture(GL_TEXTURE_2D, atlas_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexSubImage2D(GL_TEXTURE_2D, 0, e.slot.x, e.slot.y, e.slot.width, e.slot.height, GL_RED,
-                  GL_UNSIGNED_BYTE, coverage_.data());
-  e.image = {e.slot.x, e.slot.y, w, h, scale};
+                  GL_UNSIGNED_BYTE, upload_.data());
+  e.image = {e.slot.x, e.slot.y, c.width, c.height, vec2(drawn), e.fitted.pixelSize,
+             static_cast<int>(e.fitted.lines.size())};
   ++renders_;
   return true;
 }
@@ -227,7 +164,29 @@ void TextCache::empty() {
   for (auto& [owner, e] : entries_) e.placed = false;
 }
 
+void TextCache::startOver() {
+  if (freshThisFrame_) detail_ = std::max(kLowestDetail, detail_ * 0.5f);
+  empty();
+  freshThisFrame_ = true;
+  missed_ = false;
+}
+
+// Texels the texts of the frame take (in their places or not).
+long TextCache::usedArea() const {
+  long area = 0;
+  for (const auto& [owner, e] : entries_)
+    if (e.placed && e.lastUsed == frame_) area += static_cast<long>(e.image.width + 1) * (e.image.height + 1);
+  return area;
+}
+
 void TextCache::endFrame() {
+  // At full detail the texts would take a quarter (at half detail) or a
+  // sixteenth of their room now: back to full once that is half the atlas.
+  const long atlasArea = static_cast<long>(kAtlasSize) * kAtlasSize;
+  if (detail_ < 1.0f && static_cast<float>(usedArea()) / (detail_ * detail_) < 0.5f * static_cast<float>(atlasArea)) {
+    detail_ = 1.0f;
+    empty();
+  }
   ++frame_;
   for (auto it = entries_.begin(); it != entries_.end();) {
     if (frame_ - it->second.lastUsed > kKeepFrames) {
@@ -237,8 +196,8 @@ void TextCache::endFrame() {
       ++it;
     }
   }
-  if (full_) empty();
-  full_ = false;
+  freshThisFrame_ = false;
+  missed_ = false;
 }
 
 }  // namespace rs

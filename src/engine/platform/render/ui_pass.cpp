@@ -125,16 +125,27 @@ bool UiPass::init(std::string* error) {
   return true;
 }
 
-void UiPass::draw(vec2 screenSize) {
-  screen_ = screenSize;
+void UiPass::layOut(vec2 screenSize) {
   lastQuads_ = 0;
   vertices_.clear();
   runs_.clear();
+  textsDrawn_.clear();
+  for (const Entry& e : canvases_) drawTree(e.canvas->object(), true, screenSize);
+  if (!label_.empty()) drawLabel(screenSize);
+}
+
+void UiPass::draw(vec2 screenSize) {
+  screen_ = screenSize;
   std::sort(canvases_.begin(), canvases_.end(), [](const Entry& a, const Entry& b) {
     return a.canvas->order != b.canvas->order ? a.canvas->order < b.canvas->order : a.seen < b.seen;
   });
-  for (const Entry& e : canvases_) drawTree(e.canvas->object(), true, screenSize);
-  if (!label_.empty()) drawLabel(screenSize);
+  layOut(screenSize);
+  // A text that found no room: the atlas starts over with this frame's
+  // texts alone (at lower detail if need be), and the frame is laid out again.
+  for (int again = 0; again < 3 && text_.missed(); ++again) {
+    text_.startOver();
+    layOut(screenSize);
+  }
   text_.endFrame();
   if (vertices_.empty()) return;
 
@@ -299,10 +310,10 @@ void UiPass::drawText(const void* owner, const std::string& text, float pixelSiz
   const TextAlign how = align == "left"    ? TextAlign::Left
                         : align == "right" ? TextAlign::Right
                                            : TextAlign::Center;
-  const TextImage* t = text_.get(owner, text, static_cast<int>(std::lround(pixelSize)), how,
-                                 rect.size().x >= 1.0f ? rect.size().x : 0.0f);
+  const vec2 box = glm::max(rect.size(), vec2(0.0f));
+  const TextImage* t = text_.get(owner, text, static_cast<int>(std::lround(pixelSize)), how, box);
   if (!t) return;
-  const vec2 size = vec2(static_cast<float>(t->width), static_cast<float>(t->height)) * t->scale;
+  const vec2 size = t->drawn;
   float x = rect.center().x - size.x * 0.5f;
   if (how == TextAlign::Left) x = rect.min.x;
   if (how == TextAlign::Right) x = rect.max.x - size.x;
@@ -313,6 +324,7 @@ void UiPass::drawText(const void* owner, const std::string& text, float pixelSiz
   q.shape = kTexture;
   q.text = t;
   drawQuad(q);
+  textsDrawn_.push_back({text, q.rect, t->pixelSize, t->lines});
 }
 
 void UiPass::drawQuad(const Quad& q) {
@@ -335,9 +347,9 @@ void UiPass::drawQuad(const Quad& q) {
     if (q.text) {
       // Atlas rows run top-down; the quad's y runs up.
       const float n = static_cast<float>(TextCache::kAtlasSize);
-      const float texel = 1.0f / q.text->scale;
-      uv = vec2((static_cast<float>(q.text->x) + local.x * texel) / n,
-                (static_cast<float>(q.text->y) + (size.y - local.y) * texel) / n);
+      const vec2 texel = vec2(static_cast<float>(q.text->width), static_cast<float>(q.text->height)) / size;
+      uv = vec2((static_cast<float>(q.text->x) + local.x * texel.x) / n,
+                (static_cast<float>(q.text->y) + (size.y - local.y) * texel.y) / n);
     }
     return Vertex{pixel, local, uv, q.color, shape};
   };

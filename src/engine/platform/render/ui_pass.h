@@ -5,7 +5,7 @@
 // the health ring's arc), texts come from the text cache, and the on-screen
 // joystick and buttons are drawn translucent with a dark rim. A button shows its states over
 // its own drawing: hovered lighter, pressed darker, focused with a frame. A
-// text wider than its rectangle is drawn smaller until it fits.
+// text too wide for its rectangle wraps or shrinks to fit (font.h).
 //
 // The whole UI of a frame is one vertex buffer of small quads drawn in that
 // order; a run of quads of one kind is one draw call. Plain rectangles are
@@ -24,6 +24,15 @@
 
 namespace rs {
 
+// A text as the last frame drew it: its rectangle on the screen (pixels from
+// the bottom left) and the size it was fitted to.
+struct DrawnText {
+  std::string text;
+  Rect rect;
+  int pixelSize = 0;
+  int lines = 1;
+};
+
 class UiPass {
  public:
   UiPass() = default;
@@ -41,6 +50,8 @@ class UiPass {
   // What the last frame drew.
   size_t quadCount() const { return lastQuads_; }
   size_t drawCallCount() const { return runs_.size(); }
+  const std::vector<DrawnText>& textsDrawn() const { return textsDrawn_; }
+  const TextCache& texts() const { return text_; }
 
  private:
   enum Shape { kRect = 0, kCircle = 1, kRing = 2, kTexture = 3 };
@@ -69,6 +80,8 @@ class UiPass {
     GLsizei count;
   };
 
+  // The frame's quads, every canvas and the label.
+  void layOut(vec2 screen);
   void drawTree(const Object& obj, bool isCanvasRoot, vec2 screen);
   void drawLabel(vec2 screen);
   void drawElement(const UIElement& e, vec2 screen);
@@ -95,6 +108,7 @@ class UiPass {
   std::string label_;
   TextCache text_;
   size_t lastQuads_ = 0;
+  std::vector<DrawnText> textsDrawn_;
 };
 
 }  // namespace rs
