@@ -1,15 +1,19 @@
-// The game's screens laid out at five screen sizes, phones and desktops: no
-// two controls a player can reach at once overlap, each is big enough for a
-// finger on a phone, and everything shown stays inside the safe area. The
-// title is shown with a full table of best runs.
+// The game's screens laid out at phone, tablet and desktop sizes: no two
+// controls a player can reach at once overlap, each is big enough for a
+// finger on a phone, every text fits its box at a size that reads, and
+// everything shown stays inside the safe area. The title is shown with a
+// full table of best runs.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "engine/api.h"
+#include "engine/platform/render/font.h"
+#include "engine/platform/render/text_cache.h"
 #include "fixture.h"
 #include "game/state/Global.h"
 
@@ -32,6 +36,9 @@ const Screen kScreens[] = {
     {"desktop 1080p", {1920, 1080}, 0},
     {"phone, portrait", {720, 1280}, 320},
     {"tall phone, portrait", {1080, 2340}, 420},
+    {"3x phone, portrait", {1170, 2532}, 480},
+    {"3x phone, landscape", {2532, 1170}, 480},
+    {"tablet, portrait", {1536, 2048}, 320},
 };
 
 const rs::UIMenu* menuOf(const Object& obj) {
@@ -66,6 +73,35 @@ std::string str(const Rect& r) {
   return buf;
 }
 
+const rs::Font& font() {
+  static rs::Font f;
+  static bool tried = false;
+  if (!tried) {
+    tried = true;
+    std::string error;
+    const std::string path = rs::findFontFile();
+    if (!path.empty() && !f.load(path, &error)) ADD_FAILURE() << error;
+  }
+  return f;
+}
+
+// Every text shown fits its box (wrapped or shrunk, font.h) at no less than
+// two thirds of the size it asks for: a layout that squeezes a caption
+// further has no room for it.
+void checkTexts(Headless& h, const std::string& where) {
+  if (!font().loaded()) return;
+  const vec2 screen = h.engine().screenSize();
+  for (rs::UIText* t : h.world().each<rs::UIText>()) {
+    if (t->text.empty() || t->color.a <= 0.0f) continue;
+    const rs::Canvas* c = t->canvas();
+    const int asked = static_cast<int>(std::lround(t->fontSize * (c ? c->scale(screen) : 1.0f)));
+    const rs::TextLines fitted = font().fit(t->text, asked, t->screenRect(screen).size());
+    EXPECT_GE(3 * fitted.pixelSize, 2 * asked)
+        << where << ": '" << t->text << "' (" << t->object().name() << ") asks for " << asked
+        << " pixels and fits its box only at " << fitted.pixelSize;
+  }
+}
+
 void checkLayout(Headless& h, const std::string& where) {
   const vec2 screen = h.engine().screenSize();
   const rs::ScreenTraits& traits = h.engine().screenTraits();
@@ -83,6 +119,7 @@ void checkLayout(Headless& h, const std::string& where) {
                                   << controls[j]->name() << " " << str(b);
     }
   }
+  checkTexts(h, where);
   // Everything shown (a full-bleed backdrop aside) keeps off the unsafe edges.
   for (rs::Component* c : h.world().componentsOf(rs::UIElement::staticInfo())) {
     auto* e = static_cast<rs::UIElement*>(c);
@@ -156,7 +193,7 @@ void checkBestRuns(Headless& h, const std::string& where) {
   EXPECT_TRUE(table->findChild("row0")->inPlay()) << where << ": not even the best run fits";
 }
 
-TEST(Layout, TitleAndItsPanelsAtFiveSizes) {
+TEST(Layout, TitleAndItsPanelsAtEverySize) {
   const std::string runs = tenRunsFile();
   for (const Screen& s : kScreens) {
     Headless h(rs::test::gameAssets(), 1, "", [&](rs::EngineConfig& c) { c.runsFile = runs; });
@@ -175,7 +212,7 @@ TEST(Layout, TitleAndItsPanelsAtFiveSizes) {
   }
 }
 
-TEST(Layout, HudsPauseMenusAndGameOverAtFiveSizes) {
+TEST(Layout, HudsPauseMenusAndGameOverAtEverySize) {
   for (const Screen& s : kScreens) {
     for (const char* hud : {"hud", "hud_ingame"}) {
       const std::string where = std::string(s.name) + ", " + hud;
@@ -204,7 +241,7 @@ TEST(Layout, HudsPauseMenusAndGameOverAtFiveSizes) {
   }
 }
 
-TEST(Layout, ArenasAtFiveSizes) {
+TEST(Layout, ArenasAtEverySize) {
   for (const Screen& s : kScreens) {
     for (const char* arena : {"gunship_arena", "gunship2_arena", "gunship3_arena", "heli_arena",
                               "camera_touch_arena", "placement"}) {
