@@ -17,6 +17,7 @@
 #include "engine/render/render.h"
 #include "engine/platform/pacer.h"
 #include "engine/platform/window.h"
+#include "engine/platform/window_run.h"
 #include "engine/runtime/frame_driver.h"
 #include "engine/platform/render/render_scale.h"
 #include "engine/platform/render/mesh_builder.h"
@@ -694,6 +695,52 @@ TEST(UiPass, NoTextIsLeftOutWhenTheAtlasOverflows) {
     EXPECT_EQ(pass.texts().detail(), 1.0f);
   });
   if (!drawn) GTEST_SKIP() << why;
+}
+
+// Back from away (a hidden page, a lost focus) in the middle of play, the
+// first step presses pause, as a pad's start would: the player finds the
+// pause menu, not the game running on. Away again while it is up (time
+// stands still), coming back leaves it up.
+TEST(WindowRun, BackFromAwayInPlayTheGameWaitsInItsPauseMenu) {
+  rs::test::Headless h(rs::test::gameAssets());
+  h.scene(R"({"objects": [
+    {"name": "Main Camera", "position": [0, 30, -20], "rotation": [50, 0, 0], "components": [{"type": "Camera", "main": true}]},
+    {"template": "hud", "name": "HUD"},
+    {"template": "player_heli", "name": "heli", "position": [0, 5, 0],
+     "set": {"player_heli": {"UI_gameover": "HUD/gameover_panel", "UI_pause": "HUD/pause_button"}}}]})");
+  std::string why;
+  const bool ran = inGlContext(why, [&] {
+    rs::FrameDriver driver(h.engine());
+    std::string error;
+    ASSERT_TRUE(driver.open(rs::DriverSetup{}, &error)) << error;
+    rs::WindowOptions options;
+    options.width = 320;
+    options.height = 240;
+    options.vsync = false;
+    options.pace = false;
+    options.offscreen = std::getenv("DISPLAY") == nullptr;
+    rs::WindowRun run(driver, options);
+    ASSERT_TRUE(run.open(&error)) << error;
+    auto turns = [&](int n) {
+      for (int i = 0; i < n; ++i) run.turn(rs::WindowRun::secondsNow());
+    };
+    auto awayAndBack = [&] {
+      run.setHidden(true);
+      turns(2);
+      run.setHidden(false);
+      turns(2);
+    };
+    turns(3);
+    const rs::Object* panel = h.findAny("pause_panel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->inPlay());
+    awayAndBack();
+    EXPECT_TRUE(panel->inPlay()) << "the pause menu after coming back";
+    awayAndBack();
+    EXPECT_TRUE(panel->inPlay()) << "still up after a second time away";
+    run.finish();
+  });
+  if (!ran) GTEST_SKIP() << why;
 }
 
 // A green ground far larger than the view, under white fog from 30 to 50

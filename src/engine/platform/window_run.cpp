@@ -70,7 +70,7 @@ bool WindowRun::open(std::string* error) {
 // traits and what the platform can do.
 void WindowRun::showTo(Engine& engine) {
   engine.setScreenSize(display_.drawableSize());
-  engine.setScreenTraits(display_.traits(options_.phoneDpi));
+  engine.setScreenTraits(traits());
   PlatformTraits platform;
 #ifndef __ANDROID__
   platform.windowed = true;
@@ -150,7 +150,7 @@ void WindowRun::windowEvent(const SDL_WindowEvent& w) {
   // Sizes can change with resizes, fullscreen, moving to another display.
   if (display_.refreshSize()) {
     engine_->setScreenSize(display_.drawableSize());
-    engine_->setScreenTraits(display_.traits(options_.phoneDpi));
+    engine_->setScreenTraits(traits());
     RS_DEBUG("drawable size " + std::to_string(static_cast<int>(display_.drawableSize().x)) + "x" +
              std::to_string(static_cast<int>(display_.drawableSize().y)));
   }
@@ -202,6 +202,51 @@ void WindowRun::setHidden(bool hidden) {
   updatePause();
 }
 
+ScreenTraits WindowRun::traits() const {
+  if (hasHostTraits_ && options_.phoneDpi <= 0.0f) return hostTraits_;
+  return display_.traits(options_.phoneDpi);
+}
+
+void WindowRun::setHostTraits(const ScreenTraits& t) {
+  hostTraits_ = t;
+  hasHostTraits_ = true;
+  if (display_.refreshSize()) engine_->setScreenSize(display_.drawableSize());
+  engine_->setScreenTraits(traits());
+}
+
+namespace {
+void backKey(InputEvents& events) {
+  events.key("ac_back", true);
+  events.key("ac_back", false);
+}
+}  // namespace
+
+void WindowRun::pressBack() { backKey(events_); }
+
+void WindowRun::takeBackTaps(size_t firstNew) {
+  if (label_.empty() || overlay_ || firstNew >= events_.size()) return;
+  const Rect back = guestMarks(display_.drawableSize(), traits()).back;
+  InputEvents kept;
+  for (size_t i = 0; i < events_.size(); ++i) {
+    const InputEvent& e = events_.list()[i];
+    const bool tap = e.verb == InputEvent::Touch && e.phase == FingerState::Down;
+    const bool click = e.verb == InputEvent::Mouse && e.down && e.number == 0;
+    if (i >= firstNew && (tap || click) && back.contains(e.position)) {
+      if (tap) backFinger_ = e.number;
+      backKey(kept);
+      continue;
+    }
+    if (e.verb == InputEvent::Touch && e.number == backFinger_) {
+      if (e.phase == FingerState::Up || e.phase == FingerState::Cancelled) backFinger_ = -1;
+      continue;
+    }
+    if (e.verb == InputEvent::Mouse && !e.down && e.number == 0 && i >= firstNew && back.contains(e.position))
+      continue;  // the click's release
+    kept.push(e);
+  }
+  events_ = std::move(kept);
+}
+
 void WindowRun::updatePause() {
   const bool away = interactive_ && (focusLost_ || minimized_ || background_ || hidden_);
   if (away == paused_) return;
@@ -214,6 +259,10 @@ void WindowRun::updatePause() {
     devices_.releaseAll(events_);
     flushStore();
   } else {
+    if (!guest_ && engine_->clock().gameSpeed > 0.0f) {
+      events_.virtualButton("pause", true);
+      events_.virtualButton("pause", false);
+    }
     pacer_.restart();
     lastPresent_ = -1.0;  // the time away is no drawn frame
     drawInterval_ = 0.0f;
@@ -242,6 +291,7 @@ bool WindowRun::turn(double now) {
     if (wasPaused) events_.truncate(waiting);
     return true;
   }
+  takeBackTaps(waiting);
   const int steps = stepsToTake(now);
   if (steps == 0) return true;
   // The first drawing builds shaders and meshes: the profile starts after it.
@@ -260,7 +310,7 @@ bool WindowRun::turn(double now) {
   if (profile) profile->mark(Pass::Simulation);
 
   renderer_.setSceneScale(renderScale_.scale());
-  renderer_.setOverlay(overlay_ ? &overlay_->world() : nullptr, label_);
+  renderer_.setOverlay(overlay_ ? &overlay_->world() : nullptr, label_, !overlay_, traits());
   renderer_.draw(*engine_, display_.drawableSize(), profile);
   // Off screen, presenting does not wait for the drawing: wait here so
   // that timings count it.

@@ -9,8 +9,15 @@
 // While the window has lost focus, is minimised, hidden (a browser page) or
 // the app is in the background, no frame steps run at all: the game clock and the sound stand
 // still, what is held is let go, the store is written, and the pacer starts
-// afresh on return, so time never jumps. Screenshot runs and runs of a
-// fixed frame count never pause.
+// afresh on return, so time never jumps. Back from away in the middle of
+// play (the game running, not a replay), the first step presses the
+// virtual "pause" button, as a pad's start would: the player comes back to
+// the pause menu. Screenshot runs and runs of a fixed frame count never
+// pause.
+//
+// While a replay or the demo is shown alone, a tap or click on its BACK
+// mark (ui_pass.h GuestMarks) is the back key, and that finger's touch
+// goes no further.
 //
 // The frame-rate counter's input is measured here: the wall-clock time
 // between the last two presentations, handed to every step of the next turn.
@@ -21,6 +28,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/input/input_events.h"
 #include "engine/platform/devices.h"
@@ -79,6 +87,19 @@ class WindowRun {
   // The host hides the window or shows it again (a browser page's
   // visibility): hidden counts as away.
   void setHidden(bool hidden);
+  // The screen's traits as the host knows them (a browser page: its safe
+  // area, density and touch), in place of SDL's from now on; the shown
+  // engine has them at once. --phone still overrides them.
+  void setHostTraits(const ScreenTraits& traits);
+  // What this window's screen is like (its own, whatever a replay shows).
+  ScreenTraits traits() const;
+  // The back key, as if pressed now (a browser's back gesture).
+  void pressBack();
+  // The engine shown now, its overlay (null: none), and what the last
+  // drawing's texts were.
+  Engine& shownEngine() { return *engine_; }
+  const Engine* overlay() const { return overlay_; }
+  const std::vector<DrawnText>& textsDrawn() const { return renderer_.textsDrawn(); }
   // Called in the turn after the program changed its files (the store, the
   // best runs, replays; a browser copies the data folder on to IndexedDB):
   // `replaced` when a file was replaced, false when only appended to.
@@ -92,6 +113,8 @@ class WindowRun {
  private:
   static int SDLCALL appEventWatch(void* self, SDL_Event* e);
   void pollEvents();
+  // This turn's taps on a shown replay's BACK mark become the back key.
+  void takeBackTaps(size_t firstNew);
   void windowEvent(const SDL_WindowEvent& w);
   void updatePause();
   void flushStore();
@@ -124,6 +147,9 @@ class WindowRun {
   bool guest_ = false;              // the shown engine is the show's guest
   bool fullscreenChosen_ = false;   // F11 pressed, not yet the player's setting
   bool screenshotWritten_ = false, screenshotFailed_ = false;
+  bool hasHostTraits_ = false;
+  ScreenTraits hostTraits_;
+  int backFinger_ = -1;  // the finger that tapped BACK, until it lifts (-1: none)
   double lastPresent_ = -1.0;  // when the last drawn frame was presented (-1: none since a pause)
   float drawInterval_ = 0.0f;  // between the last two presentations (0: not known yet)
   // Measured from the first presentation on.

@@ -203,6 +203,11 @@ class VirtualButton : public UIElement {
   bool control() const override { return true; }
 };
 
+// A back key now would close a panel: the back button of the menu on top
+// is shown (the options, a question, the pause menu). A back binding that
+// is not shown (the title's way to its quit question) does not count.
+bool backClosesAPanel(World& world);
+
 // The UI's part of the input pass: hit testing (pointer and fingers over UI),
 // button clicks, menus and the on-screen controls' values. Runs at the start
 // of every frame, after the frame's device or script events. True when a

@@ -300,18 +300,24 @@ int canvasOrder(const Object& obj) {
 // (a panel opened over a screen is made after it). A hidden menu forgets
 // its focus, so that it starts on `first` when it is shown again; one under
 // another keeps it for when the one above closes.
-UIMenu* activeMenu(World& world) {
+UIMenu* topMenu(World& world) {
   UIMenu* top = nullptr;
+  for (Component* c : world.componentsOf(UIMenu::staticInfo())) {
+    auto* m = static_cast<UIMenu*>(c);
+    if (liveMenu(*m) && (!top || canvasOrder(m->object()) >= canvasOrder(top->object()))) top = m;
+  }
+  return top;
+}
+
+UIMenu* activeMenu(World& world) {
   for (Component* c : world.componentsOf(UIMenu::staticInfo())) {
     auto* m = static_cast<UIMenu*>(c);
     if (!liveMenu(*m)) {
       m->focus = ObjRef();
       m->shownFrames = 0;
-      continue;
     }
-    if (!top || canvasOrder(m->object()) >= canvasOrder(top->object())) top = m;
   }
-  return top;
+  return topMenu(world);
 }
 
 // The step a key or the stick asks for this frame: a direction, or for Tab
@@ -468,6 +474,12 @@ bool pressShortcuts(Scratch& s, const Input& input, bool backTaken) {
 }
 
 }  // namespace
+
+bool backClosesAPanel(World& world) {
+  const UIMenu* menu = topMenu(world);
+  const Object* back = menu ? menu->back.get() : nullptr;
+  return back && back->inPlay() && !back->destroyed();
+}
 
 bool uiInputPass(World& world, Input& input, vec2 screenSize) {
   Scratch& s = g_scratch;

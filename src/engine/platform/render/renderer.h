@@ -24,11 +24,11 @@ class Renderer {
   // With `profile`, the passes are timed and counted there.
   void draw(Engine& engine, vec2 drawableSize, FrameProfile* profile = nullptr);
   // From the next draw on: another world's canvases instead of the drawn
-  // world's (a title over a replay; null: its own), and a line of text at
-  // the left edge ("": none).
-  void setOverlay(World* canvases, std::string label) {
+  // world's (a title over a replay; null: its own), and the marks of a
+  // replay shown (ui_pass.h GuestMarks; "": none) for the window's traits.
+  void setOverlay(World* canvases, std::string label, bool backButton, const ScreenTraits& traits) {
     overlay_ = canvases;
-    ui_.setLabel(std::move(label));
+    ui_.setLabel(std::move(label), backButton, traits);
   }
   // The 3D scene is drawn at this share of the window's size, then stretched
   // to it (1: straight into the window); the UI stays at full size.

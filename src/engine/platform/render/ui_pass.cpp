@@ -131,7 +131,7 @@ void UiPass::layOut(vec2 screenSize) {
   runs_.clear();
   textsDrawn_.clear();
   for (const Entry& e : canvases_) drawTree(e.canvas->object(), true, screenSize);
-  if (!label_.empty()) drawLabel(screenSize);
+  if (!label_.empty()) drawGuestMarks(screenSize);
 }
 
 void UiPass::draw(vec2 screenSize) {
@@ -182,16 +182,34 @@ void UiPass::draw(vec2 screenSize) {
 // anything: halfway up on a wide screen, and on a tall one a little lower,
 // between the title's START and the buttons under it. Sized by the screen's
 // shorter side, as canvases scale with it.
-void UiPass::drawLabel(vec2 screen) {
+GuestMarks guestMarks(vec2 screen, const ScreenTraits& traits) {
+  const Rect safe = traits.safeRect(screen);
   const bool tall = screen.y > screen.x;
   const float unit = std::min(screen.x, screen.y) / 720.0f;
   const float middle = screen.y * (tall ? 0.42f : 0.5f);
-  const Rect box{vec2(16.0f * unit, middle - 25.0f * unit), vec2(276.0f * unit, middle + 25.0f * unit)};
+  const float left = std::max(16.0f * unit, safe.min.x + 8.0f * unit), width = 260.0f * unit;
+  GuestMarks m;
+  m.label = {vec2(left, middle - 25.0f * unit), vec2(left + width, middle + 25.0f * unit)};
+  const float backHeight = std::max(60.0f * unit, traits.minTargetPixels());
+  const float top = m.label.min.y - 14.0f * unit;
+  m.back = {vec2(left, top - backHeight), vec2(left + std::max(width, traits.minTargetPixels()), top)};
+  return m;
+}
+
+void UiPass::drawGuestMarks(vec2 screen) {
+  const GuestMarks m = guestMarks(screen, traits_);
+  const float unit = std::min(screen.x, screen.y) / 720.0f;
   Quad back;
-  back.rect = box;
+  back.rect = m.label;
   back.color = Color(0.0f, 0.0f, 0.0f, 0.55f);
   drawQuad(back);
-  drawText(&label_, label_, 32.0f * unit, box, "center", Color(1.0f, 0.25f, 0.2f, 1.0f));
+  drawText(&label_, label_, 32.0f * unit, m.label, "center", Color(1.0f, 0.25f, 0.2f, 1.0f));
+  if (!backButton_) return;
+  Quad button;
+  button.rect = m.back;
+  button.color = Color(0.1f, 0.1f, 0.12f, 0.8f);
+  drawQuad(button);
+  drawText(&backButton_, "BACK", 32.0f * unit, m.back, "center", Color(1.0f));
 }
 
 void UiPass::drawTree(const Object& obj, bool isCanvasRoot, vec2 screen) {

@@ -33,6 +33,16 @@ struct DrawnText {
   int lines = 1;
 };
 
+// The marks of a replay or the demo shown in the window, inside the
+// window's own safe area: its label at the left edge and under it, while
+// it is watched alone, a BACK button that a tap or click ends it with
+// (WindowRun turns those into the back key); a fingertip tall on a touch
+// screen.
+struct GuestMarks {
+  Rect label, back;
+};
+GuestMarks guestMarks(vec2 screen, const ScreenTraits& traits);
+
 class UiPass {
  public:
   UiPass() = default;
@@ -45,8 +55,13 @@ class UiPass {
   void begin() { canvases_.clear(); }
   void add(const Canvas& canvas) { canvases_.push_back({&canvas, canvases_.size()}); }
   void draw(vec2 screenSize);
-  // A line of text at the left edge, over everything ("": none).
-  void setLabel(std::string label) { label_ = std::move(label); }
+  // A replay's or the demo's label over everything ("": none), with a BACK
+  // button under it, laid out for the window's own traits.
+  void setLabel(std::string label, bool backButton, const ScreenTraits& traits) {
+    label_ = std::move(label);
+    backButton_ = backButton;
+    traits_ = traits;
+  }
   // What the last frame drew.
   size_t quadCount() const { return lastQuads_; }
   size_t drawCallCount() const { return runs_.size(); }
@@ -83,7 +98,7 @@ class UiPass {
   // The frame's quads, every canvas and the label.
   void layOut(vec2 screen);
   void drawTree(const Object& obj, bool isCanvasRoot, vec2 screen);
-  void drawLabel(vec2 screen);
+  void drawGuestMarks(vec2 screen);
   void drawElement(const UIElement& e, vec2 screen);
   void drawImage(const UIImage& image, vec2 screen);
   void drawJoystick(const VirtualJoystick& stick, vec2 screen);
@@ -106,6 +121,8 @@ class UiPass {
   };
   std::vector<Entry> canvases_;
   std::string label_;
+  bool backButton_ = false;
+  ScreenTraits traits_;
   TextCache text_;
   size_t lastQuads_ = 0;
   std::vector<DrawnText> textsDrawn_;
