@@ -92,29 +92,41 @@ std::vector<std::vector<Point>> hull() {
   return {box(128, 178, 16, 96), box(128, 222, 50, 12), ellipse(128, 112, 36, 56)};
 }
 
-std::vector<Shape> art() {
+// The maskable icon's helicopter fits the circle a launcher may cut out of
+// it (radius 0.4 of the icon): rotor tips included, 0.75 of its size.
+constexpr float kMaskableScale = 0.75f;
+
+std::vector<Shape> art(IconShape shape) {
+  const bool maskable = shape == IconShape::Maskable;
+  // The helicopter and its shadow, smaller about the middle on a maskable icon.
+  auto heli = [&](std::vector<Point> p) {
+    if (maskable)
+      for (auto& q : p) q = {kCanvas / 2 + (q.x - kCanvas / 2) * kMaskableScale, kCanvas / 2 + (q.y - kCanvas / 2) * kMaskableScale};
+    return p;
+  };
   std::vector<Shape> s;
-  s.push_back({roundedSquare(8, 248, 44), kMeadow});
+  // The tile: rounded, or the whole square for a launcher to cut its own shape from.
+  s.push_back({maskable ? box(kCanvas / 2, kCanvas / 2, kCanvas, kCanvas) : roundedSquare(8, 248, 44), kMeadow});
   const Point riverFrom{-20, 214}, riverTo{276, 96};
   s.push_back({band(riverFrom, riverTo, 74), kSand});
   s.push_back({band(riverFrom, riverTo, 54), kRiver});
   s.push_back({tree(46, 50, 24), kTree});
   s.push_back({tree(214, 206, 22), kTree});
   s.push_back({tree(220, 46, 16), kTree});
-  for (auto& part : hull()) s.push_back({moved(part, 12, 14), kShadow});
-  s.push_back({box(86, 118, 8, 86), kDark});  // skids
-  s.push_back({box(170, 118, 8, 86), kDark});
-  s.push_back({box(128, 178, 16, 96), kBody});
-  s.push_back({box(128, 222, 50, 12), kBody});
-  s.push_back({box(149, 222, 8, 12), kTip});
-  s.push_back({box(107, 222, 8, 12), kTip});
-  s.push_back({ellipse(128, 112, 36, 56), kBody});
-  s.push_back({box(128, 130, 72, 12), kStripe});
-  s.push_back({ellipse(128, 84, 25, 24), kCockpit});
-  s.push_back({ellipse(128, 112, 104, 104, 64), kRotorDisc});
-  s.push_back({box(128, 112, 226, 14, 28), kDark});
-  s.push_back({box(128, 112, 226, 14, 118), kDark});
-  s.push_back({ellipse(128, 112, 11, 11, 24), kGrey});
+  for (auto& part : hull()) s.push_back({heli(moved(part, 12, 14)), kShadow});
+  s.push_back({heli(box(86, 118, 8, 86)), kDark});  // skids
+  s.push_back({heli(box(170, 118, 8, 86)), kDark});
+  s.push_back({heli(box(128, 178, 16, 96)), kBody});
+  s.push_back({heli(box(128, 222, 50, 12)), kBody});
+  s.push_back({heli(box(149, 222, 8, 12)), kTip});
+  s.push_back({heli(box(107, 222, 8, 12)), kTip});
+  s.push_back({heli(ellipse(128, 112, 36, 56)), kBody});
+  s.push_back({heli(box(128, 130, 72, 12)), kStripe});
+  s.push_back({heli(ellipse(128, 84, 25, 24)), kCockpit});
+  s.push_back({heli(ellipse(128, 112, 104, 104, 64)), kRotorDisc});
+  s.push_back({heli(box(128, 112, 226, 14, 28)), kDark});
+  s.push_back({heli(box(128, 112, 226, 14, 118)), kDark});
+  s.push_back({heli(ellipse(128, 112, 11, 11, 24)), kGrey});
   return s;
 }
 
@@ -176,10 +188,10 @@ std::string pathData(const std::vector<Point>& poly) {
 
 }  // namespace
 
-std::vector<uint8_t> drawIcon(int size) {
+std::vector<uint8_t> drawIcon(int size, IconShape shape) {
   if (size <= 0) return {};
   const float scale = static_cast<float>(size) / kCanvas;
-  const auto shapes = art();
+  const auto shapes = art(shape);
   const size_t pixels = static_cast<size_t>(size) * size;
   std::vector<float> out(pixels * 4, 0.0f);  // premultiplied RGBA
   const std::vector<float> clip = coverage(shapes[0].points, size, scale);
@@ -206,7 +218,7 @@ std::vector<uint8_t> drawIcon(int size) {
 }
 
 std::string iconSvg() {
-  const auto shapes = art();
+  const auto shapes = art(IconShape::Rounded);
   std::string svg =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\" viewBox=\"0 0 256 256\">\n"
