@@ -1,17 +1,16 @@
 // The sound device: SDL's audio callback pulls frames from the mixer. Any
 // failure to open one (no sound card, no driver, no sound server) leaves the
-// game silent, said once, never stopped.
+// game silent, said once, never stopped. (A browser page has its own:
+// audio_device_web.cpp.)
+#ifndef __EMSCRIPTEN__
 #include <SDL.h>
 
-#include <iterator>
 #include <string>
 
-#include "engine/audio/audio.h"
-#include "engine/audio/clips.h"
-#include "engine/audio/mixer.h"
 #include "engine/base/log.h"
 #include "engine/platform/audio_device.h"
 #include "engine/platform/library_log.h"
+#include "engine/platform/mixer_audio.h"
 
 namespace rs {
 namespace {
@@ -20,7 +19,7 @@ constexpr int kRate = 48000;
 constexpr int kChannels = 2;
 constexpr int kBufferFrames = 512;  // about 11 ms at 48 kHz: a shot sounds at once
 
-class DeviceAudio : public Audio {
+class DeviceAudio : public MixerAudio {
  public:
   ~DeviceAudio() override {
     if (device_) SDL_CloseAudioDevice(device_);
@@ -43,32 +42,16 @@ class DeviceAudio : public Audio {
       return false;
     }
     channels_ = got.channels;
-    for (int id = 0; id < static_cast<int>(std::size(kSoundNames)); ++id) mixer_.addClip(makeClip(id, got.freq));
-    for (int id = 0; id < static_cast<int>(std::size(kMusicNames)); ++id) mixer_.addClip(makeTrack(id, got.freq));
+    makeSounds(got.freq);
     SDL_PauseAudioDevice(device_, 0);  // devices open paused: nothing is pulled before the clips exist
     return true;
   }
 
-  void play(int clip, float volume, float pitch) override {
-    SDL_LockAudioDevice(device_);
-    mixer_.play(clip, volume, pitch);
-    SDL_UnlockAudioDevice(device_);
-  }
-  // The tracks follow the clips in the mixer.
-  void playMusic(int track) override {
-    SDL_LockAudioDevice(device_);
-    mixer_.playMusic(track < 0 ? -1 : static_cast<int>(std::size(kSoundNames)) + track);
-    SDL_UnlockAudioDevice(device_);
-  }
-  void setLevels(float sound, float music) override {
-    SDL_LockAudioDevice(device_);
-    mixer_.setLevels(sound, music);
-    SDL_UnlockAudioDevice(device_);
-  }
   void setPaused(bool paused) override { SDL_PauseAudioDevice(device_, paused ? 1 : 0); }
-  bool silent() const override { return false; }
 
  private:
+  void lock() override { SDL_LockAudioDevice(device_); }
+  void unlock() override { SDL_UnlockAudioDevice(device_); }
   // Runs on SDL's audio thread with the device locked.
   static void callback(void* self, Uint8* stream, int bytes) {
     auto* a = static_cast<DeviceAudio*>(self);
@@ -78,7 +61,6 @@ class DeviceAudio : public Audio {
 
   SDL_AudioDeviceID device_ = 0;
   int channels_ = kChannels;
-  Mixer mixer_;
 };
 
 std::unique_ptr<Audio> silentBecause(const std::string& why) {
@@ -101,3 +83,4 @@ std::unique_ptr<Audio> openAudioDevice() {
 }
 
 }  // namespace rs
+#endif
