@@ -76,7 +76,7 @@ fuzz: deps
 WEB := build-web
 web-deps:
 	@scripts/install-deps --web
-	scripts/build-web-deps $(WEB)/deps
+	JOBS=$(JOBS) scripts/build-web-deps $(WEB)/deps
 
 $(WEB)/build.ninja:
 	NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB) -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)

@@ -1,7 +1,9 @@
 // The browser build played in Chromium: title, touch to start, steering by
 // finger, the HUD, the best score and the table of best runs across a reload,
-// replays behind the idle title and from the table, a phone-sized screen, and
-// no errors on the way. The game's state comes from the page's hook
+// replays behind the idle title and from the table, phones (a notch's safe
+// area, every caption drawn, a replay left by a tap, the pause menu after
+// the page was hidden), the installable page played offline, and no errors
+// on the way. The game's state comes from the page's hook
 // (window.rotorstorm.state()); pixels are read only where colours are what
 // is checked.
 //
@@ -13,13 +15,20 @@ import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
 import puppeteer from 'puppeteer-core';
 import { decodePng } from './png.mjs';
-import { launchBrowser, openGame, gameState, waitForState, tap, findUi, coveredByFullscreenButton, soundState } from './game_page.mjs';
+import {
+  launchBrowser, openGame, gameState, waitForState, tap, findUi, coveredByFullscreenButton, soundState,
+  setHidden, inside, safeArea,
+} from './game_page.mjs';
 
 const url = process.env.RS_WEB_URL;
 const shots = process.env.RS_WEB_SHOTS;
 if (shots) mkdirSync(shots, { recursive: true });
 const DESKTOP = { width: 1280, height: 720, deviceScaleFactor: 1, hasTouch: true };
 const PHONE = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+const PHONE_TURNED = { ...PHONE, width: 844, height: 390 };
+// A notch and rounded corners (CSS pixels), upright and turned.
+const NOTCH = { top: 47, left: 0, right: 0, bottom: 34 };
+const NOTCH_TURNED = { top: 0, left: 47, right: 47, bottom: 21 };
 
 let browser;
 const problems = [];  // page errors and console errors of every page
@@ -115,7 +124,8 @@ test('START by touch, a finger on the ground steers, the HUD shows the score, hi
   const page = await open(DESKTOP);
   await waitForState(page, (st) => st.scene === 'title' && st.frame > 10, SLOW, 'the title');
   const { state: s, seconds } = await startGame(page);
-  assert.equal(await soundState(page), 'running', 'sound plays once the player has touched the page');
+  assert.deepEqual(await soundState(page), { state: 'running', kind: 'worklet' },
+                   'sound plays through the AudioWorklet once the player has touched the page');
   assert.ok(seconds < 5, `the game is reached in ${seconds.toFixed(1)} s of frames`);
 
   // The helicopter alone for a second, then with a finger held on the ground
@@ -141,20 +151,22 @@ test('START by touch, a finger on the ground steers, the HUD shows the score, hi
   assert.ok(findUi(hud, 'score_caption'), 'the score has its caption');
   assert.deepEqual(await coveredByFullscreenButton(page, hud), [], 'the fullscreen button covers nothing');
 
-  // Hidden, the game stands still; shown again, it goes on.
-  const hide = (hidden) => page.evaluate((h) => {
-    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
-    document.dispatchEvent(new Event('visibilitychange'));
-  }, hidden);
-  await hide(true);
+  // Hidden, the game and its sound stand still; shown again, it waits in
+  // its pause menu.
+  await setHidden(page, true);
   const hiddenAt = await gameState(page);
   await new Promise((r) => setTimeout(r, 1000));
   const stillHidden = await gameState(page);
   assert.ok(stillHidden.platform.paused, 'paused while hidden');
   assert.equal(stillHidden.frame, hiddenAt.frame, 'no frames while hidden');
-  await hide(false);
-  await waitForState(page, (st) => !st.platform.paused && st.frame > stillHidden.frame + 10, SLOW,
-                     'play going on after the page is shown again');
+  assert.equal((await soundState(page)).state, 'suspended', 'no sound while hidden');
+  await setHidden(page, false);
+  const back = await waitForState(page, (st) => !st.platform.paused && findUi(st, 'continue_button'), SLOW,
+                                  'the pause menu after the page is shown again');
+  assert.equal((await soundState(page)).state, 'running', 'the sound is back');
+  await tap(page, findUi(back, 'continue_button'));
+  await waitForState(page, (st) => !findUi(st, 'continue_button') && st.frame > back.frame + 10, SLOW,
+                     'play going on after CONTINUE');
   await page.close();
 });
 
@@ -221,6 +233,34 @@ test('the best score and the run survive a reload; the run plays from the table 
   const after = await waitFrames(page, 2);
   assert.equal(after.showing, '', 'Escape ends watching');
   assert.equal(after.scene, 'title');
+
+  // On a phone turned on its side, behind a notch: the replay shows a
+  // fingertip-sized BACK inside the safe area; a tap on it, or the back
+  // gesture, brings the title back.
+  const client = await page.createCDPSession();
+  await client.send('Emulation.setSafeAreaInsetsOverride', { insets: NOTCH_TURNED });
+  await page.setViewport(PHONE_TURNED);
+  const phone = await waitForState(page, (st) => st.platform.drawable[0] === 2532 && st.traits.safe[0] > 0, SLOW,
+                                   'the phone-sized title');
+  await tap(page, findUi(phone, 'row0'));
+  const replay = await waitForState(page, (st) => st.showing === 'REPLAY' && st.shown.frame > 30, SLOW,
+                                    'the run on the phone');
+  assert.ok(inside(replay.back, safeArea(replay)), `BACK ${replay.back} inside the safe area ${safeArea(replay)}`);
+  assert.ok(replay.back[2] >= 144 && replay.back[3] >= 144, `BACK is a fingertip (${replay.back})`);
+  assert.ok(replay.texts.some((t) => t.text === 'BACK'), 'BACK is drawn');
+  await screenshot(page, 'replay-phone');
+  const [bx, by, bw, bh] = replay.back;
+  const cssScale = replay.platform.window[0] / replay.platform.drawable[0];
+  await page.touchscreen.tap((bx + bw / 2) * cssScale, (by + bh / 2) * cssScale);
+  const tapped = await waitFrames(page, 2);
+  assert.equal(tapped.showing, '', 'a tap on BACK ends watching');
+  assert.equal(tapped.scene, 'title');
+  await tap(page, findUi(tapped, 'row0'));
+  await waitForState(page, (st) => st.showing === 'REPLAY', SLOW, 'the run once more');
+  await page.goBack();
+  const gone = await waitForState(page, (st) => st.showing === '', SLOW, 'the title after the back gesture');
+  assert.equal(gone.scene, 'title');
+  assert.ok(page.url().startsWith(url), 'still on the game page');
   await page.close();
 });
 
@@ -266,6 +306,133 @@ test('a phone-sized screen at pixel ratio 3 shows the whole HUD, upright and tur
   const turned = await waitForState(page, (st) => st.platform.drawable[0] === 2532, SLOW, 'the turned screen');
   assert.deepEqual(turned.platform.drawable, [2532, 1170]);
   hudOnScreen(await waitFrames(page, 2));
+  await page.close();
+});
+
+// Every text of the UI shown now is drawn (the page's record of the last
+// drawing), inside its element's box.
+function checkTextsDrawn(state, where) {
+  const shown = state.ui.filter((e) => e.kind === 'UIText' && e.text && e.text.trim());
+  assert.ok(shown.length > 5, `${where}: texts in the UI`);
+  for (const e of shown) {
+    const drawn = state.texts.filter((t) => t.text === e.text);
+    assert.ok(drawn.length > 0, `${where}: '${e.text}' (${e.name}) is drawn`);
+    assert.ok(drawn.some((t) => inside(t.rect, e.rect, 2)),
+              `${where}: '${e.text}' drawn at ${drawn.map((t) => t.rect)} inside its box ${e.rect}`);
+  }
+}
+
+// Every control shown keeps inside the safe area, a fingertip across.
+function checkControls(state, where) {
+  const safe = safeArea(state), finger = 48 * state.traits.dpi / 160;
+  const controls = state.ui.filter((e) => ['UIButton', 'VirtualButton', 'VirtualJoystick'].includes(e.kind));
+  assert.ok(controls.length > 0, `${where}: controls`);
+  for (const c of controls) {
+    assert.ok(inside(c.rect, safe), `${where}: ${c.name} ${c.rect} inside the safe area ${safe}`);
+    assert.ok(c.rect[2] >= finger - 1 && c.rect[3] >= finger - 1, `${where}: ${c.name} ${c.rect} a fingertip (${finger})`);
+  }
+}
+
+test('on phones behind a notch every options caption is drawn, the controls keep to the safe area, and the pause menu waits after the page was hidden', async () => {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  page.on('pageerror', (e) => problems.push(`phones: page error: ${e.message}`));
+  page.on('console', (m) => { if (m.type() === 'error') problems.push(`phones: console error: ${m.text()}`); });
+  const client = await page.createCDPSession();
+  const screens = [
+    { name: 'phone-turned', viewport: PHONE_TURNED, insets: NOTCH_TURNED },
+    { name: 'phone', viewport: PHONE, insets: NOTCH },
+    { name: 'phone-2.6x', viewport: { ...PHONE, width: 412, height: 915, deviceScaleFactor: 2.625 }, insets: NOTCH },
+  ];
+  await client.send('Emulation.setSafeAreaInsetsOverride', { insets: screens[0].insets });
+  await page.setViewport(screens[0].viewport);
+  await page.goto(url + '?attract-after=0', { waitUntil: 'load' });
+  for (const screen of screens) {
+    await client.send('Emulation.setSafeAreaInsetsOverride', { insets: screen.insets });
+    await page.setViewport(screen.viewport);
+    const ratio = screen.viewport.deviceScaleFactor;
+    const near = (a, b) => Math.abs(a - b) < 0.5;
+    const title = await waitForState(page, (st) => st.scene === 'title' && st.frame > 10 &&
+      st.platform.window[0] === screen.viewport.width && near(st.traits.safe[3], screen.insets.top * ratio) &&
+      near(st.traits.safe[0], screen.insets.left * ratio), SLOW, `the title on the ${screen.name}`);
+    assert.ok(near(title.traits.dpi, 160 * ratio), `the density reported (${title.traits.dpi})`);
+    assert.ok(title.traits.touch, 'a touch screen reported');
+    checkControls(title, `${screen.name} title`);
+    await screenshot(page, `title-${screen.name}`);
+    await tap(page, findUi(title, 'options_button'));
+    const options = await waitForState(page, (st) => findUi(st, 'back_button') && st.texts.some((t) => t.text === 'LEFT-HANDED'),
+                                       SLOW, `the options on the ${screen.name}`);
+    for (const caption of ['OPTIONS', 'SOUND', 'MUSIC', 'SHOW FPS', 'SCREEN SHAKE', 'LEFT-HANDED', 'BACK'])
+      assert.ok(options.texts.some((t) => t.text === caption), `${screen.name}: ${caption} drawn`);
+    checkTextsDrawn(options, `${screen.name} options`);
+    checkControls(options, `${screen.name} options`);
+    await screenshot(page, `options-${screen.name}`);
+    await tap(page, findUi(options, 'back_button'));
+    await waitForState(page, (st) => !findUi(st, 'back_button'), SLOW, 'the title again');
+  }
+
+  const { state } = await startGame(page);
+  const play = await waitFrames(page, 10);
+  checkControls(play, 'phone play');
+  for (const name of ['SCORE_text', 'SCOREin_memory_text', 'health_ring'])
+    assert.ok(inside(findUi(play, name).rect, safeArea(play)), `${name} inside the safe area`);
+  assert.ok(await page.evaluate(() => window.rotorstorm.awake()), 'the screen is kept awake in play');
+  await setHidden(page, true);
+  await new Promise((r) => setTimeout(r, 300));
+  assert.equal((await soundState(page)).state, 'suspended', 'no sound while hidden');
+  await setHidden(page, false);
+  const paused = await waitForState(page, (st) => findUi(st, 'continue_button') && st.frame > state.frame, SLOW,
+                                    'the pause menu after the page was hidden');
+  checkControls(paused, 'phone pause menu');
+  await screenshot(page, 'pause-after-hidden-phone');
+  await context.close();
+});
+
+test('the page installs and plays offline: manifest, icons, service worker', async () => {
+  const page = await open(PHONE);
+  await waitForState(page, (st) => st.scene === 'title' && st.frame > 10, SLOW, 'the title');
+  const client = await page.createCDPSession();
+  const manifest = await client.send('Page.getAppManifest');
+  assert.deepEqual(manifest.errors, [], 'the manifest parses');
+  const m = JSON.parse(manifest.data);
+  assert.equal(m.name, 'Rotorstorm');
+  assert.equal(m.short_name, 'Rotorstorm');
+  assert.equal(m.display, 'fullscreen');
+  assert.equal(m.orientation, 'any');
+  assert.match(m.theme_color, /^#[0-9a-f]{6}$/);
+  const want = ['192x192 any', '512x512 any', '192x192 maskable', '512x512 maskable'];
+  assert.deepEqual(m.icons.map((i) => `${i.sizes} ${i.purpose}`).sort(), want.sort());
+  const linked = await page.$$eval('link[rel="icon"], link[rel="apple-touch-icon"]', (ls) => ls.map((l) => l.href));
+  const icons = [...m.icons.map((i) => ({ url: new URL(i.src, url).href, size: Number(i.sizes.split('x')[0]), purpose: i.purpose })),
+                 { url: linked[0], size: 32, purpose: 'any' }, { url: linked[1], size: 180, purpose: 'maskable' }];
+  for (const icon of icons) {
+    const png = decodePng(Buffer.from(await (await fetch(icon.url)).arrayBuffer()));
+    assert.equal(png.width, icon.size, `${icon.url} is ${icon.size} wide`);
+    assert.equal(png.height, icon.size, `${icon.url} is ${icon.size} high`);
+    // A maskable icon fills its square: a launcher cuts its own shape.
+    const corner = png.pixel(0, 0)[3];
+    assert.equal(corner, icon.purpose === 'maskable' ? 255 : 0, `${icon.url}'s corner`);
+  }
+
+  // The service worker takes the page, and with the network gone a reload
+  // reaches the title and plays.
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.waitForFunction(() => !!navigator.serviceWorker.controller, { timeout: SLOW });
+  const installability = await client.send('Page.getInstallabilityErrors');
+  // (A test's profile is a private one, where nothing installs.)
+  const errors = installability.installabilityErrors.filter((e) => e.errorId !== 'in-incognito');
+  assert.deepEqual(errors, [], 'Chromium would install it');
+  await page.setOfflineMode(true);
+  const fromNetwork = [];
+  page.on('response', (r) => { if (!r.fromServiceWorker() && r.url().startsWith(url)) fromNetwork.push(r.url()); });
+  await page.reload({ waitUntil: 'load' });
+  await waitForState(page, (st) => st.scene === 'title' && st.frame > 10, SLOW, 'the title offline');
+  assert.deepEqual(fromNetwork, [], 'every file came from the offline copy');
+  await startGame(page);
+  const flying = await waitFrames(page, 30);
+  assert.equal(flying.scene, 'scroller_1', 'playing offline');
+  await screenshot(page, 'offline-play-phone');
+  await page.setOfflineMode(false);
   await page.close();
 });
 

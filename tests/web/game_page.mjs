@@ -1,22 +1,37 @@
-// Opening the browser build in Chromium and talking to its test hook.
+// Opening the browser build in Chromium (or Firefox) and talking to its
+// test hook.
 import { execFileSync } from 'node:child_process';
+
+function onPath(name, hint) {
+  try {
+    return execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim();
+  } catch {
+    throw new Error(`no ${name} on the PATH (${hint})`);
+  }
+}
 
 // Debian's Chromium, headless, with WebGL 2 drawn by SwiftShader (no GPU).
 export async function launchBrowser(puppeteer) {
-  let executablePath = process.env.RS_CHROMIUM;
-  if (!executablePath) {
-    try {
-      executablePath = execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
-    } catch {
-      throw new Error('no chromium on the PATH (scripts/install-deps --web installs it)');
-    }
-  }
+  const executablePath = process.env.RS_CHROMIUM || onPath('chromium', 'scripts/install-deps --web installs it');
   return puppeteer.launch({
     executablePath,
     headless: true,
     args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
            '--disable-background-timer-throttling',
            '--disable-renderer-backgrounding'],
+  });
+}
+
+// Debian's Firefox ESR over WebDriver BiDi, in a window (it draws WebGL 2
+// only with a display: scripts/web-test gives it Xvfb), WebGL allowed on
+// the software renderer.
+export async function launchFirefox(puppeteer) {
+  const executablePath = process.env.RS_FIREFOX || onPath('firefox-esr', 'scripts/install-deps --web installs it');
+  return puppeteer.launch({
+    browser: 'firefox',
+    executablePath,
+    headless: false,
+    extraPrefsFirefox: { 'webgl.force-enabled': true },
   });
 }
 
@@ -96,11 +111,30 @@ export async function coveredByFullscreenButton(page, state) {
   }).map((e) => e.name);
 }
 
-// The state of the game's sound output: "running", "suspended" (browsers
-// hold sound back until the player touches or presses something), or "none".
+// The game's sound output: its context's state ("running", "suspended":
+// browsers hold sound back until the player touches or presses something,
+// or "none") and its player ("worklet", "script" or "none").
 export async function soundState(page) {
-  return page.evaluate(() => {
-    const ctx = window.Module && Module.SDL2 && Module.SDL2.audioContext;
-    return ctx ? ctx.state : 'none';
-  });
+  return page.evaluate(() => window.rotorstorm.sound());
+}
+
+// Hides the page or shows it again, as switching tabs or apps does.
+export async function setHidden(page, hidden) {
+  await page.evaluate((h) => {
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+}
+
+// Whether rectangle [x, y, w, h] lies inside `outer` (with `slack` pixels).
+export function inside(rect, outer, slack = 0.5) {
+  const [x, y, w, h] = rect, [ox, oy, ow, oh] = outer;
+  return x >= ox - slack && y >= oy - slack && x + w <= ox + ow + slack && y + h <= oy + oh + slack;
+}
+
+// The screen's safe area in drawable pixels, as [x, y, w, h] from the top left.
+export function safeArea(state) {
+  const [w, h] = state.platform.drawable;
+  const [left, right, bottom, top] = state.traits.safe;
+  return [left, top, w - left - right, h - top - bottom];
 }

@@ -1,5 +1,5 @@
 // Reads the PNG screenshots Chromium makes (8-bit RGB or RGBA, not
-// interlaced) into RGBA pixels, rows top-down.
+// interlaced) into RGBA pixels, rows top-down; pixel(x, y) is [r, g, b, a].
 import { inflateSync } from 'node:zlib';
 
 export function decodePng(buffer) {
@@ -52,5 +52,5 @@ export function decodePng(buffer) {
     rgba[j + 2] = rows[i + 2];
     rgba[j + 3] = channels === 4 ? rows[i + 3] : 255;
   }
-  return { width, height, pixel: (x, y) => [...rgba.subarray((y * width + x) * 4, (y * width + x) * 4 + 3)] };
+  return { width, height, pixel: (x, y) => [...rgba.subarray((y * width + x) * 4, (y * width + x) * 4 + 4)] };
 }

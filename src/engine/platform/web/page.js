@@ -1,6 +1,8 @@
 // The page around the game: loading progress, messages when the game cannot
-// run, the fullscreen button, sound unlocking, the store in IndexedDB, and
-// pausing when the page is hidden. The game itself is rotorstorm.js and .wasm.
+// run, the fullscreen button, the game's sound output, the store in
+// IndexedDB, pausing when the page is hidden, the screen's safe area,
+// density and touch, the back gesture, the screen kept awake in play, and
+// the offline copy (sw.js). The game itself is rotorstorm.js and .wasm.
 'use strict';
 
 (function () {
@@ -52,13 +54,118 @@
     showMessage('The graphics device was lost. Reload the page to play on.');
   });
 
-  // Browsers keep sound off until the player touches or presses something.
-  function unlockAudio() {
-    const ctx = Module.SDL2 && Module.SDL2.audioContext;
-    if (ctx && ctx.state === 'suspended') ctx.resume();
-  }
+  // The game's sound: one context, and a player of the frames the game
+  // mixes each animation frame (mono, at the context's rate), kept a
+  // little more than a frame or two ahead of the sound card. The player is
+  // an AudioWorklet (sound-worklet.js), or where the page has none (plain
+  // http to another machine) a script processor with the same queue.
+  const sound = {
+    context: null,
+    kind: 'none',      // 'worklet', 'script' or 'none'
+    post: null,        // hands a chunk (or 'clear') to the player
+    waiting: [],       // chunks mixed before the player was ready
+    written: 0,        // frames handed over since `since`
+    since: 0,          // context time the count starts from
+    interval: 1 / 60,  // seconds between the game's turns, smoothed
+    lastTurn: 0,
+    paused: false,     // the game is away (hidden): no sound, gestures or not
+    unlocked: false,   // the context ran once: it may resume without a gesture
+
+    open() {
+      const Context = window.AudioContext || window.webkitAudioContext;
+      if (!Context) return 0;
+      if (!this.context) {
+        try {
+          this.context = new Context({ latencyHint: 'interactive' });
+        } catch (e) {
+          console.warn('rotorstorm: no sound (' + e.message + ')');
+          return 0;
+        }
+        this.context.addEventListener('statechange', () => {
+          if (this.context.state === 'running') this.unlocked = true;
+        });
+        this.startPlayer();
+      }
+      this.close();
+      return this.context.sampleRate;
+    },
+    async startPlayer() {
+      const ctx = this.context;
+      let node = null;
+      try {
+        if (!ctx.audioWorklet || !window.AudioWorkletNode) throw new Error('no AudioWorklet');
+        await ctx.audioWorklet.addModule('sound-worklet.js');
+        node = new AudioWorkletNode(ctx, 'rotorstorm-sound', { numberOfInputs: 0, outputChannelCount: [2] });
+        this.post = (chunk) => node.port.postMessage(chunk, chunk === 'clear' ? [] : [chunk.buffer]);
+        this.kind = 'worklet';
+      } catch (e) {
+        await new Promise((done, fail) => {
+          const script = document.createElement('script');
+          script.src = 'sound-worklet.js';
+          script.onload = done;
+          script.onerror = () => fail(new Error('sound-worklet.js did not load'));
+          document.head.appendChild(script);
+        }).catch((why) => console.warn('rotorstorm: no sound (' + why.message + ')'));
+        if (!window.RotorstormFrameQueue) return;
+        const queue = new RotorstormFrameQueue();
+        node = ctx.createScriptProcessor(1024, 0, 2);
+        node.onaudioprocess = (ev) => {
+          const out = ev.outputBuffer;
+          queue.read([out.getChannelData(0), out.getChannelData(1)]);
+        };
+        this.post = (chunk) => queue.take(chunk);
+        this.kind = 'script';
+      }
+      node.connect(ctx.destination);
+      for (const chunk of this.waiting) this.post(chunk);
+      this.waiting = [];
+    },
+    // Frames ahead of the sound card: handed over minus played.
+    ahead() {
+      const played = (this.context.currentTime - this.since) * this.context.sampleRate;
+      if (played > this.written) {  // it ran dry: count afresh from now
+        this.since = this.context.currentTime;
+        this.written = 0;
+      }
+      return this.written - Math.max(0, played);
+    },
+    // Frames the game should mix this turn.
+    wanted() {
+      const now = performance.now() / 1000;
+      const turn = now - this.lastTurn;
+      this.lastTurn = now;
+      if (turn > 0 && turn < 1) this.interval += (turn - this.interval) * 0.1;
+      if (!this.post || this.context.state !== 'running') return 0;
+      const seconds = Math.min(0.3, Math.max(0.05, 2.5 * this.interval + 0.02));
+      return Math.max(0, Math.round(seconds * this.context.sampleRate - this.ahead()));
+    },
+    queue(chunk) {
+      this.written += chunk.length;
+      if (this.post) this.post(chunk);
+      else this.waiting.push(chunk);
+    },
+    close() {
+      this.waiting = [];
+      if (this.post) this.post('clear');
+      this.written = 0;
+      this.since = this.context ? this.context.currentTime : 0;
+    },
+    pause(paused) {
+      this.paused = paused;
+      if (!this.context) return;
+      if (paused) this.context.suspend();
+      else if (this.unlocked) this.context.resume();
+    },
+    // Browsers keep sound off until the player touches or presses something.
+    unlock() {
+      if (this.context && !this.paused && this.context.state === 'suspended') this.context.resume();
+    },
+    state() {
+      return { state: this.context ? this.context.state : 'none', kind: this.kind };
+    },
+  };
   for (const type of ['pointerdown', 'touchend', 'keydown'])
-    window.addEventListener(type, unlockAudio, { capture: true });
+    window.addEventListener(type, () => sound.unlock(), { capture: true });
 
   // Fullscreen, where the browser has it (not on every phone).
   const root = document.documentElement;
@@ -66,8 +173,11 @@
   function fullscreenNow() {
     return !!(document.fullscreenElement || document.webkitFullscreenElement);
   }
+  // An installed copy started full screen has nothing to offer.
+  const startedFullscreen = matchMedia('(display-mode: fullscreen)');
   function updateFullscreenButton() {
-    fullscreenButton.hidden = failed || !requestFullscreen || fullscreenNow() || !loading.hidden;
+    fullscreenButton.hidden = failed || !requestFullscreen || fullscreenNow() || startedFullscreen.matches ||
+                              !loading.hidden;
   }
   fullscreenButton.addEventListener('click', () => {
     const p = requestFullscreen.call(root, { navigationUI: 'hide' });
@@ -108,13 +218,73 @@
     });
   }
 
-  // Hidden, the game pauses and its store is copied back; shown, it goes on.
+  // Hidden, the game pauses (its sound too) and its store is copied back;
+  // shown again in the middle of play, it opens its pause menu.
   function pageHidden(hidden) {
     if (running) Module._rs_web_page_hidden(hidden ? 1 : 0);
+    if (!hidden) keepAwake(playing);
   }
   window.addEventListener('pagehide', () => pageHidden(true));
   window.addEventListener('pageshow', () => pageHidden(document.visibilityState === 'hidden'));
   document.addEventListener('visibilitychange', () => pageHidden(document.visibilityState === 'hidden'));
+
+  // The screen as the game lays out for it: the safe area (the notch, the
+  // rounded corners, the gesture bar: CSS env(safe-area-inset-*)) and the
+  // density in drawable pixels, and whether a finger is the pointer. Told
+  // when the game starts and again at once on every resize or turn.
+  const insets = document.createElement('div');
+  insets.style.cssText = 'position:fixed;visibility:hidden;pointer-events:none;' +
+    'padding:env(safe-area-inset-top) env(safe-area-inset-right) env(safe-area-inset-bottom) env(safe-area-inset-left)';
+  document.body.appendChild(insets);
+  const coarse = matchMedia('(pointer: coarse)');
+  function reportScreen() {
+    if (!running) return;
+    const css = getComputedStyle(insets), ratio = window.devicePixelRatio || 1;
+    const px = (v) => (parseFloat(v) || 0) * ratio;
+    Module._rs_web_screen(160 * ratio, px(css.paddingLeft), px(css.paddingRight), px(css.paddingBottom),
+                          px(css.paddingTop), coarse.matches ? 1 : 0);
+  }
+  window.addEventListener('resize', reportScreen);
+  window.addEventListener('orientationchange', reportScreen);
+  if (window.visualViewport) visualViewport.addEventListener('resize', reportScreen);
+  if (screen.orientation) screen.orientation.addEventListener('change', reportScreen);
+  coarse.addEventListener('change', reportScreen);
+
+  // The back gesture: while the game is away from its title (a replay, a
+  // panel, play) the page keeps a history entry of its own, and going back
+  // from it is the game's back key.
+  let trapped = false;
+  function awayFromHome(away) {
+    if (away && !trapped) {
+      history.pushState({ rotorstorm: 'away' }, '');
+      trapped = true;
+    }
+  }
+  window.addEventListener('popstate', () => {
+    trapped = false;
+    if (running && Module._rs_web_back()) awayFromHome(true);
+  });
+
+  // The screen stays on while a run is played or watched.
+  let playing = false, wakeLock = null, asking = false;
+  async function keepAwake(on) {
+    playing = on;
+    if (!('wakeLock' in navigator)) return;
+    if (on && !wakeLock && !asking && document.visibilityState === 'visible') {
+      asking = true;
+      try {
+        const lock = await navigator.wakeLock.request('screen');
+        lock.addEventListener('release', () => { if (wakeLock === lock) wakeLock = null; });
+        wakeLock = lock;
+        if (!playing) lock.release();
+      } catch (e) {
+        // Refused (battery saver, no permission): the screen may dim.
+      }
+      asking = false;
+    } else if (!on && wakeLock) {
+      wakeLock.release();
+    }
+  }
 
   function progress(fraction, text) {
     barFill.style.width = Math.round(100 * Math.max(0, Math.min(1, fraction))) + '%';
@@ -162,6 +332,10 @@
     },
     // Called by the game.
     rsSyncStore: syncStore,
+    rsScreen: reportScreen,
+    rsSound: sound,
+    rsAway: awayFromHome,
+    rsPlaying: keepAwake,
     rsFirstFrame: () => {
       loading.hidden = true;
       updateFullscreenButton();
@@ -178,12 +352,39 @@
     state: () => (running ? JSON.parse(UTF8ToString(Module._rs_web_state())) : null),
     // True while the store is being copied to IndexedDB.
     saving: () => syncing,
+    // The sound output: its context's state and its player.
+    sound: () => sound.state(),
+    // Whether the screen is being kept awake.
+    awake: () => !!wakeLock,
   };
 
-  progress(0, 'Loading');
-  const script = document.createElement('script');
-  script.src = 'rotorstorm.js';
-  script.async = true;
-  script.onerror = () => showMessage('Rotorstorm could not be loaded. Check the connection and reload.');
-  document.body.appendChild(script);
+  // The offline copy: sw.js keeps the files of this version. An update it
+  // fetched on an earlier visit takes over before the game loads (so a page
+  // never mixes two versions), and the page starts again from it.
+  async function takeUpdate() {
+    if (!('serviceWorker' in navigator) || !window.isSecureContext) return false;
+    const reg = await navigator.serviceWorker.getRegistration().catch(() => null);
+    if (!reg || !reg.waiting || !navigator.serviceWorker.controller) return false;
+    const changed = new Promise((done) => navigator.serviceWorker.addEventListener('controllerchange', done));
+    reg.waiting.postMessage('take-over');
+    await Promise.race([changed, new Promise((done) => setTimeout(done, 3000))]);
+    location.reload();
+    return true;
+  }
+  function keepOffline() {
+    if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
+    navigator.serviceWorker.register('sw.js').catch((e) =>
+      console.warn('rotorstorm: no offline copy (' + e.message + ')'));
+  }
+
+  function loadGame() {
+    progress(0, 'Loading');
+    const script = document.createElement('script');
+    script.src = 'rotorstorm.js';
+    script.async = true;
+    script.onerror = () => showMessage('Rotorstorm could not be loaded. Check the connection and reload.');
+    document.body.appendChild(script);
+    keepOffline();
+  }
+  takeUpdate().then((reloading) => { if (!reloading) loadGame(); }, loadGame);
 })();
