@@ -8,20 +8,25 @@
 // is checked.
 //
 //   RS_WEB_URL       the served build (scripts/web-test sets it)
+//   RS_WEB_SITE      its folder (scripts/web-test sets it)
 //   RS_CHROMIUM      the browser (default: chromium on the PATH)
 //   RS_WEB_SHOTS     a folder for screenshots (optional)
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdirSync } from 'node:fs';
+import { cpSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { tmpdir } from 'node:os';
+import { extname, join, normalize } from 'node:path';
 import puppeteer from 'puppeteer-core';
 import { decodePng } from './png.mjs';
 import {
   launchBrowser, openGame, gameState, waitForState, tap, findUi, coveredByFullscreenButton, soundState,
-  setHidden, inside, safeArea,
+  setHidden, inside, safeArea, soundPeak,
 } from './game_page.mjs';
 
 const url = process.env.RS_WEB_URL;
 const shots = process.env.RS_WEB_SHOTS;
+const site = process.env.RS_WEB_SITE;  // the site's folder, for a copy of it
 if (shots) mkdirSync(shots, { recursive: true });
 const DESKTOP = { width: 1280, height: 720, deviceScaleFactor: 1, hasTouch: true };
 const PHONE = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
@@ -126,6 +131,8 @@ test('START by touch, a finger on the ground steers, the HUD shows the score, hi
   const { state: s, seconds } = await startGame(page);
   assert.deepEqual(await soundState(page), { state: 'running', kind: 'worklet' },
                    'sound plays through the AudioWorklet once the player has touched the page');
+  const peak = await soundPeak(page, 600);
+  assert.ok(peak > 0.02 && peak <= 1, `the music is heard (peak ${peak.toFixed(3)})`);
   assert.ok(seconds < 5, `the game is reached in ${seconds.toFixed(1)} s of frames`);
 
   // The helicopter alone for a second, then with a finger held on the ground
@@ -434,6 +441,62 @@ test('the page installs and plays offline: manifest, icons, service worker', asy
   await screenshot(page, 'offline-play-phone');
   await page.setOfflineMode(false);
   await page.close();
+});
+
+// A copy of the site on a server of the test's own, so that a new version
+// can be put in its place.
+async function serveCopy() {
+  const dir = mkdtempSync(join(tmpdir(), 'rs-site-'));
+  cpSync(site, dir, { recursive: true });
+  const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
+                  '.png': 'image/png', '.webmanifest': 'application/manifest+json' };
+  const server = createServer((req, res) => {
+    const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/$/, '/index.html');
+    const file = join(dir, normalize(name).replace(/^(\.\.[/\\])+/, ''));
+    if (!existsSync(file)) {
+      res.writeHead(404).end();
+      return;
+    }
+    res.writeHead(200, { 'Content-Type': types[extname(file)] || 'application/octet-stream' });
+    res.end(readFileSync(file));
+  });
+  await new Promise((done) => server.listen(0, '127.0.0.1', done));
+  return { dir, url: `http://127.0.0.1:${server.address().port}/`,
+           close: () => { server.close(); rmSync(dir, { recursive: true, force: true }); } };
+}
+
+test('an update replaces the old version cleanly at the next start', async () => {
+  const copy = await serveCopy();
+  try {
+    const page = await openGame(browser, copy.url, DESKTOP, problems);
+    await waitForState(page, (st) => st.scene === 'title', SLOW, 'the title');
+    await page.waitForFunction(() => !!navigator.serviceWorker.controller, { timeout: SLOW });
+    const [old] = await page.evaluate(() => caches.keys());
+    assert.match(old, /^rotorstorm-[0-9a-f]{16}$/);
+
+    // A new version on the server: the page still plays the old one, and
+    // the new one waits beside it.
+    writeFileSync(join(copy.dir, 'page.css'), readFileSync(join(copy.dir, 'page.css'), 'utf8') + '\n/* new */\n');
+    const sw = readFileSync(join(copy.dir, 'sw.js'), 'utf8');
+    writeFileSync(join(copy.dir, 'sw.js'), sw.replace(/const VERSION = '[0-9a-f]+'/, "const VERSION = 'new'"));
+    await page.reload({ waitUntil: 'load' });
+    await waitForState(page, (st) => st.scene === 'title', SLOW, 'the title of the old version');
+    await page.waitForFunction(async () => !!(await navigator.serviceWorker.getRegistration()).waiting,
+                               { timeout: SLOW, polling: 200 });
+    assert.doesNotMatch(await page.evaluate(() => fetch('page.css').then((r) => r.text())), /new/);
+
+    // The next start hands over: the new files, the old cache gone.
+    await page.reload({ waitUntil: 'load' });
+    await waitForState(page, (st) => st.scene === 'title' && st.frame > 10, SLOW, 'the title of the new version');
+    // (The old cache goes as the new version takes over, which the page's
+    // start need not wait for.)
+    await page.waitForFunction(async () => (await caches.keys()).join() === 'rotorstorm-new',
+                               { timeout: SLOW, polling: 100 });
+    assert.match(await page.evaluate(() => fetch('page.css').then((r) => r.text())), /new/);
+    await page.close();
+  } finally {
+    copy.close();
+  }
 });
 
 test('a game that cannot start says why on the page', async () => {

@@ -53,10 +53,13 @@ export async function openGame(browser, url, viewport, problems) {
   return page;
 }
 
-// The game's state, or null before it runs. Errors the game logs count as
-// problems too.
+// The game's state, or null before it runs (or while the page loads again).
+// Errors the game logs count as problems too.
 export async function gameState(page) {
-  const s = await page.evaluate(() => (window.rotorstorm ? window.rotorstorm.state() : null));
+  const s = await page.evaluate(() => (window.rotorstorm ? window.rotorstorm.state() : null)).catch((e) => {
+    if (/context was destroyed|navigat/i.test(e.message)) return null;
+    throw e;
+  });
   if (s && s.errors > 0) {
     const problems = pageProblems.get(page);
     const note = `the game logged ${s.errors} errors`;
@@ -116,6 +119,26 @@ export async function coveredByFullscreenButton(page, state) {
 // or "none") and its player ("worklet", "script" or "none").
 export async function soundState(page) {
   return page.evaluate(() => window.rotorstorm.sound());
+}
+
+// The loudest sample the sound player puts out over `ms` milliseconds.
+export async function soundPeak(page, ms) {
+  return page.evaluate((ms) => new Promise((done) => {
+    const { context, node } = window.Module.rsSound;
+    const analyser = context.createAnalyser();
+    analyser.fftSize = 2048;
+    node.connect(analyser);
+    const data = new Float32Array(analyser.fftSize);
+    const until = performance.now() + ms;
+    let peak = 0;
+    (function look() {
+      analyser.getFloatTimeDomainData(data);
+      for (const v of data) peak = Math.max(peak, Math.abs(v));
+      if (performance.now() < until) return setTimeout(look, 40);
+      node.disconnect(analyser);
+      done(peak);
+    })();
+  }), ms);
 }
 
 // Hides the page or shows it again, as switching tabs or apps does.

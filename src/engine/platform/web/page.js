@@ -61,6 +61,7 @@
   // http to another machine) a script processor with the same queue.
   const sound = {
     context: null,
+    node: null,        // the player
     kind: 'none',      // 'worklet', 'script' or 'none'
     post: null,        // hands a chunk (or 'clear') to the player
     waiting: [],       // chunks mixed before the player was ready
@@ -117,6 +118,7 @@
         this.kind = 'script';
       }
       node.connect(ctx.destination);
+      this.node = node;
       for (const chunk of this.waiting) this.post(chunk);
       this.waiting = [];
     },

@@ -30,10 +30,11 @@ self.addEventListener('message', (event) => {
 });
 
 // The page's query holds the game's options: any query is the same page.
+// (A lookup by name never makes the cache again, as opening it would once
+// a newer version has removed it.)
 self.addEventListener('fetch', (event) => {
   const request = event.request;
   if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
-  event.respondWith(caches.open(CACHE)
-    .then((cache) => cache.match(request, { ignoreSearch: request.mode === 'navigate' }))
+  event.respondWith(caches.match(request, { cacheName: CACHE, ignoreSearch: request.mode === 'navigate' })
     .then((hit) => hit || fetch(request)));
 });
