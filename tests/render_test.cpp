@@ -548,9 +548,11 @@ bool takePicture(rs::Engine& engine, int width, int height, int frame, const std
 }
 
 // Runs `body` with a small window's GL context current; false, with why,
-// when this machine has none.
-bool inGlContext(std::string& why, const std::function<void()>& body) {
-  if (std::getenv("DISPLAY") == nullptr) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+// when this machine has none. `offscreen` keeps its windows off the display
+// (no other test's window takes their focus).
+bool inGlContext(std::string& why, const std::function<void()>& body, bool offscreen = false) {
+  const bool noDisplay = std::getenv("DISPLAY") == nullptr;
+  if (noDisplay || offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     why = std::string("no video here: ") + SDL_GetError();
     return false;
@@ -574,6 +576,7 @@ bool inGlContext(std::string& why, const std::function<void()>& body) {
       why = "no GL context on this machine: " + error;
   }
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (!noDisplay && offscreen) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
   return opened;
 }
 
@@ -713,12 +716,8 @@ TEST(WindowRun, BackFromAwayInPlayTheGameWaitsInItsPauseMenu) {
     rs::FrameDriver driver(h.engine());
     std::string error;
     ASSERT_TRUE(driver.open(rs::DriverSetup{}, &error)) << error;
-    rs::WindowOptions options;
-    options.width = 320;
-    options.height = 240;
-    options.vsync = false;
-    options.pace = false;
-    options.offscreen = std::getenv("DISPLAY") == nullptr;
+    rs::WindowOptions options = shotOptions(320, 240, 0, "");  // no screenshot: it pauses when away
+    options.offscreen = true;
     rs::WindowRun run(driver, options);
     ASSERT_TRUE(run.open(&error)) << error;
     auto turns = [&](int n) {
@@ -739,7 +738,7 @@ TEST(WindowRun, BackFromAwayInPlayTheGameWaitsInItsPauseMenu) {
     awayAndBack();
     EXPECT_TRUE(panel->inPlay()) << "still up after a second time away";
     run.finish();
-  });
+  }, true);
   if (!ran) GTEST_SKIP() << why;
 }
 

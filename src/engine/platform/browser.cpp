@@ -93,8 +93,9 @@ std::string rectJson(const Rect& r, vec2 screen) {
   return buf;
 }
 
-// The window's own traits, and the texts the last drawing drew (rectangles
-// from the top left, as the UI tree's).
+// The window's own traits, the BACK mark over a replay (null: none), and
+// the texts the last drawing drew (rectangles from the top left, as the UI
+// tree's).
 std::string drawnState() {
   const ScreenTraits t = page.run->traits();
   const vec2 screen = page.run->drawableSize();
@@ -103,7 +104,8 @@ std::string drawnState() {
                 "\"traits\":{\"dpi\":%.1f,\"safe\":[%.1f,%.1f,%.1f,%.1f],\"touch\":%s},"
                 "\"back\":%s,\"away\":%s,\"playing\":%s,",
                 t.dpi, t.safeLeft, t.safeRight, t.safeBottom, t.safeTop, t.touch ? "true" : "false",
-                rectJson(guestMarks(screen, t).back, screen).c_str(), awayFromHome() ? "true" : "false",
+                page.run->backShown() ? rectJson(guestMarks(screen, t).back, screen).c_str() : "null",
+                awayFromHome() ? "true" : "false",
                 playing() ? "true" : "false");
   std::string out = buf;
   out += "\"texts\":[";

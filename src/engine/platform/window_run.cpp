@@ -224,7 +224,7 @@ void backKey(InputEvents& events) {
 void WindowRun::pressBack() { backKey(events_); }
 
 void WindowRun::takeBackTaps(size_t firstNew) {
-  if (label_.empty() || overlay_ || firstNew >= events_.size()) return;
+  if (!backShown() || firstNew >= events_.size()) return;
   const Rect back = guestMarks(display_.drawableSize(), traits()).back;
   InputEvents kept;
   for (size_t i = 0; i < events_.size(); ++i) {
@@ -310,7 +310,7 @@ bool WindowRun::turn(double now) {
   if (profile) profile->mark(Pass::Simulation);
 
   renderer_.setSceneScale(renderScale_.scale());
-  renderer_.setOverlay(overlay_ ? &overlay_->world() : nullptr, label_, !overlay_, traits());
+  renderer_.setOverlay(overlay_ ? &overlay_->world() : nullptr, label_, backShown(), traits());
   renderer_.draw(*engine_, display_.drawableSize(), profile);
   // Off screen, presenting does not wait for the drawing: wait here so
   // that timings count it.

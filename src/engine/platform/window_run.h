@@ -95,6 +95,8 @@ class WindowRun {
   ScreenTraits traits() const;
   // The back key, as if pressed now (a browser's back gesture).
   void pressBack();
+  // A replay or the demo is shown alone: its BACK mark is up.
+  bool backShown() const { return !label_.empty() && !overlay_; }
   // The engine shown now, its overlay (null: none), and what the last
   // drawing's texts were.
   Engine& shownEngine() { return *engine_; }

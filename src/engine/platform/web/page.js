@@ -63,8 +63,7 @@
     context: null,
     node: null,        // the player
     kind: 'none',      // 'worklet', 'script' or 'none'
-    post: null,        // hands a chunk (or 'clear') to the player
-    waiting: [],       // chunks mixed before the player was ready
+    post: null,        // hands a chunk (or 'clear') to the player, once it is ready
     written: 0,        // frames handed over since `since`
     since: 0,          // context time the count starts from
     interval: 1 / 60,  // seconds between the game's turns, smoothed
@@ -119,8 +118,6 @@
       }
       node.connect(ctx.destination);
       this.node = node;
-      for (const chunk of this.waiting) this.post(chunk);
-      this.waiting = [];
     },
     // Frames ahead of the sound card: handed over minus played.
     ahead() {
@@ -131,7 +128,7 @@
       }
       return this.written - Math.max(0, played);
     },
-    // Frames the game should mix this turn.
+    // Frames the game should mix this turn (none before the player is ready).
     wanted() {
       const now = performance.now() / 1000;
       const turn = now - this.lastTurn;
@@ -143,11 +140,9 @@
     },
     queue(chunk) {
       this.written += chunk.length;
-      if (this.post) this.post(chunk);
-      else this.waiting.push(chunk);
+      this.post(chunk);
     },
     close() {
-      this.waiting = [];
       if (this.post) this.post('clear');
       this.written = 0;
       this.since = this.context ? this.context.currentTime : 0;
