@@ -62,7 +62,7 @@ if(NOT EXISTS "${RS_WEB_FONT}")
 endif()
 # The page's copy of the font holds the glyphs the game can show (Latin,
 # punctuation, arrows and a few signs) without hinting, which the game's
-# renderer does not read: a twentieth of the download. Its names and
+# renderer does not read: a twentieth of its size. Its names and
 # licence text stay in it.
 set(RS_WEB_FONT_COPY "${CMAKE_BINARY_DIR}/font/DejaVuSans.ttf")
 find_program(RS_PYFTSUBSET pyftsubset)

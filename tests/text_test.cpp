@@ -128,6 +128,8 @@ TEST(FontFile, AMissingOrBadFileSaysWhich) {
   EXPECT_NE(error.find("/nonexistent/font.ttf"), std::string::npos) << error;
   EXPECT_FALSE(f.load(RS_TEST_FIXTURES "/ui/layers.json", &error));
   EXPECT_NE(error.find("not a TrueType font"), std::string::npos) << error;
+  EXPECT_FALSE(f.load(RS_TEST_FIXTURES "/ui", &error));
+  EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
   EXPECT_FALSE(f.loaded());
   EXPECT_EQ(f.fit("SOUND", 30, {10, 10}).lines.size(), 1u) << "without a font a text is kept as it is";
 }

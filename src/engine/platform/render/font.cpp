@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -59,6 +60,11 @@ Font::~Font() = default;
 
 bool Font::load(const std::string& path, std::string* error) {
   info_.reset();
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) {  // a FIFO or device would block or never end
+    *error = "the font " + path + (std::filesystem::exists(path, ec) ? " is not a regular file" : " does not exist");
+    return false;
+  }
   std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) {
     *error = "cannot open the font " + path;
