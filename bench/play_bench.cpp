@@ -79,6 +79,29 @@ struct Runs {
   std::vector<double> lives, scores, shotsPerMinute;
 };
 
+// Runs the program with `args` on seeds 1..seeds at once, each with a data
+// folder of its own (they write their best scores at the same time); the
+// --stats line of every run that ended well.
+std::vector<std::string> runSeeds(const std::string& args, int seeds, const std::string& dir,
+                                  const std::string& name) {
+  std::vector<FILE*> runs;
+  for (int seed = 1; seed <= seeds; ++seed) {
+    const std::string data = dir + "/" + name + "_" + std::to_string(seed);
+    std::filesystem::create_directories(data);
+    const std::string cmd = programPath() + args + " --seed " + std::to_string(seed) + " --data-dir " + data;
+    runs.push_back(popen((cmd + " 2>/dev/null").c_str(), "r"));
+  }
+  std::vector<std::string> stats;
+  for (FILE* run : runs) {
+    if (!run) continue;
+    std::string out;
+    char buf[4096];
+    while (fgets(buf, sizeof buf, run)) out += buf;
+    if (pclose(run) == 0 && !out.empty()) stats.push_back(out);
+  }
+  return stats;
+}
+
 // Runs one player on every seed at once, each to its game over or the cap.
 Runs play(const Player& p, const std::string& dir) {
   std::string args = " --headless --scene scroller_1 --stats --until-game-over";
@@ -90,21 +113,8 @@ Runs play(const Player& p, const std::string& dir) {
     args += " --bot";
   }
   args += " --frames " + std::to_string(p.frames);
-  std::vector<FILE*> runs;
-  for (int seed = 1; seed <= kSeeds; ++seed) {
-    // Each run keeps its best score apart: they write at the same time.
-    const std::string data = dir + "/" + p.name + "_" + std::to_string(seed);
-    std::filesystem::create_directories(data);
-    const std::string cmd = programPath() + args + " --seed " + std::to_string(seed) + " --data-dir " + data;
-    runs.push_back(popen((cmd + " 2>/dev/null").c_str(), "r"));
-  }
   Runs r;
-  for (FILE* run : runs) {
-    if (!run) continue;
-    std::string out;
-    char buf[4096];
-    while (fgets(buf, sizeof buf, run)) out += buf;
-    if (pclose(run) != 0 || out.empty()) continue;
+  for (const std::string& out : runSeeds(args, kSeeds, dir, p.name)) {
     // A run that outlives the cap counts as its whole length.
     const double over = statField(out, "first_game_over");
     const double life = over >= 0 ? over : statField(out, "game_time");
@@ -119,6 +129,44 @@ bool complete(const Runs& r, const std::string& name) {
   if (r.lives.size() == static_cast<size_t>(kSeeds)) return true;
   printFigure("play_" + name + "_failed", 1, "");
   return false;
+}
+
+// The ages of the enemy shots that hit, in seconds: --stats counts hits by
+// the frames a shot had flown ("hit_after_frames_NNN", 60 frames a second).
+void addHitAges(const std::string& stats, std::vector<double>& ages) {
+  const std::string key = "\"hit_after_frames_";
+  for (size_t at = stats.find(key); at != std::string::npos; at = stats.find(key, at + 1)) {
+    const size_t digits = at + key.size();
+    const int frames = std::stoi(stats.substr(digits));
+    const double count = std::stod(stats.substr(stats.find(':', digits) + 1));
+    ages.insert(ages.end(), static_cast<size_t>(count), frames / 60.0);
+  }
+}
+
+// The sweeping novice (bench/sweeping_novice.txt) on eight seeds on NORMAL:
+// what it scores in its first minute, and how long the shots that hit it
+// had been in the air over its runs to their game over. A shot under a
+// quarter of a second old could not have been dodged.
+void benchNovice(const std::string& dir) {
+  constexpr int kNoviceSeeds = 8;
+  const std::string args = std::string(" --headless --scene scroller_1 --stats --input ") + RS_BENCH_DIR +
+                           "/sweeping_novice.txt";
+  const std::vector<std::string> minute =
+      runSeeds(args + " --frames " + std::to_string(kMinute), kNoviceSeeds, dir, "novice_minute");
+  const std::vector<std::string> runs = runSeeds(
+      args + " --until-game-over --frames " + std::to_string(kScriptedFrames), kNoviceSeeds, dir, "novice");
+  if (minute.size() != kNoviceSeeds || runs.size() != kNoviceSeeds) {
+    printFigure("play_novice_failed", 1, "");
+    return;
+  }
+  std::vector<double> scores, ages;
+  for (const std::string& out : minute) scores.push_back(statField(out, "score"));
+  for (const std::string& out : runs) addHitAges(out, ages);
+  const double young = static_cast<double>(std::count_if(ages.begin(), ages.end(), [](double a) { return a < 0.25; }));
+  printFigure("play_novice_first_minute_score_median", median(scores), "points");
+  printFigure("play_novice_hits", static_cast<double>(ages.size()), "hits");
+  printFigure("play_novice_hit_shot_age_median", median(ages), "s");
+  printFigure("play_novice_hits_from_shots_under_0.25s", ages.empty() ? 0.0 : 100.0 * young / ages.size(), "%");
 }
 
 }  // namespace
@@ -147,5 +195,6 @@ void benchPlay() {
     printFigure("play_autopilot_enemy_shots_per_minute_first_minute", median(first.shotsPerMinute), "shots");
     printFigure("play_autopilot_enemy_shots_per_minute_whole_run", median(r.shotsPerMinute), "shots");
   }
+  benchNovice(dir);
   std::filesystem::remove_all(dir);
 }

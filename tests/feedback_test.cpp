@@ -3,6 +3,8 @@
 // enemies die, the launch of enemy bullets, and the camera shake's switch.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <map>
 #include <set>
 
 #include "engine/api.h"
@@ -177,6 +179,28 @@ TEST(ShotLaunch, AVolleyFlashesAtEveryMuzzleButSoundsOnce) {
   EXPECT_EQ(sounding, 1);
   h.step(30);
   for (Object* o : h.world().objects()) EXPECT_NE(o->templateName(), "fx_muzzle") << "flashes are short";
+}
+
+TEST(HitRecord, CountsAnEnemyShotThatHitsByTheFramesItFlew) {
+  Game g;
+  const vec3 heli = g.heli()->position();
+  Object* bullet = rs::spawn(g.h.engine().assets().findTemplate("bullet1", nullptr), heli + vec3(0, 0, 30), rs::kIdentity);
+  ASSERT_TRUE(bullet);
+  bullet->get<rs::RigidBody>()->setVelocity(vec3(0, 0, -60));
+  const long fired = rs::frameCount();
+  long hitAt = -1;
+  for (int f = 0; f < 60 && hitAt < 0; ++f) {
+    const float before = Global::heli_HP;
+    g.h.step(1);
+    if (Global::heli_HP < before) hitAt = rs::frameCount();
+  }
+  ASSERT_GE(hitAt, 0) << "the bullet reaches the helicopter";
+  std::map<std::string, long> hits;
+  for (const auto& [name, count] : g.h.engine().counters)
+    if (name.rfind("hit_after_frames_", 0) == 0) hits[name] = count;
+  char expected[32];
+  std::snprintf(expected, sizeof expected, "hit_after_frames_%03ld", hitAt - fired);
+  EXPECT_EQ(hits, (std::map<std::string, long>{{expected, 1}}));
 }
 
 TEST(ScreenShake, SwitchedOffShakesRunTheirCourseButLeaveTheCameraAtRest) {

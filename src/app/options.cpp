@@ -143,9 +143,11 @@ const std::vector<OptionRow> kRows = {
      "Trace only the objects whose name matches GLOB.", text<&Options::traceFilter>},
     {"stats", 0, nullptr,
      "one JSON line of statistics on standard output at exit\n"
-     "  (game_overs, first_game_over: game time of the first, -1 if none)",
+     "  (game_overs, first_game_over: game time of the first, -1 if none;\n"
+     "  counts: hit_after_frames_NNN and other events)",
      "Write one JSON line of statistics on standard output at exit, among them the number of game "
-     "overs and the game time of the first (-1 if none).",
+     "overs, the game time of the first (-1 if none) and what the game counted, such as the enemy "
+     "shots that hit after flying NNN frames (hit_after_frames_NNN).",
      flag<&Options::stats>},
     {"until-game-over", 0, nullptr, "end a headless run at its first game over (play benchmarks)",
      "End a headless run at its first game over.", flag<&Options::untilGameOver>},

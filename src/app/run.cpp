@@ -91,11 +91,11 @@ static void printStats(rs::Engine& e, const GameOvers& overs, double wallSeconds
   std::printf(
       "{\"frames\":%ld,\"game_time\":%.6g,\"score\":%d,\"heli_HP\":%.7g,"
       "\"objects_alive_max\":%zu,\"objects_alive_end\":%zu,\"spawned\":%s,\"destroyed\":%s,"
-      "\"tile_wraps\":%ld,\"game_overs\":%d,\"first_game_over\":%.6g,\"sim_fps\":%.1f}\n",
+      "\"tile_wraps\":%ld,\"counts\":%s,\"game_overs\":%d,\"first_game_over\":%.6g,\"sim_fps\":%.1f}\n",
       frames, e.clock().time, game.highscore, static_cast<double>(game.heli_HP),
       e.world().aliveMax(), e.world().aliveCount(), countsJson(e.world().spawnedCounts()).c_str(),
       countsJson(e.world().destroyedCounts()).c_str(),
-      wraps == e.counters.end() ? 0L : wraps->second, overs.count, overs.firstAt,
+      wraps == e.counters.end() ? 0L : wraps->second, countsJson(e.counters).c_str(), overs.count, overs.firstAt,
       wallSeconds > 0 ? frames / wallSeconds : 0.0);
   std::fflush(stdout);
 }

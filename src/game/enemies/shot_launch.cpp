@@ -4,6 +4,10 @@
 static rs::ObjRef g_sounded;
 static long g_soundFrame = -1;
 
+void shot_launch::load() { fired_frame = static_cast<int>(rs::frameCount()); }
+
+int shot_launch::age() const { return static_cast<int>(rs::frameCount()) - fired_frame; }
+
 void shot_launch::start() {
   rs::Object& self = object();
   if (flash)
@@ -21,5 +25,6 @@ static const rs::Field kFields[] = {
     RS_FIELD(shot_launch, flash_life, rs::Scene),
     RS_FIELD(shot_launch, sound, rs::Scene),
     RS_FIELD(shot_launch, volume, rs::Scene),
+    RS_FIELD(shot_launch, fired_frame, rs::Private),
 };
 RS_REGISTER(shot_launch, rs::Role, kFields, rs::kNoMethods)

@@ -2,6 +2,7 @@
 #include "engine/objects/registry.h"
 #include "game/player/CircleBar.h"
 #include "game/player/hit_feedback.h"
+#include "game/player/hit_record.h"
 #include "game/player/player_heli.h"
 #include "game/player/shot.h"
 
@@ -10,4 +11,5 @@ void register_player_classes(rs::Registry& r) {
   r.add(shot::staticInfo());
   r.add(CircleBar::staticInfo());
   r.add(hit_feedback::staticInfo());
+  r.add(hit_record::staticInfo());
 }
