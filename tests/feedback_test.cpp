@@ -220,17 +220,29 @@ TEST(ScreenShake, SwitchedOffShakesRunTheirCourseButLeaveTheCameraAtRest) {
   EXPECT_NE(cam->posInParent(), rest);
 }
 
-TEST(ScreenShake, AKickNeverCutsAStrongerShakeShort) {
+TEST(ScreenShake, AHitsKickNeverCutsADeathShakeShort) {
   Game g;
   auto* shake = g.h.find("cam")->get<rs::ScreenShake>();
-  rs::ScreenShake::start(1, 2);
-  g.h.step(6);
+  rs::ScreenShake::start(1, 1);  // a turret's death
+  g.h.step(36);                  // 0.4 of its strength left, below the kick's
   rs::ScreenShake::kick(0.3f, 0.5f);
-  EXPECT_EQ(shake->strength, 2.0f) << "most of the turret's shake is still to come";
-  g.h.step(54);
+  g.h.step(23);
+  EXPECT_TRUE(shake->running) << "the death shake still has a frame to go";
+  EXPECT_EQ(shake->duration, 1.0f);
+  EXPECT_EQ(shake->strength, 1.0f);
+  g.h.step(1);
+  EXPECT_FALSE(shake->running) << "it ended at its own length";
+}
+
+TEST(ScreenShake, AKickAloneShakesForItsOwnLength) {
+  Game g;
+  Object* cam = g.h.find("cam");
+  const vec3 rest = cam->posInParent();
   rs::ScreenShake::kick(0.3f, 0.5f);
-  EXPECT_EQ(shake->strength, 0.5f);
-  EXPECT_EQ(shake->duration, 0.3f);
+  g.h.step(1);
+  EXPECT_NE(cam->posInParent(), rest);
+  g.h.step(18);
+  EXPECT_EQ(cam->posInParent(), rest) << "back at rest after 0.3 s";
 }
 
 }  // namespace
