@@ -39,27 +39,31 @@ ScreenShake* ScreenShake::of(World& world) {
   return newest;
 }
 
-void ScreenShake::kickBy(float d, float p) {
-  const float left = running && duration > 0.0f ? strength * (1.0f - elapsed / duration) : 0.0f;
-  if (left < p) begin(d, p);
+void ScreenShake::restart(float& elapsedTime, float& length, float& power, bool& on, float d, float p) {
+  if (!running && !kicking) rest = object().posInParent();
+  elapsedTime = 0.0f;
+  length = d;
+  power = p;
+  // Running means elapsed < duration: a start with no duration moves nothing.
+  on = elapsedTime < length;
 }
 
-void ScreenShake::begin(float d, float p) {
-  if (!running) rest = object().posInParent();
-  elapsed = 0.0f;
-  duration = d;
-  strength = p;
-  // Running means elapsed < duration: a start with no duration moves nothing.
-  running = elapsed < duration;
+void ScreenShake::begin(float d, float p) { restart(elapsed, duration, strength, running, d, p); }
+void ScreenShake::kickBy(float d, float p) { restart(kick_elapsed, kick_duration, kick_strength, kicking, d, p); }
+
+vec3 ScreenShake::step(float& elapsedTime, float length, float power, bool& on) {
+  if (!on) return vec3(0.0f);
+  elapsedTime += frameTimeOf(*this);
+  const float f = length > 0.0f ? std::min(elapsedTime / length, 1.0f) : 1.0f;
+  if (elapsedTime >= length) on = false;
+  return servicesOf(*this).random().inUnitBall() * power * (1.0f - f);  // drawn even when off: runs repeat
 }
 
 void ScreenShake::frame() {
-  if (!running) return;
-  elapsed += frameTimeOf(*this);
-  const float f = duration > 0.0f ? std::min(elapsed / duration, 1.0f) : 1.0f;
-  const vec3 offset = servicesOf(*this).random().inUnitBall() * strength * (1.0f - f);  // drawn even when off: runs repeat
+  if (!running && !kicking) return;
+  const vec3 offset = step(elapsed, duration, strength, running) +
+                      step(kick_elapsed, kick_duration, kick_strength, kicking);
   object().setPosInParent(servicesOf(*this).settings().screenShake ? rest + offset : rest);
-  if (elapsed >= duration) running = false;
 }
 
 // --- field tables: what files may set, what the trace prints ---
@@ -81,6 +85,8 @@ RS_REGISTER(Hover, Animation, kHoverFields, kNoMethods)
 static const Field kScreenShakeFields[] = {
     RS_FIELD(ScreenShake, duration, Private), RS_FIELD(ScreenShake, strength, Private),
     RS_FIELD(ScreenShake, elapsed, Private),  RS_FIELD(ScreenShake, running, Private),
+    RS_FIELD(ScreenShake, kick_duration, Private), RS_FIELD(ScreenShake, kick_strength, Private),
+    RS_FIELD(ScreenShake, kick_elapsed, Private),  RS_FIELD(ScreenShake, kicking, Private),
 };
 RS_REGISTER(ScreenShake, Role, kScreenShakeFields, kNoMethods)
 

@@ -46,6 +46,10 @@ class Hover : public Animation {
 // strength * (1 - elapsed / duration). It runs on the scaled frame time, so
 // it stands still while time does.
 //
+// A kick (a hit taken) is a shake of its own, the same rule with its own
+// duration and strength, added on top of whatever shake runs: it never
+// cuts a shake short, and a later start never cuts it short.
+//
 // Players may switch shaking off (the option screenShake): shakes still run
 // their course, timers and random draws alike, but leave the camera at rest.
 class ScreenShake : public Role {
@@ -55,6 +59,10 @@ class ScreenShake : public Role {
   float strength = 0.0f;
   float elapsed = 0.0f;
   bool running = false;
+  float kick_duration = 0.0f;
+  float kick_strength = 0.0f;
+  float kick_elapsed = 0.0f;
+  bool kicking = false;
   vec3 rest{0.0f};
 
   // The running game's shake (api.cpp): start begins it, kick is kickBy.
@@ -63,10 +71,14 @@ class ScreenShake : public Role {
   // A world's shake: its newest one still there, or null.
   static ScreenShake* of(World& world);
   void begin(float duration, float strength);
-  // A small shake (a hit taken) that never cuts a stronger one short: it
-  // begins only when the running shake's strength left is below `strength`.
   void kickBy(float duration, float strength);
   void frame() override;
+
+ private:
+  // One shake (the main one or the kick) starts over, and its frame: the
+  // offset it adds (and its end), from its own timer.
+  void restart(float& elapsedTime, float& length, float& power, bool& on, float d, float p);
+  vec3 step(float& elapsedTime, float length, float power, bool& on);
 };
 
 }  // namespace rs

@@ -1,7 +1,8 @@
 // What the player feels of the helicopter's health, beside player_heli's
 // own rules: it watches Global::heli_HP and, when it drops, flashes every
 // part under `body` in `flash_color` for `flash_time`, kicks the camera
-// (a small shake that never cuts a bigger one short) and plays `hit_sound`.
+// (a small shake on top of any other, never cutting one short) and plays
+// `hit_sound`.
 // At `low_health` or less the health ring pulses towards `low_color` and
 // `low_sound` plays once on the way down, then at most every `low_repeat`
 // seconds; the first frame at 0 or below plays `game_over_sound`. The
