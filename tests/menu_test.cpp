@@ -215,7 +215,15 @@ TEST(PauseMenu, ContinueRestartOptionsAndTitle) {
   play(h, pick(2), 25);  // OPTIONS, over the pause menu
   EXPECT_TRUE(shown(h, "options"));
   EXPECT_TRUE(pausePanel(h)->inPlay());
-  EXPECT_EQ(focused(h), "up") << "the sound volume's +";
+  EXPECT_EQ(focused(h), "down") << "its first control, the sound volume's -";
+  {
+    // Nothing of the pause menu shows through: its box is opaque over the PAUSED title.
+    const rs::UIImage* box = h.findAny("options")->child(0)->get<rs::UIImage>();
+    const rs::UIElement* paused = pausePanel(h)->child(0)->get<rs::UIElement>();
+    const rs::vec2 screen = h.engine().screenSize();
+    EXPECT_TRUE(paused->screenRect(screen).inside(box->screenRect(screen)));
+    EXPECT_EQ(box->color.a, 1.0f);
+  }
   play(h, "0 key escape down\n1 key escape up", 3);
   EXPECT_FALSE(shown(h, "options")) << "back to the pause menu";
   EXPECT_TRUE(pausePanel(h)->inPlay());
