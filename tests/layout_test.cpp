@@ -235,7 +235,7 @@ TEST(Layout, HudsPauseMenusAndGameOverAtEverySize) {
       g.scene(game(hud));
       g.step(2);
       Global::heli_HP = 0;
-      g.step(3);
+      g.step(65);  // its buttons show after a second
       checkLayout(g, where + ", game over");
     }
   }

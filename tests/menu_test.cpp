@@ -248,12 +248,60 @@ TEST(PauseMenu, GameOverMenuStartsOnRestart) {
   h.scene(gameScene(), "scroller_1");
   h.step(3);
   Global::heli_HP = 0;
-  h.step(15);
+  h.step(65);
   EXPECT_EQ(focused(h), "restart_button");
   play(h, "0 key p down\n1 key p up", 3);
   EXPECT_FALSE(pausePanel(h)->inPlay()) << "no pause once the run is over";
   play(h, "0 key return down\n1 key return up", 3);
   EXPECT_EQ(Global::heli_HP, 100.0f) << "restarted";
+}
+
+// --- the game-over screen: up a second whatever the player keeps doing,
+// then a new run only on a deliberate press ---
+
+struct GameOver {
+  GameOver() {
+    h.scene(gameScene(), "scroller_1");
+    h.step(3);
+    Global::heli_HP = 0;
+    h.step(1);
+  }
+  bool over() { return Global::heli_HP <= 0; }
+  Object* restart() { return h.findAny("gameover_panel")->findChild("restart_button"); }
+  // A click where RESTART is (or will be), from frame `at` of a script.
+  std::string clickRestart(int at = 0) {
+    const rs::vec2 p = restart()->get<UIButton>()->screenRect(h.engine().screenSize()).center();
+    const std::string xy = std::to_string(p.x) + " " + std::to_string(p.y) + "\n";
+    return std::to_string(at) + " mouse 0 down " + xy + std::to_string(at + 2) + " mouse 0 up " + xy;
+  }
+  Headless h{rs::test::gameAssets()};
+};
+
+TEST(GameOverScreen, HoldsASecondAgainstFireSteeringAndTaps) {
+  GameOver g;
+  g.h.step(19);
+  // Fire mashed and held, the stick, Return, and taps where RESTART will be.
+  play(g.h, "0 key space down\n2 key space up\n4 key space down\n6 axis Horizontal 1\n"
+            "8 key return down\n9 key return up\n" + g.clickRestart(10), 12);
+  EXPECT_FALSE(g.restart()->inPlay()) << "no buttons yet";
+  play(g.h, g.clickRestart() + "10 key space up\n12 key space down\n", 40);
+  EXPECT_TRUE(g.over()) << "still the game over, a second after the last hit";
+  EXPECT_TRUE(g.h.findAny("gameover_panel")->inPlay());
+  EXPECT_TRUE(g.restart()->inPlay()) << "the buttons once it has been up a second";
+  play(g.h, "0 key space up\n2 key space down\n4 key space up\n", 12);
+  EXPECT_TRUE(g.over()) << "fire, the fire key, never restarts";
+}
+
+TEST(GameOverScreen, ThenItsButtonReturnOrAStartANewRun) {
+  const std::string presses[] = {"0 key return down\n1 key return up\n",
+                                 "0 pad added\n0 pad a down\n1 pad a up\n", ""};
+  for (const std::string& press : presses) {
+    GameOver g;
+    g.h.step(70);
+    ASSERT_TRUE(g.over());
+    play(g.h, press.empty() ? g.clickRestart() : press, 4);
+    EXPECT_EQ(Global::heli_HP, 100.0f) << (press.empty() ? "a click on RESTART" : press);
+  }
 }
 
 TEST(TitleMenu, EscapeAsksBeforeQuitting) {

@@ -170,7 +170,7 @@ static const Field kPortraitLayoutFields[] = {
 RS_REGISTER(PortraitLayout, Component, kPortraitLayoutFields, kNoMethods)
 
 static const Field kUIMenuFields[] = {
-    RS_FIELD(UIMenu, first, Scene), RS_FIELD(UIMenu, back, Scene),
+    RS_FIELD(UIMenu, first, Scene), RS_FIELD(UIMenu, back, Scene), RS_FIELD(UIMenu, presses, Scene),
     RS_FIELD(UIMenu, focus, Private), RS_FIELD(UIMenu, shownFrames, Private),
 };
 RS_REGISTER(UIMenu, Component, kUIMenuFields, kNoMethods)

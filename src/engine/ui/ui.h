@@ -21,8 +21,9 @@
 // Menus: a UIMenu makes the buttons below it (down to the next menu) a
 // group that the keyboard and gamepads work: arrows, the d-pad or the stick
 // move the focus to the nearest button that way, Tab (with shift: back) to
-// the next, Return, Space or A press it, Escape, the back key or B press the
-// menu's `back` button. Only the topmost shown menu takes keys.
+// the next, Return, Space or A (the menu's `presses`) press it, Escape, the
+// back key or B press the menu's `back` button. Only the topmost shown menu
+// takes keys.
 #pragma once
 
 #include <string>
@@ -170,6 +171,10 @@ class UIMenu : public Component {
  public:
   ObjRef first;
   ObjRef back;      // pressed by Escape, the back key and B, shown or not; none: they pass through
+  // The keys that press the focused button, as a shortcut's words (a pad's
+  // A is also space). A screen that comes up during play (the game over)
+  // leaves out space, the fire key, so that firing never presses it.
+  std::string presses = "return space";
   ObjRef focus;     // the focused button now
   int shownFrames = 0;  // frames since it became the menu that takes keys
 };

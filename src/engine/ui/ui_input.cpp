@@ -272,8 +272,10 @@ bool backDown(const Input& in) {
   return in.keyDown("escape") || in.keyDown("ac_back") || in.padButtonDown("b");
 }
 
-bool pressDown(const Input& in) { return in.keyDown("return") || in.keyDown("space"); }
-bool pressHeld(const Input& in) { return in.key("return") || in.key("space"); }
+// Are the menu's `presses` words down this frame, or held? (below, with the
+// shortcuts' words)
+bool pressDown(const Input& in, const UIMenu& menu);
+bool pressHeld(const Input& in, const UIMenu& menu);
 
 // The menu an object's buttons belong to: the nearest on it or above it.
 const UIMenu* menuOf(const Object& obj) {
@@ -419,9 +421,9 @@ bool menuPass(World& world, Scratch& s, const Input& in) {
   const bool settled = menu->shownFrames > kSettleFrames;
   for (int i = 0; i < n; ++i) {
     UIButton& b = buttonAt(buttons, i);
-    if (b.finger == kNobody) b.pressed = settled && i == at && pressHeld(in);
+    if (b.finger == kNobody) b.pressed = settled && i == at && pressHeld(in, *menu);
   }
-  if (settled && pressDown(in) && !backTaken) s.clicks.push_back(&focused);
+  if (settled && pressDown(in, *menu) && !backTaken) s.clicks.push_back(&focused);
   return backTaken;
 }
 
@@ -433,14 +435,28 @@ std::string_view nextWord(std::string_view text, size_t& pos) {
   return text.substr(from, pos - from);
 }
 
-bool isBackKey(std::string_view k) { return k == "escape" || k == "ac_back" || k == "pad_b"; }
-
-// A shortcut word is a key, a virtual button ("pause") or "pad_" and a
-// gamepad button.
-bool shortcutDown(const Input& in, std::string_view word) {
+// A shortcut's or a menu's word is a key, a virtual button ("pause") or
+// "pad_" and a gamepad button: down this frame, or held.
+bool wordDown(const Input& in, std::string_view word) {
   if (word.starts_with("pad_")) return in.padButtonDown(word.substr(4));
   return in.keyDown(word) || in.virtualButtonDown(word);
 }
+bool wordHeld(const Input& in, std::string_view word) {
+  if (word.starts_with("pad_")) return in.padButton(word.substr(4));
+  return in.key(word) || in.virtualButton(word);
+}
+
+bool anyWord(const std::string& words, bool (*test)(const Input&, std::string_view), const Input& in) {
+  size_t pos = 0;
+  for (std::string_view w = nextWord(words, pos); !w.empty(); w = nextWord(words, pos))
+    if (test(in, w)) return true;
+  return false;
+}
+
+bool pressDown(const Input& in, const UIMenu& menu) { return anyWord(menu.presses, wordDown, in); }
+bool pressHeld(const Input& in, const UIMenu& menu) { return anyWord(menu.presses, wordHeld, in); }
+
+bool isBackKey(std::string_view k) { return k == "escape" || k == "ac_back" || k == "pad_b"; }
 
 // A shown button is clicked when one of its shortcut words goes down (a
 // gamepad's start is the virtual button "pause"). Of several only the one
@@ -458,7 +474,7 @@ bool pressShortcuts(Scratch& s, const Input& input, bool backTaken) {
     bool hit = false, back = false;
     size_t pos = 0;
     for (std::string_view w = nextWord(b->shortcut, pos); !w.empty(); w = nextWord(b->shortcut, pos)) {
-      if ((backTaken && isBackKey(w)) || !shortcutDown(input, w)) continue;
+      if ((backTaken && isBackKey(w)) || !wordDown(input, w)) continue;
       hit = true;
       back = back || isBackKey(w);
     }

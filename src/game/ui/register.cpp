@@ -8,6 +8,7 @@
 #include "game/ui/UI_loading.h"
 #include "game/ui/best_runs_table.h"
 #include "game/ui/frame_rate_switch.h"
+#include "game/ui/game_over_guard.h"
 #include "game/ui/on_off_window.h"
 #include "game/ui/options_menu.h"
 #include "game/ui/restart_button.h"
@@ -30,4 +31,5 @@ void register_ui_classes(rs::Registry& r) {
   r.add(options_menu::staticInfo());
   r.add(title_menu::staticInfo());
   r.add(frame_rate_switch::staticInfo());
+  r.add(game_over_guard::staticInfo());
 }
