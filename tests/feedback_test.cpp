@@ -133,6 +133,26 @@ TEST(BestBanner, ShowsOnlyAtTheGameOverOfARunThatBeatTheStoredBest) {
   }
 }
 
+TEST(BestBanner, TheHudsBestFollowsTheScoreOnceItIsBeaten) {
+  Game g(500);
+  auto shownBest = [&] {
+    Object* old = at(g.h, "HUD/SCOREin_memory_text");
+    Object* now = at(g.h, "HUD/best_now");
+    EXPECT_NE(old->isOn(), now->isOn()) << "one of the two shows";
+    return (now->isOn() ? now : old)->get<rs::UIText>()->text;
+  };
+  Global::highscore = 400;
+  g.h.step(1);
+  EXPECT_EQ(shownBest(), "500");
+  Global::highscore = 600;
+  g.h.step(1);
+  EXPECT_EQ(shownBest(), "600") << "at once, while playing";
+  g.health(0);
+  g.h.step(2);
+  EXPECT_EQ(shownBest(), "600") << "beside NEW BEST";
+  EXPECT_TRUE(g.newBest());
+}
+
 TEST(ScoreLabel, AKilledTurretShowsItsPointsOverItsPlaceThenTheLabelGoes) {
   rs::test::Headless h{rs::test::gameAssets()};
   h.scene(R"({"objects": [

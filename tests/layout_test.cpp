@@ -241,6 +241,68 @@ TEST(Layout, HudsPauseMenusAndGameOverAtEverySize) {
   }
 }
 
+// What the HUD shows in play: its panels (tagged "hud") and its numbers.
+std::vector<Rect> hudBoxes(Headless& h) {
+  std::vector<Rect> out;
+  for (Object* o : h.world().findAllTagged("hud")) out.push_back(o->get<rs::UIElement>()->screenRect(h.engine().screenSize()));
+  for (const char* text : {"SCORE_text", "SCOREin_memory_text"})
+    out.push_back(rectOf(h, text));
+  return out;
+}
+
+// The top centre is where threats come on screen: the HUD keeps to the
+// corners, score on the left, best on the right, in every shape and for
+// either hand (the health ring mirrors in the left-handed layout).
+TEST(Layout, TheHudLeavesTheTopCentreClear) {
+  for (const Screen& s : kScreens) {
+    for (bool leftHanded : {false, true}) {
+      const std::string where = std::string(s.name) + (leftHanded ? ", left-handed" : "");
+      Headless h(rs::test::gameAssets());
+      open(h, s);
+      rs::Settings settings = h.engine().settings();
+      settings.leftHanded = leftHanded;
+      h.engine().changeSettings(settings);
+      h.scene(game("hud"));
+      h.step(2);
+      const vec2 screen = h.engine().screenSize();
+      const Rect topCentre{{screen.x / 3, screen.y * 0.8f}, {screen.x * 2 / 3, screen.y}};
+      for (const Rect& r : hudBoxes(h))
+        EXPECT_FALSE(r.overlaps(topCentre)) << where << ": " << str(r) << " in the top centre";
+      EXPECT_LT(rectOf(h, "SCORE_text").max.x, screen.x / 2) << where;
+      EXPECT_GT(rectOf(h, "SCOREin_memory_text").min.x, screen.x / 2) << where;
+      const float ring = rectOf(h, "health_ring").center().x;
+      EXPECT_EQ(ring > screen.x / 2, leftHanded) << where << ": the ring at x " << ring;
+    }
+  }
+}
+
+// A "+200" where an enemy died under a HUD panel is moved off it.
+TEST(Layout, ScoreLabelsKeepOffTheHud) {
+  for (const Screen& s : kScreens) {
+    Headless h(rs::test::gameAssets());
+    open(h, s);
+    h.scene(game("hud"));
+    h.step(2);
+    const vec2 screen = h.engine().screenSize();
+    for (const char* panel : {"score_panel", "best_panel", "health_back"}) {
+      const std::string where = std::string(s.name) + ", under " + panel;
+      // A point of the world seen through the middle of the panel.
+      const rs::Ray ray = rs::Camera::mainCamera()->screenRay(rectOf(h, panel).center(), screen);
+      Object* label = rs::spawn(h.engine().assets().findTemplate("score_label", nullptr),
+                                ray.origin + ray.direction * 40.0f, rs::kIdentity);
+      ASSERT_TRUE(label);
+      for (int f = 0; f < 60; ++f) {
+        h.step(1);
+        if (!label->isOn()) break;
+        const Rect text = label->child(0)->get<rs::UIText>()->screenRect(screen);
+        for (const Rect& r : hudBoxes(h))
+          ASSERT_FALSE(text.overlaps(r)) << where << ", frame " << f << ": the label " << str(text) << " on " << str(r);
+      }
+      rs::destroy(label);
+    }
+  }
+}
+
 TEST(Layout, ArenasAtEverySize) {
   for (const Screen& s : kScreens) {
     for (const char* arena : {"gunship_arena", "gunship2_arena", "gunship3_arena", "heli_arena",

@@ -48,6 +48,7 @@ StateSlots& stateSlots() { return E().stateSlots(); }
 
 Object* find(std::string_view name) { return E().world().find(name); }
 Object* findTagged(std::string_view tag) { return E().world().findTagged(tag); }
+std::vector<Object*> findAllTagged(std::string_view tag) { return E().world().findAllTagged(tag); }
 
 Object* spawn(const Template* t, vec3 position, quat rotation) {
   if (!t) {

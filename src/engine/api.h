@@ -52,6 +52,7 @@ long frameCount();
 // --- objects ---
 Object* find(std::string_view name);       // an active object by name, or null
 Object* findTagged(std::string_view tag); // an active object by tag, or null
+std::vector<Object*> findAllTagged(std::string_view tag);  // every active one (a walk over all objects)
 Object* spawn(const Template* t, vec3 position, quat rotation);
 // A copy of a scene object (and its children) at a position and rotation.
 Object* spawnCopy(Object* original, vec3 position, quat rotation);

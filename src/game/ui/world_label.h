@@ -7,6 +7,9 @@
 // switches itself off.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "engine/api.h"
 
 class world_label : public rs::Role {
@@ -17,6 +20,7 @@ class world_label : public rs::Role {
   rs::vec3 lift{0.0f, 4.0f, 0.0f};
   float rise = 60.0f;
   float life = 1.0f;
+  std::string avoid = "hud";
   float age = 0.0f;
 
   void start() override;
@@ -24,5 +28,8 @@ class world_label : public rs::Role {
 
  private:
   void place();
+  // Moves `at` (the label's centre, screen pixels) off the avoided panels.
+  rs::vec2 keepOffPanels(rs::vec2 at, rs::vec2 half) const;
   rs::Color color_{1.0f};
+  std::vector<rs::ObjRef> panels_;  // found when it starts
 };
