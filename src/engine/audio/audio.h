@@ -17,6 +17,7 @@ namespace rs {
 inline constexpr const char* kSoundNames[] = {
     "shot",      "explosion",  "laser",           "click", "enemy_shot",
     "hit",       "low_health", "explosion_heavy", "crash", "game_over",
+    "windup",
 };
 int soundId(std::string_view name);  // -1 when unknown
 

@@ -200,6 +200,26 @@ std::vector<float> gameOver(int rate) {
   return s;
 }
 
+// An enemy gun winds up to fire: a buzzing tone that rises and swells for
+// 0.45 s and stops short, where the shot's thud follows.
+std::vector<float> windup(int rate) {
+  const float len = 0.45f;
+  std::vector<float> s = samples(len, rate);
+  float phase = 0.0f;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const float t = at(i, rate);
+    const float rise = t / len;
+    phase += (260.0f + 900.0f * rise * rise) / rate;
+    phase -= std::floor(phase);
+    const float saw = 2.0f * phase - 1.0f;
+    const float tone = 0.55f * std::sin(kTwoPi * phase) + 0.3f * saw;
+    const float tremble = 0.8f + 0.2f * std::sin(kTwoPi * 28.0f * t);
+    s[i] = tone * tremble * (0.15f + 0.85f * rise) * std::min(1.0f, t / 0.02f);
+  }
+  finish(s, rate, 0.3f);
+  return s;
+}
+
 struct Recipe {
   std::string_view name;
   std::vector<float> (*make)(int rate);
@@ -209,7 +229,8 @@ constexpr Recipe kRecipes[] = {
     {"laser", laser},         {"click", click},
     {"enemy_shot", enemyShot}, {"hit", hit},
     {"low_health", lowHealth}, {"explosion_heavy", explosionHeavy},
-    {"crash", crash},          {"game_over", gameOver}};
+    {"crash", crash},          {"game_over", gameOver},
+    {"windup", windup}};
 static_assert(std::size(kRecipes) == std::size(kSoundNames), "a recipe for every clip name");
 
 }  // namespace

@@ -5,10 +5,12 @@
 #include "game/enemies/enemy_heli1.h"
 #include "game/enemies/enemy_heli2.h"
 #include "game/enemies/enemy_shot_heli2.h"
+#include "game/enemies/fire_telegraph.h"
 #include "game/enemies/shot_launch.h"
 #include "game/enemies/turret2.h"
 #include "game/enemies/turret_01.h"
 #include "game/enemies/turretx8.h"
+#include "game/enemies/withdraw.h"
 
 void register_enemies_classes(rs::Registry& r) {
   r.add(turret_01::staticInfo());
@@ -20,4 +22,6 @@ void register_enemies_classes(rs::Registry& r) {
   r.add(enemy_heli2::staticInfo());
   r.add(enemy_shot_heli2::staticInfo());
   r.add(shot_launch::staticInfo());
+  r.add(fire_telegraph::staticInfo());
+  r.add(withdraw::staticInfo());
 }

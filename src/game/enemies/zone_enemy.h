@@ -44,6 +44,9 @@ class zone_enemy : public rs::Role {
   void overlapStart(rs::Collider& other) override;
   // Ends the hit flash: the flash parts turn white, whatever they were before.
   void defaultcolor();
+  // Seconds of game time until the next volley may leave (0 or less: the
+  // first active frame fires); what a warning before the volley is timed by.
+  float untilVolley() const { return nextTime - rs::gameTime(); }
 
  protected:
   explicit zone_enemy(const Values& values) : HP(values.hp), values_(values) {}
