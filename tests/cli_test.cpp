@@ -325,7 +325,7 @@ TEST(Cli, ALostDisplayEndsWithOurMessage) {
 // A best score that cannot be kept fails the run, with one line saying why:
 // the folder cannot be made, or there is none at all.
 TEST(Cli, ABestScoreThatCannotBeKeptFailsTheRun) {
-  const std::string play = " --headless --scene scroller_1 --bot --until-game-over --frames 36000";
+  const std::string play = " --headless --scene scroller_1 --bot --until-game-over --frames 72000";
   struct Case {
     std::string env, dataDir, message;
   };

@@ -1,4 +1,5 @@
-// Fair fire: the wind-up before each enemy volley.
+// Fair fire: the wind-up before each enemy volley, and where the shooter's
+// enemies wake and fall quiet (on screen, far enough ahead to dodge).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +11,7 @@
 
 using rs::Object;
 using rs::test::Headless;
+using rs::vec2;
 using rs::vec3;
 
 namespace {
@@ -101,6 +103,56 @@ TEST(FireTelegraph, ADeadOrLeavingEnemyWindsUpNoMore) {
   for (int f = 0; f < 60; ++f) {
     a.scroll();
     EXPECT_FALSE(a.glowing()) << "frame " << f;
+  }
+}
+
+// --- the shooter's zones: enemies fire only from where every screen shape
+// shows them, and from far enough ahead of the helicopter to dodge ---
+
+struct Shape {
+  const char* name;
+  vec2 size;
+  float phoneDpi;
+};
+const Shape kShapes[] = {{"desktop", {1280, 720}, 0},
+                         {"wide desktop", {2560, 1080}, 0},
+                         {"tablet, upright", {1536, 2048}, 264},
+                         {"phone, upright", {1080, 2340}, 400},
+                         {"phone, landscape", {2340, 1080}, 400}};
+
+void openShape(Headless& h, const Shape& s) {
+  h.engine().setScreenSize(s.size);
+  h.engine().setScreenTraits(s.phoneDpi > 0 ? rs::phoneTraits(s.phoneDpi, s.size) : rs::ScreenTraits{});
+}
+
+// The z of a zone's face towards the far end (+1) or towards the camera (-1).
+float face(Headless& h, const char* zone, int side) {
+  Object* z = h.find(zone);
+  return z->position().z + side * 0.5f * z->get<rs::Collider>()->size.z;
+}
+
+bool onScreen(vec3 p, vec2 screen) {
+  const vec3 s = rs::Camera::mainCamera()->worldToScreen(p, screen);
+  return s.z > 0 && s.x >= 0 && s.x <= screen.x && s.y >= 0 && s.y <= screen.y;
+}
+
+TEST(FairFire, EnemiesFireOnlyFromInSightAndFarAhead) {
+  for (const Shape& s : kShapes) {
+    Headless h(rs::test::gameAssets());
+    openShape(h, s);
+    ASSERT_TRUE(h.loadScene("scroller_1"));
+    h.step(1);
+    const float wake = face(h, "visible_zone", 1), quiet = face(h, "notvisible_zone", 1);
+    // Every place an awake enemy's guns can be: the enemies' lanes, from the
+    // ground to the top of a helicopter, whose middle wakes 5 beyond the line.
+    for (float x : {-24.0f, 0.0f, 24.0f})
+      for (float y : {0.0f, 6.5f})
+        for (float z : {wake + 5.0f, (wake + quiet) / 2, quiet})
+          EXPECT_TRUE(onScreen(vec3(x, y, z), s.size)) << s.name << ": an enemy at " << x << ", " << y << ", " << z;
+    const float heli = h.find("player_heli")->position().z;
+    EXPECT_GE(quiet - heli, 45.0f) << s.name << ": a turret's bullet needs over 0.35 s from there";
+    const float warning = face(h, "warning_zone", 1) - wake;
+    EXPECT_NEAR(warning, 0.45f * 12.0f, 0.5f) << "the first wind-up starts a wind-up's scroll before waking";
   }
 }
 

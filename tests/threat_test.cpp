@@ -6,6 +6,7 @@
 #include "fixture.h"
 #include "game/world/threat_director.h"
 #include "game/world/threat_slot.h"
+#include "game/state/Global.h"
 
 using rs::Object;
 using rs::vec3;
@@ -94,6 +95,44 @@ TEST(SlotsWithoutDirector, ReadFullPressure) {
   h.step(1);
   EXPECT_EQ(threat_director::pressure(), 1.0f);
   EXPECT_EQ(h.world().spawnedCounts().count("foe"), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// The opening's easy targets: put down one after the other as their spots
+// come within reach, each on the ground under it, none while no ground is
+// there yet, and no more than asked for.
+TEST(OpeningTrickle, PutsItsTargetsOnTheGroundAsTheirSpotsComeNear) {
+  rs::test::Headless h;
+  h.addTemplate("foe", R"({"object": {"name": "foe"}})");
+  // Ground only up to z = 160; the third spot (at 210) lies beyond it at first.
+  h.scene(R"({"objects": [
+    {"name": "opening", "components": [{"type": "opening_trickle", "target": "foe", "count": 3, "first": 20,
+      "spacing": 60, "wake_z": 70, "place_z": 220, "lane": 5, "ground": ["Default"]}]},
+    {"name": "ground", "position": [0, 0, 0], "components": [{"type": "Collider", "size": [100, 1, 320]}]}]})");
+  Global::world_scroll = 0.0f;
+  auto foes = [&] {
+    std::vector<Object*> out;
+    for (Object* o : h.world().objects())
+      if (o->templateName() == "foe") out.push_back(o);
+    return out;
+  };
+  h.step(1);
+  ASSERT_EQ(foes().size(), 2u) << "the two spots over the ground";
+  for (Object* f : foes()) {
+    EXPECT_EQ(f->parent(), h.find("ground"));
+    EXPECT_LE(std::abs(f->position().x), 5.0f);
+  }
+  EXPECT_NEAR(foes()[1]->position().z - foes()[0]->position().z, 60.0f, 1e-3f);
+  Global::world_scroll = -1.0f;  // the spots come nearer by 1 a frame
+  h.step(45);
+  EXPECT_EQ(foes().size(), 2u) << "the third spot is still beyond the ground";
+  h.step(10);
+  EXPECT_EQ(foes().size(), 3u);
+  h.step(300);
+  EXPECT_EQ(foes().size(), 3u) << "no more than its count";
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "game/world/heli_carrier.h"
 
+#include <algorithm>
+
 #include "game/state/Global.h"
 
 void heli_carrier::frame() {
@@ -16,7 +18,12 @@ void heli_carrier::frame() {
   heli->setOn(z < enter_z);
   float step = drift ? Global::world_scroll : 0.0f;
   if (in_play > play_time) step += retreat * Global::world_scroll;
-  if (step != 0.0f) object().setPosition(object().position() + rs::vec3(0.0f, 0.0f, step));
+  float lift = 0.0f;
+  if (z < climb_z && climbed < climb_height) {
+    lift = std::min(-climb * Global::world_scroll, climb_height - climbed);
+    climbed += lift;
+  }
+  if (step != 0.0f || lift != 0.0f) object().setPosition(object().position() + rs::vec3(0.0f, lift, step));
 }
 
 static const rs::Field kFields[] = {
@@ -26,6 +33,10 @@ static const rs::Field kFields[] = {
     RS_FIELD(heli_carrier, retreat, rs::Scene),
     RS_FIELD(heli_carrier, behind_z, rs::Scene),
     RS_FIELD(heli_carrier, far_z, rs::Scene),
+    RS_FIELD(heli_carrier, climb_z, rs::Scene),
+    RS_FIELD(heli_carrier, climb, rs::Scene),
+    RS_FIELD(heli_carrier, climb_height, rs::Scene),
+    RS_FIELD(heli_carrier, climbed, rs::Private),
     RS_FIELD(heli_carrier, in_play, rs::Private),
     RS_FIELD(heli_carrier, arrived, rs::Private),
 };

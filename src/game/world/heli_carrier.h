@@ -12,6 +12,10 @@
 //     `behind_z` and `enter_z`) and, after `play_time` seconds, pulls it back
 //     at `retreat` times the scroll step, so a hunter that keeps chasing is
 //     dragged off screen,
+//   - lifts it at `climb` times the scroll step, by at most `climb_height`,
+//     once it is nearer than `climb_z`: the helicopters aim and fire level,
+//     so a lifted one passes over the player instead of shooting from too
+//     close to dodge,
 //   - removes itself with the helicopter once the helicopter has been in play
 //     and is behind the camera (z below `behind_z`), is too far ahead ever to
 //     come into play (z above `far_z`: flocks that tiles drop at set-up far
@@ -33,6 +37,10 @@ class heli_carrier : public rs::Role {
   float retreat = 4.0f;
   float behind_z = -60.0f;
   float far_z = 120.0f;
+  float climb_z = -1000.0f;
+  float climb = 1.5f;
+  float climb_height = 14.0f;
+  float climbed = 0.0f;  // height gained so far
   float in_play = 0.0f;  // seconds of game time in play so far
   bool arrived = false;  // has been in play
 

@@ -3,6 +3,7 @@
 #include "game/world/flock_script.h"
 #include "game/world/ground_shadow.h"
 #include "game/world/heli_carrier.h"
+#include "game/world/opening_trickle.h"
 #include "game/world/threat_director.h"
 #include "game/world/threat_slot.h"
 #include "game/world/world_scroller1.h"
@@ -16,4 +17,5 @@ void register_world_classes(rs::Registry& r) {
   r.add(ground_shadow::staticInfo());
   r.add(threat_director::staticInfo());
   r.add(threat_slot::staticInfo());
+  r.add(opening_trickle::staticInfo());
 }
