@@ -1,13 +1,18 @@
-// Fair fire: the wind-up before each enemy volley, and where the shooter's
-// enemies wake and fall quiet (on screen, far enough ahead to dodge).
+// Fair fire and every screen shape: the wind-up before each enemy volley,
+// where the shooter's enemies wake and fall quiet (on screen, far enough
+// ahead to dodge), and the helicopter kept inside the picture however the
+// screen is shaped or turned.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "engine/api.h"
+#include "engine/runtime/trace.h"
 #include "fixture.h"
 #include "game/enemies/fire_telegraph.h"
+#include "game/state/Global.h"
 
 using rs::Object;
 using rs::test::Headless;
@@ -153,6 +158,74 @@ TEST(FairFire, EnemiesFireOnlyFromInSightAndFarAhead) {
     EXPECT_GE(quiet - heli, 45.0f) << s.name << ": a turret's bullet needs over 0.35 s from there";
     const float warning = face(h, "warning_zone", 1) - wake;
     EXPECT_NEAR(warning, 0.45f * 12.0f, 0.5f) << "the first wind-up starts a wind-up's scroll before waking";
+  }
+}
+
+// --- the helicopter in the picture ---
+
+struct Flight {
+  explicit Flight(const Shape& s) {
+    openShape(h, s);
+    EXPECT_TRUE(h.loadScene("scroller_1"));
+    h.step(2);
+  }
+  Object* heli() { return h.find("player_heli"); }
+  // Its centre across the view: 0 in the middle, 1 at the edge.
+  float across() {
+    const vec2 screen = h.engine().screenSize();
+    const vec3 p = rs::Camera::mainCamera()->worldToScreen(heli()->position(), screen);
+    return std::abs(2.0f * p.x / screen.x - 1.0f);
+  }
+  Headless h{rs::test::gameAssets()};
+};
+
+TEST(ViewRange, TheHelicoptersCentreNeverPasses92PercentOfTheViewsHalfWidth) {
+  for (const Shape& s : kShapes) {
+    Flight f(s);
+    Global::heli_HP = 1e9f;  // hits would end the flight
+    float widest = 0.0f;
+    const std::string moves[] = {"0 axis Horizontal 1\n0 axis Vertical -1\n", "0 axis Horizontal -1\n",
+                                 "0 axis Vertical 1\n0 axis Horizontal 1\n",
+                                 "0 axis Horizontal 0\n0 axis Vertical 0\n0 touch 0 began 0 10\n",
+                                 "0 touch 0 moved " + std::to_string(int(s.size.x)) + " " + std::to_string(int(s.size.y) - 10) + "\n"};
+    for (const std::string& m : moves) {
+      rs::test::play(f.h, m, 1);
+      for (int frame = 0; frame < 200; ++frame) {
+        f.h.step(1);
+        widest = std::max(widest, f.across());
+      }
+    }
+    EXPECT_LE(widest, 0.92f) << s.name;
+    EXPECT_GE(widest, 0.5f) << s.name << ": it still flies out to the sides";
+  }
+}
+
+TEST(ViewRange, APhoneTurnedMidRunKeepsTheHelicopterInSightAndPauses) {
+  Flight f(kShapes[4]);  // a phone on its side
+  rs::test::play(f.h, "0 axis Horizontal 1\n", 180);
+  rs::test::play(f.h, "0 axis Horizontal 0\n", 1);
+  EXPECT_GT(f.heli()->position().x, 20.0f) << "out at the side of the wide picture";
+  openShape(f.h, kShapes[3]);  // turned upright
+  f.h.step(2);
+  EXPECT_LE(f.across(), 0.92f);
+  EXPECT_TRUE(f.h.findAny("pause_panel")->inPlay()) << "the pause menu shows";
+  EXPECT_EQ(rs::gameSpeed(), 0.0f);
+  openShape(f.h, kShapes[4]);  // and back
+  f.h.step(2);
+  EXPECT_TRUE(f.h.findAny("pause_panel")->inPlay()) << "still paused, still the one menu";
+  EXPECT_EQ(rs::gameSpeed(), 0.0f);
+}
+
+TEST(ViewRange, TheTraceTellsTheCamerasViewAnglesAsDrawn) {
+  for (const Shape& s : {kShapes[0], kShapes[3]}) {
+    Flight f(s);
+    const std::string json = rs::Trace::frameJson(f.h.engine(), "Main Camera");
+    const size_t at = json.find("\"viewAngles\":[");
+    ASSERT_NE(at, std::string::npos) << json;
+    const float h = std::stof(json.substr(at + 14)), v = std::stof(json.substr(json.find(',', at) + 1));
+    const float aspect = s.size.x / s.size.y;
+    EXPECT_NEAR(std::tan(h * 3.14159265f / 360) / std::tan(v * 3.14159265f / 360), aspect, 1e-3f) << s.name;
+    EXPECT_NEAR(v, aspect >= 0.75f ? 55.0f : 80.5f, 0.5f) << s.name << ": an upright phone's view opens up";
   }
 }
 

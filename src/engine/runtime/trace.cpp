@@ -12,6 +12,8 @@
 #include "engine/runtime/engine.h"
 #include "engine/base/numbers.h"
 #include "engine/objects/registry.h"
+#include "engine/render/cameras.h"
+#include "engine/render/render.h"
 
 namespace rs {
 
@@ -107,6 +109,20 @@ void fieldsOf(std::string& out, Component& c, const ClassInfo& info, bool& first
   }
 }
 
+// A perspective camera's field of view as drawn on this screen, in degrees,
+// horizontal then vertical (a narrow screen opens the view up): not a
+// field, so it goes after them.
+void viewAngles(std::string& out, const Camera& c, vec2 screen) {
+  if (c.orthographic) return;
+  const float aspect = viewing::aspectOf(screen);
+  const float t = c.halfExtent(aspect);
+  const float angles[2] = {glm::degrees(2.0f * std::atan(t * aspect)), glm::degrees(2.0f * std::atan(t))};
+  out.pop_back();  // the fields' closing brace
+  out += ",\"viewAngles\":";
+  vec<2>(out, angles);
+  out += '}';
+}
+
 }  // namespace
 
 std::string Trace::componentJson(Component& c) {
@@ -180,6 +196,7 @@ std::string Trace::frameJson(Engine& e, const std::string& filter) {
       str(out, key);
       out += ':';
       out += componentJson(*c);
+      if (const auto* cam = dynamic_cast<const Camera*>(c.get())) viewAngles(out, *cam, e.screenSize());
     }
     out += "}}";
   }

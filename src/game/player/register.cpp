@@ -5,6 +5,7 @@
 #include "game/player/hit_record.h"
 #include "game/player/player_heli.h"
 #include "game/player/shot.h"
+#include "game/player/view_range.h"
 
 void register_player_classes(rs::Registry& r) {
   r.add(player_heli::staticInfo());
@@ -12,4 +13,5 @@ void register_player_classes(rs::Registry& r) {
   r.add(CircleBar::staticInfo());
   r.add(hit_feedback::staticInfo());
   r.add(hit_record::staticInfo());
+  r.add(view_range::staticInfo());
 }

@@ -15,6 +15,7 @@
 #include "game/ui/start_script.h"
 #include "game/ui/test.h"
 #include "game/ui/title_menu.h"
+#include "game/ui/turn_pause.h"
 
 void register_ui_classes(rs::Registry& r) {
   r.add(UI_heli3::staticInfo());
@@ -32,4 +33,5 @@ void register_ui_classes(rs::Registry& r) {
   r.add(title_menu::staticInfo());
   r.add(frame_rate_switch::staticInfo());
   r.add(game_over_guard::staticInfo());
+  r.add(turn_pause::staticInfo());
 }
