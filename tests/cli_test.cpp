@@ -245,6 +245,13 @@ TEST(Cli, UntilGameOverEndsTheRunThereAndStatsTimeIt) {
   EXPECT_LT(number("frames"), 36000) << out;
 }
 
+// --bot alone starts on the title, as the game does, and plays the shooter.
+TEST(Cli, TheBotAloneStartsAGameAndPlaysIt) {
+  const Result r = run("--headless --bot --frames 900 --stats");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("\"player_shot\":"), std::string::npos) << "the helicopter fires: " << r.out;
+}
+
 // Writes that fail and files that are not what they should be: one line,
 // exit 2, never a hang or a silent success.
 TEST(Cli, FailedWritesAndOddFilesEndWithExit2) {

@@ -207,6 +207,9 @@ TEST(Layout, TitleAndItsPanelsAtEverySize) {
     h.key("escape", false);
     checkLayout(h, std::string(s.name) + ", quit question");
     click(h, "quit_panel", "stay_button");
+    click(h, "Canvas", "arenas_button");
+    checkLayout(h, std::string(s.name) + ", arenas");
+    click(h, "arenas", "back_button");
     click(h, "Canvas", "options_button");
     checkLayout(h, std::string(s.name) + ", options");
   }

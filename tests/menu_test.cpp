@@ -334,15 +334,87 @@ TEST(TitleMenu, WhereTheGameCannotQuitEscapeAsksNothing) {
   EXPECT_EQ(h.engine().sceneName(), "title");
 }
 
-TEST(TitleMenu, ReturnStartsAndArenasAreReachable) {
+TEST(TitleMenu, ReturnStartsAndTheOtherButtonsAreBelowIt) {
   Headless h(rs::test::gameAssets());
   ASSERT_TRUE(h.loadScene("title"));
   h.step(12);
   play(h, "0 key down down\n1 key down up", 3);
-  EXPECT_EQ(focused(h).find("_arena_button") != std::string::npos || focused(h) == "placement_button", true)
-      << focused(h);
+  EXPECT_TRUE(focused(h) == "options_button" || focused(h) == "arenas_button") << focused(h);
   play(h, "0 key up down\n1 key up up\n2 key return down\n3 key return up", 5);
   EXPECT_EQ(h.engine().sceneName(), "loading");
+}
+
+// The seven arenas sit in one ARENAS menu; each is reached by the keys, a
+// pad, the mouse and a finger.
+TEST(TitleMenu, EveryArenaIsReachableByKeysPadMouseAndFinger) {
+  const char* arenas[] = {"gunship_arena", "gunship2_arena", "gunship3_arena", "heli_arena",
+                          "camera_touch_arena", "placement", "scroller_ingame"};
+  enum Hand { Keys, Pad, Mouse, Finger };
+  for (int i = 0; i < 7; ++i) {
+    for (Hand hand : {Keys, Pad, Mouse, Finger}) {
+      SCOPED_TRACE(std::string(arenas[i]) + " by hand " + std::to_string(hand));
+      Headless h(rs::test::gameAssets());
+      ASSERT_TRUE(h.loadScene("title"));
+      h.step(12);
+      auto centre = [&](const std::string& name) {
+        Object* o = nullptr;
+        for (Object* c : h.world().objects())
+          if (c->name() == name && c->inPlay()) o = c;
+        EXPECT_TRUE(o) << name;
+        const vec2 p = o ? o->get<UIButton>()->screenRect(h.engine().screenSize()).center() : vec2(0);
+        return std::to_string(p.x) + " " + std::to_string(p.y);
+      };
+      auto tap = [&](const std::string& name) {
+        const std::string at = centre(name);
+        play(h, hand == Finger ? "0 touch 0 began " + at + "\n2 touch 0 ended " + at + "\n"
+                               : "0 mouse 0 down " + at + "\n2 mouse 0 up " + at + "\n", 14);
+      };
+      const std::string name = std::string(arenas[i]) == "placement" ? "placement_button" : std::string(arenas[i]) + "_button";
+      if (hand == Keys || hand == Pad) {
+        const bool pad = hand == Pad;
+        const std::string press = pad ? "pad a" : "key return";
+        // To ARENAS: down from START, then right; there, Tab along the list,
+        // or the d-pad through the grid of two columns.
+        auto key = [&](int f, const std::string& k) {
+          const std::string word = pad ? "pad dp" + k : "key " + k;
+          return std::to_string(f) + " " + word + " down\n" + std::to_string(f + 1) + " " + word + " up\n";
+        };
+        play(h, (pad ? "0 pad added\n" : "") + key(1, "down") + key(3, "right") + "5 " + press + " down\n6 " +
+                    press + " up\n", 20);
+        ASSERT_TRUE(shown(h, "arenas")) << focused(h);
+        std::string walk;
+        int f = 0;
+        if (pad) {
+          for (int k = 0; k < i / 2; ++k, f += 2) walk += key(f, "down");
+          if (i % 2) walk += key(f, "right"), f += 2;
+        } else {
+          for (int k = 0; k < i; ++k, f += 2)
+            walk += std::to_string(f) + " key tab down\n" + std::to_string(f + 1) + " key tab up\n";
+        }
+        play(h, walk, f + 2);
+        EXPECT_EQ(focused(h), name);
+        play(h, "0 " + press + " down\n1 " + press + " up\n", 3);
+      } else {
+        tap("arenas_button");
+        ASSERT_TRUE(shown(h, "arenas"));
+        tap(name);
+      }
+      h.step(2);
+      EXPECT_EQ(h.engine().sceneName(), arenas[i]);
+    }
+  }
+}
+
+TEST(TitleMenu, TheArenasMenuBacksOutToTheTitle) {
+  Headless h(rs::test::gameAssets());
+  ASSERT_TRUE(h.loadScene("title"));
+  h.step(12);
+  play(h, "0 key down down\n1 key down up\n3 key right down\n4 key right up\n5 key return down\n6 key return up", 20);
+  ASSERT_TRUE(shown(h, "arenas"));
+  play(h, "0 key escape down\n1 key escape up", 3);
+  EXPECT_FALSE(shown(h, "arenas"));
+  EXPECT_FALSE(shown(h, "quit_panel")) << "Escape on the arenas only closes them";
+  EXPECT_EQ(focused(h), "arenas_button") << "where it was";
 }
 
 }  // namespace

@@ -328,8 +328,8 @@ TEST(ReplayVerify, ARunPlaysWithTheOptionsItWasRecordedWithAndLeavesTheWatchersA
 TEST(ReplayVerify, ARunRecordedOnAPhoneVerifiesOnADesktop) {
   const std::string dir = tempDir();
   const std::string file = dir + "/phone.replay";
-  // The autopilot taps the title's controls, and goes where they lead.
-  ASSERT_EQ(cli("--headless --scene title --size 1080x2340 --phone 400 --bot --frames 3000 --data-dir " + dir +
+  // The autopilot taps the arena's controls, and goes where they lead.
+  ASSERT_EQ(cli("--headless --scene placement --size 1080x2340 --phone 400 --bot --frames 3000 --data-dir " + dir +
                 " --record " + file).status, 0);
   const Cli v = cli("--headless --verify --replay " + file);
   EXPECT_EQ(v.status, 0) << v.err;

@@ -15,6 +15,14 @@ constexpr int kThinkEvery = 3;      // frames between choices (a person reacts s
 constexpr long kRestartWait = 180;  // frames from game over to the restart tap
 constexpr int kTapFrames = 3;
 constexpr long kLookupEvery = 30;   // frames between searches for a helicopter to fly
+constexpr const char* kStartTag = "start";  // the title's START
+
+// A shown, clickable button on an object with this tag, or null.
+rs::UIButton* taggedButton(rs::Engine& engine, const char* tag) {
+  for (rs::Object* o : engine.world().findAllTagged(tag))
+    if (auto* b = o->get<rs::UIButton>(); b && b->clickable) return b;
+  return nullptr;
+}
 
 rs::UIButton* activeButton(rs::Engine& engine, const char* method) {
   for (rs::Object* o : engine.world().objects())
@@ -81,6 +89,11 @@ void Bot::fiddle(rs::Engine& engine, rs::InputEvents& in) {
   if (frames_ < nextAction_ || touching_) return;
   nextAction_ = frames_ + 20 + next() % 100;
   const rs::vec2 screen = engine.screenSize();
+  // On the title it starts a game, as a player would.
+  if (rs::UIButton* start = taggedButton(engine, kStartTag)) {
+    startTouch(in, start->screenRect(screen).center(), rs::vec2(0.0f), kTapFrames);
+    return;
+  }
   switch (next() % 4) {
     case 0:  // the keyboard
       in.axis("Horizontal", uniform(-1, 1));

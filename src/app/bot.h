@@ -6,9 +6,11 @@
 // throughout. After a game over it waits three seconds and taps the restart
 // button, as a player would.
 //
-// Elsewhere it fiddles: moves the axes, holds space, and taps or drags on
-// the screen, often on a button, joystick or on-screen button (never on one
-// that quits), so menus and the other control schemes get exercised.
+// On the title it taps START (the button tagged "start"), so that `--bot`
+// alone plays the shooter. Elsewhere it fiddles: moves the axes, holds
+// space, and taps or drags on the screen, often on a button, joystick or
+// on-screen button (never on one that quits), so menus and the other
+// control schemes get exercised.
 //
 // It reads only the engine's state and its own generator, seeded with a
 // fixed value: a run with the bot repeats exactly, and the game's own random
