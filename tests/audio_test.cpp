@@ -135,6 +135,61 @@ TEST(Clips, EnemyFireIsQuieterThanThePlayersShot) {
   EXPECT_LT(energy("enemy_shot"), 0.7 * energy("shot"));
 }
 
+// The mix with the game's own clips and mixes: the gun held down (a shot
+// every 0.2 s at the helicopter's volume) and a turret blowing up 2 s in.
+struct GunAndBlast {
+  explicit GunAndBlast(bool mixed) {
+    auto add = [&](const char* name) {
+      const int id = rs::soundId(name);
+      return m.addClip(rs::makeClip(id, kRate), mixed ? rs::clipMix(id) : rs::ClipMix{}, kRate);
+    };
+    const int shot = add("shot"), blast = add("explosion");
+    for (int i = 0; i < 20; ++i) {
+      m.play(shot, 0.5f);
+      if (i == 10) m.play(blast, 0.5f);
+      const std::vector<float> block = mixFrames(m, kRate / 5);
+      for (size_t f = 0; f < block.size(); f += kStereo) out.push_back(block[f]);
+    }
+  }
+  // The loudest sample from `from` to `to` seconds.
+  float peak(float from, float to) const {
+    float p = 0.0f;
+    for (size_t i = static_cast<size_t>(from * kRate); i < static_cast<size_t>(to * kRate); ++i)
+      p = std::max(p, std::fabs(out[i]));
+    return p;
+  }
+  static constexpr int kRate = 48000;
+  Mixer m;
+  std::vector<float> out;
+};
+
+double decibels(float a, float b) { return 20.0 * std::log10(a / b); }
+
+TEST(Mix, ABlastStandsWellAboveTheGunAndTheGunFadesAsItRepeats) {
+  const GunAndBlast mixed(true), plain(false);
+  const float gun = mixed.peak(1.0f, 2.0f), blast = mixed.peak(2.0f, 2.4f);
+  EXPECT_GT(decibels(blast, gun), 12.0) << "as made, without the mix: " << decibels(plain.peak(2.0f, 2.4f), plain.peak(1.0f, 2.0f));
+  EXPECT_LT(gun, 0.55f * mixed.peak(0.0f, 0.2f)) << "the tenth shot against the first";
+  EXPECT_NEAR(mixed.peak(3.8f, 4.0f), mixed.peak(1.8f, 2.0f), 1e-3f) << "the duck has let go";
+}
+
+TEST(Mix, ARestedGunSoundsAtFullVolumeAgain) {
+  Mixer m;
+  const int id = rs::soundId("shot");
+  const int shot = m.addClip(rs::makeClip(id, 48000), rs::clipMix(id), 48000);
+  auto shotPeak = [&] {
+    m.play(shot, 0.5f);
+    float p = 0.0f;
+    for (float s : mixFrames(m, 9600)) p = std::max(p, std::fabs(s));
+    return p;
+  };
+  const float first = shotPeak();
+  for (int i = 0; i < 8; ++i) shotPeak();
+  EXPECT_LT(shotPeak(), 0.6f * first);
+  mixFrames(m, 48000);  // a second's rest
+  EXPECT_FLOAT_EQ(shotPeak(), first);
+}
+
 TEST(Clips, EveryNameHasADeterministicBoundedClip) {
   for (int id = 0; id < static_cast<int>(std::size(rs::kSoundNames)); ++id) {
     SCOPED_TRACE(rs::kSoundNames[id]);

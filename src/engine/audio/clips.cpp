@@ -235,6 +235,31 @@ static_assert(std::size(kRecipes) == std::size(kSoundNames), "a recipe for every
 
 }  // namespace
 
+ClipMix clipMix(int id) {
+  struct Entry {
+    std::string_view name;
+    ClipMix mix;
+  };
+  // The guns: ducked, and quieter each time they fire soon after themselves.
+  constexpr ClipMix kGun{.ducked = true, .repeat = 0.8f, .floor = 0.35f};
+  constexpr ClipMix kEnemyGun{.ducked = true, .repeat = 0.9f, .floor = 0.5f};
+  constexpr Entry kMixes[] = {
+      {"shot", kGun},
+      {"enemy_shot", kEnemyGun},
+      {"laser", kEnemyGun},
+      {"windup", {.ducked = true, .repeat = 0.9f, .floor = 0.6f}},
+      {"explosion", {.ducks = 0.6f}},
+      {"explosion_heavy", {.ducks = 0.7f}},
+      {"crash", {.ducks = 0.6f}},
+      {"hit", {.ducks = 0.55f}},
+      {"game_over", {.ducks = 0.7f}},
+  };
+  if (id < 0 || id >= static_cast<int>(std::size(kSoundNames))) return {};
+  for (const Entry& e : kMixes)
+    if (e.name == kSoundNames[id]) return e.mix;
+  return {};
+}
+
 std::vector<float> makeClip(int id, int sampleRate) {
   if (id < 0 || id >= static_cast<int>(std::size(kSoundNames)) || sampleRate <= 0) return {};
   for (const Recipe& r : kRecipes)

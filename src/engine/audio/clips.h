@@ -4,11 +4,18 @@
 
 #include <vector>
 
+#include "engine/audio/mixer.h"
+
 namespace rs {
 
 // Mono samples (-1..1) of the clip with this id (the index in kSoundNames,
 // audio.h) at `sampleRate`; empty for an unknown id.
 std::vector<float> makeClip(int id, int sampleRate);
+
+// How the clip sits in the mix: the blasts and a hit taken duck the guns,
+// and the guns grow quieter as they repeat, so every explosion stands out
+// over a gun held down.
+ClipMix clipMix(int id);
 
 }  // namespace rs
 

@@ -3,6 +3,13 @@
 // frames under two master levels (sound and music) and soft-clipped. It
 // knows nothing of devices, so its arithmetic can be checked on a plain
 // buffer.
+//
+// Each clip may carry a mix (ClipMix) so that the loud moments stand out
+// over a steady gun: a clip that ducks pushes the ducked ones (and, not
+// quite as far, the music) down while it starts (its first kDuckHold seconds,
+// then letting go over kDuckRelease),
+// and a clip started again soon after itself is quieter each time, down to
+// a floor, until it rests a while.
 #pragma once
 
 #include <array>
@@ -16,12 +23,25 @@ namespace rs {
 float softClip(float x);
 inline constexpr float kSoftKnee = 0.8f;
 
+// How a clip sits in the mix (the defaults: as it is).
+struct ClipMix {
+  float ducks = 0.0f;    // 0..1: how far it pushes the ducked clips down as it starts
+  bool ducked = false;   // pushed down by the clips that duck
+  float repeat = 1.0f;   // volume factor for each start soon after its last one
+  float floor = 1.0f;    // the least that repeating leaves of its volume
+};
+
 class Mixer {
  public:
   static constexpr int kMaxVoices = 32;
+  static constexpr float kDuckHold = 0.3f;      // seconds at full depth
+  static constexpr float kDuckRelease = 0.35f;  // seconds letting go
+  static constexpr float kRepeatWindow = 0.4f;  // a start within this of the last is a repeat
+  static constexpr float kMusicDuck = 0.7f;     // the music gives way by this share of the depth
 
-  // Adds a clip (mono samples, -1..1, at the output rate); returns its id.
-  int addClip(std::vector<float> samples);
+  // Adds a clip (mono samples, -1..1, at the output rate `rate`) with its
+  // mix; returns its id.
+  int addClip(std::vector<float> samples, ClipMix mix = {}, int rate = 48000);
   int clipCount() const { return static_cast<int>(clips_.size()); }
 
   // Starts a clip once; `pitch` 1 plays it as made, 2 an octave up (and in
@@ -51,9 +71,20 @@ class Mixer {
     float volume = 0.0f;
     float step = 1.0f;  // samples of the clip per output frame
   };
-  double left(const Voice& v) const { return (clips_[v.clip].size() - v.pos) / v.step; }
+  struct Clip {
+    std::vector<float> samples;
+    ClipMix mix;
+    int rate = 48000;
+    long lastStart = -1;  // output frame of its last start
+    float repeatGain = 1.0f;
+  };
+  double left(const Voice& v) const { return (clips_[v.clip].samples.size() - v.pos) / v.step; }
+  // How far the ducking clips playing now push the ducked ones down (0..1).
+  float duckDepth() const;
 
-  std::vector<std::vector<float>> clips_;
+  std::vector<Clip> clips_;
+  long frames_ = 0;  // output frames mixed so far: the mixer's clock
+  float duck_ = 0.0f;  // the depth applied, smoothed against clicks
   std::array<Voice, kMaxVoices> voices_{};
   Voice music_{};
   float soundLevel_ = 1.0f, musicLevel_ = 1.0f;

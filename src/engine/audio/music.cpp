@@ -64,7 +64,7 @@ constexpr Track kPlay = {
     "0.0.3.0.0.2.0.3.",
     "3..4.3..2...4.5.",
     {0.9f, 0.5f, 0.12f, 0.55f, 0.3f},
-    0.22f,
+    0.16f,  // under the game's sounds: a blast stands out over it
 };
 
 constexpr const Track* kTracks[] = {&kTitle, &kPlay};

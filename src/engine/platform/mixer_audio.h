@@ -33,10 +33,11 @@ class MixerAudio : public Audio {
   bool silent() const override { return false; }
 
  protected:
-  // Before the device pulls its first frame.
+  // Before the device pulls its first frame: every clip with its mix.
   void makeSounds(int rate) {
-    for (int id = 0; id < static_cast<int>(std::size(kSoundNames)); ++id) mixer_.addClip(makeClip(id, rate));
-    for (int id = 0; id < static_cast<int>(std::size(kMusicNames)); ++id) mixer_.addClip(makeTrack(id, rate));
+    for (int id = 0; id < static_cast<int>(std::size(kSoundNames)); ++id)
+      mixer_.addClip(makeClip(id, rate), clipMix(id), rate);
+    for (int id = 0; id < static_cast<int>(std::size(kMusicNames)); ++id) mixer_.addClip(makeTrack(id, rate), {}, rate);
   }
   virtual void lock() {}
   virtual void unlock() {}
