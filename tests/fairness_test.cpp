@@ -154,8 +154,13 @@ TEST(FairFire, EnemiesFireOnlyFromInSightAndFarAhead) {
       for (float y : {0.0f, 6.5f})
         for (float z : {wake + 5.0f, (wake + quiet) / 2, quiet})
           EXPECT_TRUE(onScreen(vec3(x, y, z), s.size)) << s.name << ": an enemy at " << x << ", " << y << ", " << z;
-    const float heli = h.find("player_heli")->position().z;
-    EXPECT_GE(quiet - heli, 45.0f) << s.name << ": a turret's bullet needs over 0.35 s from there";
+    Object* heli = h.find("player_heli");
+    EXPECT_GE(quiet - heli->position().z, 45.0f) << s.name << ": a turret's bullet needs over 0.35 s from there";
+    // Flown as far ahead as the far wall lets it, it stays well short of them.
+    Object* wall = h.find("walls")->findChild("far");
+    const float nearest = wall->position().z - 0.5f * wall->get<rs::Collider>()->size.z -
+                          0.5f * heli->get<rs::Collider>()->size.z;
+    EXPECT_GE(quiet - nearest, 20.0f) << s.name;
     const float warning = face(h, "warning_zone", 1) - wake;
     EXPECT_NEAR(warning, 0.45f * 12.0f, 0.5f) << "the first wind-up starts a wind-up's scroll before waking";
   }
