@@ -6,10 +6,10 @@
 //
 // Each clip may carry a mix (ClipMix) so that the loud moments stand out
 // over a steady gun: a clip that ducks pushes the ducked ones (and, not
-// quite as far, the music) down while it starts (its first kDuckHold seconds,
-// then letting go over kDuckRelease),
-// and a clip started again soon after itself is quieter each time, down to
-// a floor, until it rests a while.
+// quite as far, the music) down while it starts (its first kDuckHold
+// seconds, then letting go over kDuckRelease), and a clip started again
+// soon after itself is quieter each time, down to a floor, until it rests
+// a while.
 #pragma once
 
 #include <array>

@@ -3,12 +3,14 @@
 // before the enemy's next fire time its glows (every object named `glow`
 // below it) swell from a third of their size and heat from `color` to
 // `hot`, and `sound` plays as each wind-up begins (once a frame however
-// many begin together). The enemy's first volley leaves the moment it wakes, so
-// that wind-up starts when it touches the zone tagged "warning", which the
-// scene puts `windup` seconds of scrolling ahead of the "visible" one.
+// many begin together). The enemy's first volley leaves the moment it
+// wakes, so that wind-up starts when it touches the zone tagged "warning",
+// which the scene puts `windup` seconds of scrolling ahead of the
+// "visible" one.
 // Nothing of the enemy's own rules changes: it only watches them.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "engine/api.h"

@@ -1,5 +1,6 @@
 #include "game/player/view_range.h"
 
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
 rs::vec3 view_range::keptInside(rs::vec3 point, const rs::mat4& view, float halfWidthPerDepth, float share) {
