@@ -22,6 +22,7 @@
 #include "engine/platform/render/render_scale.h"
 #include "engine/platform/render/mesh_builder.h"
 #include "engine/platform/render/png.h"
+#include "engine/platform/render/renderer.h"
 #include "engine/platform/render/scene_pass.h"
 #include "engine/platform/display.h"
 #include "engine/render/cameras.h"
@@ -650,6 +651,7 @@ TEST(ScenePass, ASteadySceneHoldsNoMoreMemoryFrameAfterFrame) {
       h.step();
       pass.begin(rs::viewing::mainCamera(h.world()), 160.0f / 120.0f, env);
       for (rs::MeshPart* m : h.world().each<rs::MeshPart>()) pass.add(*m);
+      pass.end();
       pass.draw(rs::Color{0, 0, 0, 1});
     };
     for (int i = 0; i < 10; ++i) frame();
@@ -740,6 +742,86 @@ TEST(WindowRun, BackFromAwayInPlayTheGameWaitsInItsPauseMenu) {
     run.finish();
   }, true);
   if (!ran) GTEST_SKIP() << why;
+}
+
+// Two ground tiles meeting in the view's middle (overlapping, or with a
+// gap between them), a hill sunk half into them, a
+// box standing on them and a see-through box half below them, drawn on
+// planes (which the renderer leaves to the clear colour when they fill the
+// picture) and on boxes a hair thick (always drawn). The pictures must be the
+// same but for a few pixels along the hill's rim, whatever the view shows:
+// a seam or the world's edge would differ along a whole line.
+struct GroundView {
+  const char* name;
+  float x, y, pitch;  // the camera's place over the strip and its pitch
+  float gap;          // between the tiles: below 0 they overlap
+  bool fills;         // is the ground left to the clear colour?
+};
+
+std::string groundScene(const GroundView& v, bool planes) {
+  auto tile = [&](float z0, float z1) {
+    const std::string length = std::to_string(z1 - z0), centre = std::to_string((z0 + z1) / 2);
+    return planes ? R"({"name": "tile", "position": [0, 0, )" + centre +
+                        R"(], "components": [{"type": "MeshPart", "mesh": "plane", "size": [200, 1, )" +
+                        length + R"(], "color": [0.4, 0.6, 0.3, 1]}]})"
+                  : R"({"name": "tile", "position": [0, -0.0005, )" + centre +
+                        R"(], "components": [{"type": "MeshPart", "mesh": "box", "size": [200, 0.001, )" +
+                        length + R"(], "color": [0.4, 0.6, 0.3, 1]}]})";
+  };
+  return R"({"objects": [
+    {"name": "cam", "position": [)" + std::to_string(v.x) + ", " + std::to_string(v.y) +
+         R"(, -20], "rotation": [)" + std::to_string(v.pitch) + R"(, 0, 0],
+     "components": [{"type": "Camera", "main": true, "farClip": 150, "background": [0.6, 0.8, 0.9, 1]}]},
+    {"name": "env", "components": [{"type": "Environment", "fogStart": 400, "fogEnd": 500}]},
+    )" + tile(-60.0f, std::max(-v.gap, 0.0f)) + ",\n" + tile(std::max(v.gap, 0.0f), 140.0f) + R"(,
+    {"name": "hill", "position": [)" + std::to_string(v.x) + R"(, -1.5, -4], "components": [
+      {"type": "MeshPart", "mesh": "sphere", "size": [12, 6, 10], "color": [0.3, 0.5, 0.2, 1]}]},
+    {"name": "hut", "position": [)" + std::to_string(v.x + 8) + R"(, 1, -6], "components": [
+      {"type": "MeshPart", "mesh": "box", "size": [3, 2, 3], "color": [0.9, 0.9, 0.8, 1]}]},
+    {"name": "pond", "position": [)" + std::to_string(v.x - 8) + R"(, 0, -6], "components": [
+      {"type": "MeshPart", "mesh": "box", "size": [5, 2, 5], "color": [0.2, 0.4, 0.9, 0.5]}]}
+  ]})";
+}
+
+TEST(ScenePass, AGroundFillingThePictureIsItsClearColourAndLooksTheSame) {
+  const GroundView views[] = {
+      {"the ground fills the picture", 0, 12, 40, -0.3f, true},
+      {"the world's edge in view", 92, 12, 40, -0.3f, false},
+      {"a gap between the tiles in view", 0, 12, 40, 0.2f, false},
+      {"the far plane cuts the ground", 0, 8, 12, -0.3f, false},
+  };
+  constexpr int kWidth = 160, kHeight = 120;  // inGlContext's window
+  std::string why;
+  const bool drawn = inGlContext(why, [&] {
+    for (const GroundView& v : views) {
+      SCOPED_TRACE(v.name);
+      Picture pic[2];
+      size_t instances[2] = {};
+      for (int planes = 0; planes < 2; ++planes) {
+        rs::test::Headless h;
+        h.scene(groundScene(v, planes == 1));
+        h.step();
+        rs::Renderer renderer;
+        std::string error;
+        ASSERT_TRUE(renderer.init(&error)) << error;
+        renderer.draw(h.engine(), vec2(kWidth, kHeight));
+        pic[planes].width = kWidth;
+        pic[planes].height = kHeight;
+        renderer.readPixels(kWidth, kHeight, pic[planes].rgba);
+        instances[planes] = renderer.instancesDrawn();
+      }
+      EXPECT_EQ(instances[1] + (v.fills ? 2 : 0), instances[0]) << "the tiles drawn or not";
+      int differing = 0;
+      for (size_t i = 0; i < pic[0].rgba.size(); i += 4)
+        for (size_t c = 0; c < 3; ++c)
+          if (std::abs(pic[0].rgba[i + c] - pic[1].rgba[i + c]) > 8) {
+            ++differing;
+            break;
+          }
+      EXPECT_LE(differing, 6) << "pixels of " << kWidth * kHeight;
+    }
+  });
+  if (!drawn) GTEST_SKIP() << why;
 }
 
 // A green ground far larger than the view, under white fog from 30 to 50

@@ -24,6 +24,7 @@ void Renderer::collect(World& world, const Camera* camera, float aspect) {
   scene_.begin(camera, aspect, env ? *env : defaultEnvironment_);
   for (MeshPart* m : world.each<MeshPart>()) scene_.add(*m);
   for (ParticleBurst* b : world.each<ParticleBurst>()) scene_.add(*b);
+  scene_.end();
   for (Canvas* c : (overlay_ ? *overlay_ : world).each<Canvas>()) ui_.add(*c);
 }
 
@@ -58,8 +59,9 @@ void Renderer::useSceneTarget(int width, int height) {
 void Renderer::drawScene(const Engine& engine, const Camera* camera, FrameProfile* profile) {
   glDepthMask(GL_TRUE);
   const Color bg = camera ? camera->background : kNoCameraBackground;
-  if (!camera || scene_.needsColourClear()) {
-    glClearColor(bg.r, bg.g, bg.b, 1.0f);
+  Color clear = bg;
+  if (!camera || scene_.colourClear(&clear)) {
+    glClearColor(clear.r, clear.g, clear.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   } else {
     glClear(GL_DEPTH_BUFFER_BIT);

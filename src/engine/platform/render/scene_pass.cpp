@@ -29,6 +29,9 @@ namespace {
 // instances large enough to show it across the band have it measured per
 // fragment (FOG_PER_FRAGMENT); the others take the fog from their vertices,
 // unclamped, and clamp it per fragment.
+//
+// While the ground is left to the clear colour, everything is clipped at
+// its plane (CLIP_TO_GROUND), as the ground's depth would have hidden it.
 const char* kVertexShader = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 6) in vec3 a_normal;
@@ -44,6 +47,9 @@ uniform vec3 u_ambient;
 uniform vec2 u_fogRange;
 uniform vec3 u_fogColor;
 uniform int u_unlit;
+#if defined(CLIP_TO_GROUND)
+uniform vec4 u_groundPlane;
+#endif
 flat out vec4 v_color;
 #if defined(FOG_PER_FRAGMENT)
 out vec3 v_rel;
@@ -76,6 +82,9 @@ void main() {
 #endif
   v_color = vec4(rgb, a_color.a);
   gl_Position = u_viewProj * world;
+#if defined(CLIP_TO_GROUND)
+  gl_ClipDistance[0] = dot(world, u_groundPlane);
+#endif
 }
 )";
 
@@ -138,6 +147,9 @@ out vec4 o_color;
 void main() { o_color = v_color; }
 )";
 
+// Clip distances are core in desktop GL 3.3; OpenGL ES has them by extension.
+constexpr const char* kClipExtension = "GL_EXT_clip_cull_distance";
+constexpr GLenum kClipDistance0 = 0x3000;  // GL_CLIP_DISTANCE0, _EXT on OpenGL ES
 constexpr int kPositionAttrib = 0, kModelAttrib = 1, kColorAttrib = 5, kNormalAttrib = 6;
 constexpr float kOpaqueAlpha = 0.999f;
 // How far the distance, taken linearly over a face, may be off the true one,
@@ -176,13 +188,16 @@ ScenePass::~ScenePass() {
   glDeleteQueries(1, &backgroundQuery_);
 }
 
-bool ScenePass::Program::build(const char* name, Fog fog, std::string* error) {
+bool ScenePass::Program::build(const char* name, Fog fog, bool clip, std::string* error) {
   const std::string define = fog == kFogFlat          ? "#define FOG_FLAT\n"
                              : fog == kFogNone        ? "#define FOG_NONE\n"
                              : fog == kFogPerFragment ? "#define FOG_PER_FRAGMENT\n"
                                                       : "";
-  id = buildProgram(name, (define + kVertexShader).c_str(), (define + kFragmentShader).c_str(), error);
+  const std::string vertex = (clip ? "#define CLIP_TO_GROUND\n" : "") + define + kVertexShader;
+  id = buildProgram(name, vertex.c_str(), (define + kFragmentShader).c_str(), error,
+                    clip ? kClipExtension : nullptr);
   if (!id) return false;
+  groundPlane = glGetUniformLocation(id, "u_groundPlane");
   viewProj = glGetUniformLocation(id, "u_viewProj");
   eye = glGetUniformLocation(id, "u_eye");
   eyeForward = glGetUniformLocation(id, "u_eyeForward");
@@ -197,10 +212,11 @@ bool ScenePass::Program::build(const char* name, Fog fog, std::string* error) {
 }
 
 bool ScenePass::init(std::string* error) {
-  if (!programs_[kFogFlat].build("scene, flat fog", kFogFlat, error) ||
-      !programs_[kFogPerVertex].build("scene", kFogPerVertex, error) ||
-      !programs_[kFogPerFragment].build("scene, fog per fragment", kFogPerFragment, error) ||
-      !programs_[kFogNone].build("scene, no fog", kFogNone, error))
+  canClip_ = epoxy_is_desktop_gl() || epoxy_has_gl_extension(kClipExtension);
+  if (!programs_[kFogFlat].build("scene, flat fog", kFogFlat, canClip_, error) ||
+      !programs_[kFogPerVertex].build("scene", kFogPerVertex, canClip_, error) ||
+      !programs_[kFogPerFragment].build("scene, fog per fragment", kFogPerFragment, canClip_, error) ||
+      !programs_[kFogNone].build("scene, no fog", kFogNone, canClip_, error))
     return false;
   particles_ = makeMesh(buildPrimitive(Primitive::Box, 0));
 
@@ -293,6 +309,8 @@ void ScenePass::begin(const Camera* camera, float aspect, const Environment& env
   };
   for (Mesh* m : order_) clear(*m);
   clear(*particles_);
+  grounds_.clear();
+  groundFill_ = false;
   camera_ = camera;
   env_ = &env;
   readBackgroundQuery();
@@ -407,7 +425,99 @@ void ScenePass::add(const MeshPart& r) {
   // Only solid parts: the see-through ones keep their order of drawing.
   if (fog != kFogFlat && kind != kBlended && farthestInView(model, height) <= env_->fogStart)
     fog = kFogNone;
+  const bool unfogged = fog == kFogNone || (fog == kFogFlat && depth + radius <= env_->fogStart);
+  if (shape == Primitive::Plane && kind == kSolid && unfogged && isLevel(model)) {
+    grounds_.push_back({model, r.material.color, depth + radius, fog, &mesh});
+    return;
+  }
   mesh.batches[kind][fog].add(model, r.material.color, depth + radius);
+}
+
+// Axis-aligned and not mirrored: its top faces straight up, its lighting is
+// the same all over, and its outline is a rectangle of the world's x and z.
+bool ScenePass::isLevel(const mat4& model) {
+  const vec3 x(model[0]), z(model[2]);
+  const float tiny = 1e-6f * (std::abs(x.x) + std::abs(z.z));
+  return x.x > 0.0f && z.z > 0.0f && std::abs(x.y) <= tiny && std::abs(x.z) <= tiny &&
+         std::abs(z.x) <= tiny && std::abs(z.y) <= tiny;
+}
+
+ScenePass::Ground::Ground(const mat4& m, Color c, float k, int f, Mesh* mesh)
+    : model(m), color(c), key(k), fog(f), mesh(mesh), height(m[3].y),
+      x0(m[3].x - 0.5f * m[0].x), x1(m[3].x + 0.5f * m[0].x),
+      z0(m[3].z - 0.5f * m[2].z), z1(m[3].z + 0.5f * m[2].z) {}
+
+// Does the rectangle at `height` fill the whole picture? The picture's
+// corners are rays from the near plane to the far one; the part of a level
+// rectangle between those planes is convex and in front of the eye, so it
+// fills the picture when it holds the four points where those rays meet it.
+bool ScenePass::fillsView(float height, float x0, float x1, float z0, float z1) const {
+  constexpr float kMargin = 1e-3f;
+  if (eye_.y <= height) return false;
+  for (int i = 0; i < 4; ++i) {
+    const vec3 nearCorner = viewCorners_[i], farCorner = viewCorners_[i + 4];
+    if (nearCorner.y < height || farCorner.y > height) return false;
+    const float t = (nearCorner.y - height) / std::max(nearCorner.y - farCorner.y, 1e-12f);
+    const vec3 p = nearCorner + (farCorner - nearCorner) * t;
+    if (p.x < x0 + kMargin || p.x > x1 - kMargin || p.z < z0 + kMargin || p.z > z1 - kMargin)
+      return false;
+  }
+  return true;
+}
+
+// The ground is most of the picture's pixels: when level planes of one
+// colour and height, side by side along z and overlapping, fill the picture,
+// they are left out and the colour buffer is cleared to their lit colour.
+void ScenePass::end() {
+  if (canClip_ && camera_ && !grounds_.empty()) {
+    std::sort(grounds_.begin(), grounds_.end(), [](const Ground& a, const Ground& b) {
+      return std::tie(a.height, a.x0, a.x1, a.color.r, a.color.g, a.color.b, a.z0) <
+             std::tie(b.height, b.x0, b.x1, b.color.r, b.color.g, b.color.b, b.z0);
+    });
+    for (size_t first = 0; first < grounds_.size() && !groundFill_;) {
+      const Ground& g = grounds_[first];
+      size_t last = first;
+      float z1 = g.z1;
+      while (last + 1 < grounds_.size() && grounds_[last + 1].sameStrip(g) &&
+             grounds_[last + 1].z0 <= z1)
+        z1 = std::max(z1, grounds_[++last].z1);
+      if (fillsView(g.height, g.x0, g.x1, g.z0, z1)) {
+        groundFill_ = true;
+        groundHeight_ = g.height;
+        groundColor_ = litColor(g.color);
+        grounds_.erase(grounds_.begin() + static_cast<std::ptrdiff_t>(first),
+                       grounds_.begin() + static_cast<std::ptrdiff_t>(last + 1));
+      } else {
+        first = last + 1;
+      }
+    }
+  }
+  for (const Ground& g : grounds_) g.mesh->batches[kSolid][g.fog].add(g.model, g.color, g.key);
+}
+
+bool ScenePass::Ground::sameStrip(const Ground& o) const {
+  return height == o.height && x0 == o.x0 && x1 == o.x1 && color.r == o.color.r &&
+         color.g == o.color.g && color.b == o.color.b && color.a == o.color.a;
+}
+
+// The vertex shader's lighting of a face turned straight up (and unfogged).
+Color ScenePass::litColor(Color c) const {
+  const vec3 up(0.0f, 1.0f, 0.0f);
+  const vec3 light = lightDirection();
+  const vec3 lit = vec3(env_->ambient.r, env_->ambient.g, env_->ambient.b) +
+                   vec3(env_->lightColor.r, env_->lightColor.g, env_->lightColor.b) *
+                       std::max(glm::dot(up, -light), 0.0f);
+  return {c.r * lit.r, c.g * lit.g, c.b * lit.b, c.a};
+}
+
+vec3 ScenePass::lightDirection() const {
+  const vec3 light = env_->lightDirection;
+  return glm::dot(light, light) > 1e-12f ? glm::normalize(light) : vec3(0, -1, 0);
+}
+
+bool ScenePass::colourClear(Color* colour) const {
+  if (groundFill_) *colour = groundColor_;
+  return groundFill_ || !covered_;
 }
 
 float ScenePass::depthOf(vec3 point) const {
@@ -440,7 +550,7 @@ size_t ScenePass::heldBytes() const {
   };
   for (const auto& [key, mesh] : meshes_) count(*mesh);
   if (particles_) count(*particles_);
-  return bytes;
+  return bytes + grounds_.capacity() * sizeof(Ground);
 }
 
 void ScenePass::add(const ParticleBurst& burst) {
@@ -489,8 +599,7 @@ void ScenePass::drawBatch(const Mesh& mesh, Batch& batch, bool nearestFirst) {
 }
 
 void ScenePass::setUniforms(const Program& p, const Environment& env) const {
-  vec3 light = env.lightDirection;
-  light = glm::dot(light, light) > 1e-12f ? glm::normalize(light) : vec3(0, -1, 0);
+  const vec3 light = lightDirection();
   glUseProgram(p.id);
   glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, &viewProj_[0][0]);
   glUniform3fv(p.eye, 1, &eye_[0]);
@@ -502,6 +611,11 @@ void ScenePass::setUniforms(const Program& p, const Environment& env) const {
   glUniform3fv(p.fogColor, 1, &env.fogColor[0]);
   glUniform2f(p.fogRange, env.fogStart, env.fogEnd);
   glUniform1i(p.unlit, 0);
+  // Set every frame: some drivers clip by what the shader writes, enabled or not.
+  if (groundFill_)
+    glUniform4f(p.groundPlane, 0.0f, 1.0f, 0.0f, -groundHeight_);
+  else
+    glUniform4f(p.groundPlane, 0.0f, 0.0f, 0.0f, 1.0f);
 }
 
 // While the background shows, clearing is cheaper than the quad (a clear
@@ -565,6 +679,7 @@ void ScenePass::draw(Color background, FrameProfile* profile) {
   // come out clockwise on the screen; mirrored instances turn that over.
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
+  if (groundFill_) glEnable(kClipDistance0);
   if (profile) profile->beginFragments(Fragments::Solid);
   int program = -1;
   for (const Item& item : items_) {
@@ -578,7 +693,8 @@ void ScenePass::draw(Color background, FrameProfile* profile) {
 
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
-  drawBackground(background);
+  // Under a ground that fills the picture no background shows.
+  if (!groundFill_) drawBackground(background);
 
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -590,6 +706,7 @@ void ScenePass::draw(Color background, FrameProfile* profile) {
     drawBatch(*particles_, particles_->batches[kBlended][fog], false);
   }
   if (profile) profile->endFragments();
+  if (groundFill_) glDisable(kClipDistance0);
   glDepthMask(GL_TRUE);
   glBindVertexArray(0);
 }

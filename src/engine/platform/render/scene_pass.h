@@ -4,12 +4,15 @@
 //
 // Each frame: begin() with the camera and environment, add() every renderer
 // and burst of the world (those outside the camera's view are dropped
-// there), draw(). The per-mesh instance lists keep their memory from frame to
+// there), end(), draw(). The per-mesh instance lists keep their memory from frame to
 // frame, so a steady scene allocates nothing; GPU meshes are built the first
 // time a shape is seen. Solid meshes are drawn nearest first with back faces
 // culled (mirrored instances, whose negative scale turns their winding over,
 // have a batch of their own), then the background fills what they left
 // uncovered, then the see-through parts are blended over, in the order given.
+// A ground that fills the picture (level, unfogged planes of one colour) is
+// not drawn at all: the colour buffer is cleared to its colour, and what lies
+// below it is clipped away.
 #pragma once
 
 #include <epoxy/gl.h>
@@ -39,9 +42,12 @@ class ScenePass {
   void begin(const Camera* camera, float aspect, const Environment& env);
   void add(const MeshPart& renderer);
   void add(const ParticleBurst& burst);
-  // Must the colour buffer be cleared to the background before draw()? Not
-  // while the solid parts have been covering the whole picture.
-  bool needsColourClear() const { return !covered_; }
+  // After the last add(): picks the ground that fills the picture, if any.
+  void end();
+  // Must the colour buffer be cleared before draw()? To the ground's colour
+  // (set in *colour) while a ground fills the picture; to the background
+  // (*colour as given) unless the solid parts have been covering it all.
+  bool colourClear(Color* colour) const;
   // Draws everything added, with `background` where nothing covers it;
   // `profile`, if given, counts the fragments.
   void draw(Color background, FrameProfile* profile = nullptr);
@@ -80,8 +86,22 @@ class ScenePass {
   struct Program {
     GLuint id = 0;
     GLint viewProj = -1, eye = -1, eyeForward = -1, ortho = -1, lightDir = -1, lightColor = -1,
-          ambient = -1, fogColor = -1, fogRange = -1, unlit = -1;
-    bool build(const char* name, Fog fog, std::string* error);
+          ambient = -1, fogColor = -1, fogRange = -1, unlit = -1, groundPlane = -1;
+    // `clip`: with the clip plane of a ground left to the clear colour.
+    bool build(const char* name, Fog fog, bool clip, std::string* error);
+  };
+  // A level plane that may be the ground: drawn as a solid part unless it
+  // fills the picture with others of its strip.
+  struct Ground {
+    mat4 model;
+    Color color;
+    float key;
+    int fog;
+    Mesh* mesh;
+    float height, x0, x1, z0, z1;  // its rectangle in the world
+    Ground(const mat4& model, Color color, float key, int fog, Mesh* mesh);
+    // Of one height, width and colour: tiles of one strip along z.
+    bool sameStrip(const Ground& other) const;
   };
   struct Item {  // a solid batch in the drawing order
     Mesh* mesh;
@@ -109,6 +129,10 @@ class ScenePass {
   // How far (as the fog measures) the farthest point of the unit box through
   // `model` (`height` tall) inside the view lies; below 0 when none is.
   float farthestInView(const mat4& model, float height) const;
+  static bool isLevel(const mat4& model);
+  bool fillsView(float height, float x0, float x1, float z0, float z1) const;
+  Color litColor(Color color) const;
+  vec3 lightDirection() const;
 
   Program programs_[kFogs];
   GLuint backgroundProgram_ = 0, backgroundVao_ = 0, backgroundBuffer_ = 0;
@@ -122,6 +146,11 @@ class ScenePass {
   std::vector<Item> items_;
   std::vector<uint32_t> sortOrder_;
   std::vector<Instance> sorted_;
+  std::vector<Ground> grounds_;
+  bool canClip_ = false;  // can the scene's programs clip (see Ground)?
+  bool groundFill_ = false;
+  float groundHeight_ = 0.0f;
+  Color groundColor_;
   const Camera* camera_ = nullptr;
   const Environment* env_ = nullptr;
   vec3 eye_{0.0f}, eyeForward_{0.0f, 0.0f, 1.0f};

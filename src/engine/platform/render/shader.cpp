@@ -4,9 +4,11 @@
 
 namespace rs {
 
-static const char* versionLine() {
-  return epoxy_is_desktop_gl() ? "#version 330 core\n"
-                               : "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+static std::string header(const char* extension) {
+  if (epoxy_is_desktop_gl()) return "#version 330 core\n";
+  std::string text = "#version 300 es\n";
+  if (extension) text += std::string("#extension ") + extension + " : require\n";
+  return text + "precision highp float;\nprecision highp int;\n";
 }
 
 static std::string infoLog(GLuint object, bool program) {
@@ -24,9 +26,10 @@ static std::string infoLog(GLuint object, bool program) {
 }
 
 static GLuint compile(GLenum type, const char* body, const char* name, const char* stage,
-                      std::string* error) {
+                      std::string* error, const char* extension = nullptr) {
   const GLuint shader = glCreateShader(type);
-  const char* parts[] = {versionLine(), body};
+  const std::string first = header(extension);
+  const char* parts[] = {first.c_str(), body};
   glShaderSource(shader, 2, parts, nullptr);
   glCompileShader(shader);
   GLint ok = GL_FALSE;
@@ -40,8 +43,8 @@ static GLuint compile(GLenum type, const char* body, const char* name, const cha
 }
 
 GLuint buildProgram(const char* name, const char* vertexBody, const char* fragmentBody,
-                    std::string* error) {
-  const GLuint vs = compile(GL_VERTEX_SHADER, vertexBody, name, "vertex", error);
+                    std::string* error, const char* vertexExtension) {
+  const GLuint vs = compile(GL_VERTEX_SHADER, vertexBody, name, "vertex", error, vertexExtension);
   if (!vs) return 0;
   const GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentBody, name, "fragment", error);
   if (!fs) {

@@ -10,7 +10,9 @@
 namespace rs {
 
 // Compiles and links; 0 with the compiler's log in *error (naming `name`).
+// `vertexExtension` (an OpenGL ES extension's name, or null) is enabled in
+// the vertex shader on OpenGL ES, where it must come before anything else.
 GLuint buildProgram(const char* name, const char* vertexBody, const char* fragmentBody,
-                    std::string* error);
+                    std::string* error, const char* vertexExtension = nullptr);
 
 }  // namespace rs

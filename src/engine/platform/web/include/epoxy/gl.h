@@ -6,3 +6,5 @@
 #include <GLES3/gl3.h>
 
 inline bool epoxy_is_desktop_gl() { return false; }
+// WebGL's extensions are asked for by their own names: none is used yet.
+inline bool epoxy_has_gl_extension(const char*) { return false; }
