@@ -127,8 +127,7 @@ bool UiPass::init(std::string* error) {
 
 void UiPass::layOut(vec2 screenSize) {
   lastQuads_ = 0;
-  vertices_.clear();
-  runs_.clear();
+  quads_.clear();
   textsDrawn_.clear();
   for (const Entry& e : canvases_) drawTree(e.canvas->object(), true, screenSize);
   if (!label_.empty()) drawGuestMarks(screenSize);
@@ -147,6 +146,9 @@ void UiPass::draw(vec2 screenSize) {
     layOut(screenSize);
   }
   text_.endFrame();
+  vertices_.clear();
+  runs_.clear();
+  for (size_t i = 0; i < quads_.size(); ++i) emitVisible(i);
   if (vertices_.empty()) return;
 
   glBindBuffer(GL_ARRAY_BUFFER, buffer_);
@@ -345,17 +347,52 @@ void UiPass::drawText(const void* owner, const std::string& text, float pixelSiz
   textsDrawn_.push_back({text, q.rect, t->pixelSize, t->lines});
 }
 
-void UiPass::drawQuad(const Quad& q) {
+void UiPass::drawQuad(const Quad& quad) {
+  Quad q = quad;
   const vec2 size = q.rect.size();
   if (size.x <= 0.0f || size.y <= 0.0f || q.color.a <= 0.0f) return;
   if (q.fill == kRadial && q.amount <= 0.0f) return;
   // A straight fill keeps the part of the quad below its amount.
-  Rect drawn = q.rect;
+  q.drawn = q.rect;
   const vec2 whole = glm::max(size, vec2(1.0f));
-  if (q.fill == kHorizontal) drawn.max.x = std::min(drawn.max.x, q.rect.min.x + q.amount * whole.x);
-  if (q.fill == kVertical) drawn.max.y = std::min(drawn.max.y, q.rect.min.y + q.amount * whole.y);
-  if (drawn.max.x <= drawn.min.x || drawn.max.y <= drawn.min.y) return;
+  if (q.fill == kHorizontal) q.drawn.max.x = std::min(q.drawn.max.x, q.rect.min.x + q.amount * whole.x);
+  if (q.fill == kVertical) q.drawn.max.y = std::min(q.drawn.max.y, q.rect.min.y + q.amount * whole.y);
+  if (q.drawn.max.x <= q.drawn.min.x || q.drawn.max.y <= q.drawn.min.y) return;
+  quads_.push_back(q);
+}
 
+// An opaque flat rectangle hides whatever was drawn under it.
+bool UiPass::hides(const Quad& q) { return q.shape == kRect && q.color.a >= 1.0f; }
+
+// What a later opaque rectangle covers of quad `i` never shows (a panel under
+// its buttons' faces, a button's rim under its face): it is cut away, and
+// the rest drawn as up to four rectangles round each cover. The pieces meet
+// the cover on its own edges, so every pixel is drawn as before or hidden.
+void UiPass::emitVisible(size_t i) {
+  constexpr size_t kMaxPieces = 32;  // past this, the rest is drawn uncut
+  pieces_.assign(1, quads_[i].drawn);
+  for (size_t j = i + 1; j < quads_.size() && !pieces_.empty() && pieces_.size() <= kMaxPieces; ++j) {
+    if (!hides(quads_[j])) continue;
+    const Rect c = quads_[j].drawn;
+    cut_.clear();
+    for (const Rect& p : pieces_) {
+      const Rect o{glm::max(p.min, c.min), glm::min(p.max, c.max)};
+      if (o.min.x >= o.max.x || o.min.y >= o.max.y) {
+        cut_.push_back(p);
+        continue;
+      }
+      if (p.min.y < o.min.y) cut_.push_back({p.min, {p.max.x, o.min.y}});
+      if (o.max.y < p.max.y) cut_.push_back({{p.min.x, o.max.y}, p.max});
+      if (p.min.x < o.min.x) cut_.push_back({{p.min.x, o.min.y}, {o.min.x, o.max.y}});
+      if (o.max.x < p.max.x) cut_.push_back({{o.max.x, o.min.y}, {p.max.x, o.max.y}});
+    }
+    pieces_.swap(cut_);
+  }
+  for (const Rect& r : pieces_) emit(quads_[i], r);
+}
+
+void UiPass::emit(const Quad& q, const Rect& drawn) {
+  const vec2 size = q.rect.size();
   const Kind kind = q.shape == kTexture ? kText : q.shape == kRect ? kFlat : kRound;
   const vec4 shape(size, q.shape == kRing ? q.ringWidth : kNoRing,
                    q.fill == kRadial ? q.amount : kNoRadialFill);

@@ -8,7 +8,8 @@
 // text too wide for its rectangle wraps or shrinks to fit (font.h).
 //
 // The whole UI of a frame is one vertex buffer of small quads drawn in that
-// order; a run of quads of one kind is one draw call. Plain rectangles are
+// order, less what later opaque rectangles hide; a run of quads of one kind
+// is one draw call. Plain rectangles are
 // flat colour (a horizontal or vertical fill just makes the quad shorter),
 // texts come from the text cache's atlas, and only circles and rings are cut
 // per fragment, by a shader of their own.
@@ -79,6 +80,7 @@ class UiPass {
     float amount = 1.0f;
     float ringWidth = 0.2f;
     const TextImage* text = nullptr;
+    Rect drawn;  // the part of `rect` drawn (a straight fill shortens it)
   };
   // The programs, by what a quad's fragments need.
   enum Kind { kFlat, kText, kRound, kKinds };
@@ -107,11 +109,17 @@ class UiPass {
   void drawRim(const Rect& r);
   void drawText(const void* owner, const std::string& text, float pixelSize, const Rect& rect,
                 std::string_view align, Color color);
+  // Keeps a quad for the frame; emitVisible() then writes what shows of it.
   void drawQuad(const Quad& q);
+  static bool hides(const Quad& q);
+  void emitVisible(size_t i);
+  void emit(const Quad& q, const Rect& drawn);
 
   GLuint programs_[kKinds] = {}, vao_ = 0, buffer_ = 0;
   GLint uScreen_[kKinds] = {-1, -1, -1}, uAtlas_ = -1;
   size_t capacity_ = 0;  // vertices the buffer holds
+  std::vector<Quad> quads_;
+  std::vector<Rect> pieces_, cut_;
   std::vector<Vertex> vertices_;
   std::vector<Run> runs_;
   vec2 screen_{1.0f};
