@@ -172,7 +172,16 @@ void UiPass::draw(vec2 screenSize) {
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, text_.atlas());
   glBindVertexArray(vao_);
+  // A text drawn at its own size has its pixels on the atlas's texels:
+  // sampled nearest, the same picture for less work than filtered.
+  GLint filter = -1;
   for (const Run& r : runs_) {
+    const GLint wanted = r.smooth ? GL_LINEAR : GL_NEAREST;
+    if (r.kind == kText && wanted != filter) {
+      filter = wanted;
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    }
     glUseProgram(programs_[r.kind]);
     glDrawArrays(GL_TRIANGLES, r.first, r.count);
   }
@@ -410,8 +419,9 @@ void UiPass::emit(const Quad& q, const Rect& drawn) {
   };
   const Vertex a = vertex(drawn.min), b = vertex({drawn.max.x, drawn.min.y}),
                c = vertex(drawn.max), d = vertex({drawn.min.x, drawn.max.y});
-  if (runs_.empty() || runs_.back().kind != kind)
-    runs_.push_back({kind, static_cast<GLint>(vertices_.size()), 0});
+  const bool smooth = q.text && q.text->scale != 1.0f;
+  if (runs_.empty() || runs_.back().kind != kind || runs_.back().smooth != smooth)
+    runs_.push_back({kind, static_cast<GLint>(vertices_.size()), 0, smooth});
   vertices_.insert(vertices_.end(), {a, b, c, a, c, d});
   runs_.back().count += 6;
   ++lastQuads_;

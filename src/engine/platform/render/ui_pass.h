@@ -95,6 +95,7 @@ class UiPass {
     Kind kind;
     GLint first;
     GLsizei count;
+    bool smooth;  // texts drawn at another size than rendered: filtered
   };
 
   // The frame's quads, every canvas and the label.
