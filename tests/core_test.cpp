@@ -130,6 +130,20 @@ TEST(Handles, AFrameReachesItsOwnEngineAfterAnotherCameAndWent) {
   EXPECT_FLOAT_EQ(p->seenDelta, kFixedStep);
 }
 
+// Object::get finds components by their class records' bases: every
+// registered class must name its own record and its nearest recorded base,
+// so that the records say "is a" exactly where dynamic_cast does.
+TEST_F(Core, ClassRecordsSayIsAWhereTheLanguageDoes) {
+  const auto& classes = registry().classes();
+  for (const auto& [name, info] : classes) {
+    if (!info->create) continue;
+    const std::unique_ptr<Component> made = info->create();
+    EXPECT_EQ(&made->classInfo(), info) << name << " has no RS_CLASS of its own";
+    for (const auto& [otherName, other] : classes)
+      EXPECT_EQ(made->classInfo().isA(*other), other->holds(*made)) << name << " is a " << otherName;
+  }
+}
+
 TEST_F(Core, DelayedDestroyRunsOnGameTime) {
   Object* a = h.world().create("a");
   ObjRef r(a);

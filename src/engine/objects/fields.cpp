@@ -18,12 +18,6 @@ const Method* ClassInfo::findMethod(std::string_view n) const {
   return nullptr;
 }
 
-bool ClassInfo::isA(const ClassInfo& other) const {
-  for (const ClassInfo* i = this; i; i = i->base)
-    if (i == &other) return true;
-  return false;
-}
-
 void Registry::add(const ClassInfo& info) { classes_[info.name] = &info; }
 
 const ClassInfo* Registry::find(std::string_view name) const {

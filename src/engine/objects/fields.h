@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <type_traits>
 #include <string>
 #include <type_traits>
 
@@ -125,10 +126,17 @@ struct ClassInfo {
   std::span<const Field> fields;
   std::span<const Method> methods;
   const ClassInfo* base;  // the base class's fields and methods come first
+  // Is a component of this class (dynamic_cast's answer; tests check that
+  // isA() agrees with it, which Object::get relies on)?
+  bool (*holds)(const Component& c);
 
   const Field* findField(std::string_view n) const;
   const Method* findMethod(std::string_view n) const;
-  bool isA(const ClassInfo& other) const;
+  bool isA(const ClassInfo& other) const {
+    for (const ClassInfo* i = this; i; i = i->base)
+      if (i == &other) return true;
+    return false;
+  }
 };
 
 inline constexpr std::span<const Field> kNoFields{};
@@ -190,15 +198,20 @@ template <class T> const char* fieldComponentOf(CompRef<T>*) { return T::kClassN
   }
 
 #define RS_REGISTER(Class, Base, fields, methods)                                      \
+  static_assert(std::is_base_of_v<Base, Class>, #Base " is not a base of " #Class);     \
   const ::rs::ClassInfo& Class::staticInfo() {                                          \
     static const ::rs::ClassInfo info{                                                  \
         #Class, []() -> std::unique_ptr<::rs::Component> { return std::make_unique<Class>(); }, \
-        fields, methods, &Base::staticInfo()};                                          \
+        fields, methods, &Base::staticInfo(),                                           \
+        [](const ::rs::Component& c) { return dynamic_cast<const Class*>(&c) != nullptr; }}; \
     return info;                                                                        \
   }
 
 #define RS_REGISTER_ABSTRACT(Class, Base, fields, methods)                              \
+  static_assert(std::is_base_of_v<Base, Class>, #Base " is not a base of " #Class);     \
   const ::rs::ClassInfo& Class::staticInfo() {                                          \
-    static const ::rs::ClassInfo info{#Class, nullptr, fields, methods, &Base::staticInfo()}; \
+    static const ::rs::ClassInfo info{                                                  \
+        #Class, nullptr, fields, methods, &Base::staticInfo(),                          \
+        [](const ::rs::Component& c) { return dynamic_cast<const Class*>(&c) != nullptr; }}; \
     return info;                                                                        \
   }

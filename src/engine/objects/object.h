@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/objects/component.h"
@@ -80,10 +81,20 @@ class Object {
   vec3 transformPoint(vec3 local) const;
 
   // --- components ---
+  // The first component of class T or of a class derived from it. A class
+  // with a record of its own (RS_CLASS) is found by walking the records'
+  // bases, pointer by pointer: the UI asks this thousands of times a frame,
+  // and dynamic_cast compares type names.
   template <class T>
   T* get() const {
-    for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    if constexpr (std::is_same_v<decltype(&T::classInfo), const ClassInfo& (T::*)() const>) {
+      const ClassInfo& wanted = T::staticInfo();
+      for (const auto& c : components_)
+        if (c->classInfo().isA(wanted)) return static_cast<T*>(c.get());
+    } else {
+      for (const auto& c : components_)
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    }
     return nullptr;
   }
   template <class T>
