@@ -21,6 +21,7 @@ void benchEngine();
 void benchPhysics();
 void benchScroller();
 void benchRender();
+void benchPeers();
 void benchStartup();
 void benchPlay();
 void benchReplay();

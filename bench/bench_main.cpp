@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
   registerGameClasses();
   const std::pair<const char*, void (*)()> all[] = {
       {"engine", benchEngine}, {"physics", benchPhysics}, {"scroller", benchScroller},
-      {"render", benchRender}, {"startup", benchStartup},
+      {"render", benchRender}, {"peers", benchPeers}, {"startup", benchStartup},
       {"play", benchPlay}, {"replay", benchReplay},
   };
   for (auto [name, fn] : all) {

@@ -1,11 +1,13 @@
 // What drawing costs, from the game's own --profile in windows of its own
 // (under Xvfb when there is no display), paced at 60 as a player sees it:
 // cores per 60 frames of scroller_1 with the autopilot and of demo at three
-// sizes, frame steps and drawn frames a second on two cores, and the
+// sizes, the same at render scales below 1 over full scale, frame steps and
+// drawn frames a second on two cores unpaced, and the
 // window's resident memory above that of an empty window, and above that of
 // a window that draws only its view's background.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -97,7 +99,18 @@ void benchRender() {
     }
   }
 
-  const Profile two = run("LP_NUM_THREADS=2 taskset -c 0,1", "--scene scroller_1 --bot --frames 600");
+  // A scale below 1 must cost less than full scale, or it only makes a slow
+  // machine slower.
+  const Profile full = run("", "--scene scroller_1 --bot --frames 600 --render-scale 1");
+  for (const char* scale : {"0.75", "0.5"}) {
+    const Profile scaled = run("", std::string("--scene scroller_1 --bot --frames 600 --render-scale ") + scale);
+    if (full.empty() || scaled.empty()) continue;
+    std::string name = std::string("render_720p_scale_") + scale + "_over_1";
+    std::replace(name.begin(), name.end(), '.', '_');
+    printFigure(name, scaled.at("cores_per_60_frames") / full.at("cores_per_60_frames"), "x");
+  }
+
+  const Profile two = run("taskset -c 0,1", "--scene scroller_1 --bot --frames 600 --no-pace --no-vsync");
   if (!two.empty()) {
     printFigure("render_two_cores_steps_per_second", two.at("steps_per_second"), "steps/s");
     printFigure("render_two_cores_drawn_per_second", two.at("drawn_per_second"), "frames/s");
