@@ -88,6 +88,12 @@ void Display::setIcon(const WindowOptions& options) {
   SDL_FreeSurface(icon);
 }
 
+bool Display::softwareRenderer() const {
+  for (const char* name : {"llvmpipe", "softpipe", "SwiftShader", "swrast"})
+    if (description_.find(name) != std::string::npos) return true;
+  return false;
+}
+
 bool Display::open(const WindowOptions& options, std::string* error) {
   // Mesa's software renderer starts a drawing thread per core by default:
   // measured at 60 frames a second, two cost 30 % less processor time than

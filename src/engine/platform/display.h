@@ -37,6 +37,10 @@ class Display {
   void swap() { SDL_GL_SwapWindow(sdlWindow_); }
   bool isES() const { return es_; }
   const std::string& description() const { return description_; }
+  // Is the GL drawn by the processor (Mesa's llvmpipe or softpipe,
+  // SwiftShader)? There every pixel costs alike, and stretching a smaller
+  // picture costs more than it saves.
+  bool softwareRenderer() const;
 
  private:
   bool tryContext(const WindowOptions& options, bool es, std::string* error);
