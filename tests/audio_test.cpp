@@ -83,6 +83,23 @@ TEST(Mixer, FinishedVoicesAreFreedAndFullVoicesGiveWay) {
   EXPECT_EQ(quiet.activeVoices(), 0);
 }
 
+// The device makes a music track when it first plays and lets the last one
+// go: new samples for a clip stop whatever plays it, never read freed ones.
+TEST(Mixer, AClipGivenOtherSamplesStopsWhatPlaysIt) {
+  Mixer m;
+  const int clip = m.addClip(std::vector<float>(1000, 0.5f)), track = m.addClip({});
+  EXPECT_FALSE(m.hasSamples(track));
+  m.setClip(track, std::vector<float>(1000, 0.25f));
+  m.playMusic(track);
+  m.play(clip, 1.0f);
+  EXPECT_FLOAT_EQ(mixFrames(m, 4)[0], 0.75f);
+  m.setClip(clip, {});
+  m.setClip(track, {});
+  EXPECT_EQ(m.activeVoices(), 0);
+  EXPECT_EQ(m.music(), -1);
+  EXPECT_FLOAT_EQ(mixFrames(m, 4)[0], 0.0f);
+}
+
 TEST(Mixer, PitchSpeedsAClipUpAndLevelsScaleSoundAndMusicApart) {
   Mixer m;
   const int dc = m.addClip(std::vector<float>(100, 0.5f));

@@ -17,6 +17,14 @@ int Mixer::addClip(std::vector<float> samples, ClipMix mix, int rate) {
   return clipCount() - 1;
 }
 
+void Mixer::setClip(int id, std::vector<float> samples) {
+  if (id < 0 || id >= clipCount()) return;
+  for (Voice& v : voices_)
+    if (v.clip == id) v = Voice{};
+  if (music_.clip == id) music_ = Voice{};
+  clips_[id].samples = std::move(samples);
+}
+
 void Mixer::play(int clip, float volume, float pitch) {
   if (clip < 0 || clip >= clipCount() || !(volume > 0.0f) || !(pitch > 0.0f) || clips_[clip].samples.empty()) return;
   Clip& c = clips_[clip];

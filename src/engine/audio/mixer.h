@@ -43,6 +43,10 @@ class Mixer {
   // mix; returns its id.
   int addClip(std::vector<float> samples, ClipMix mix = {}, int rate = 48000);
   int clipCount() const { return static_cast<int>(clips_.size()); }
+  // Gives clip `id` other samples (empty: none, its memory freed); a voice
+  // or the music playing it stops.
+  void setClip(int id, std::vector<float> samples);
+  bool hasSamples(int id) const { return id >= 0 && id < clipCount() && !clips_[id].samples.empty(); }
 
   // Starts a clip once; `pitch` 1 plays it as made, 2 an octave up (and in
   // half the time). Unknown clips, volumes <= 0 and pitches <= 0 are

@@ -39,7 +39,13 @@ class PairFilter : public btOverlapFilterCallback {
 }  // namespace
 
 BulletPhysics::BulletPhysics(World& world, const Layers& layers) : world_(world), layers_(layers) {
-  config_ = std::make_unique<btDefaultCollisionConfiguration>();
+  // Bullet's pools start with room for 4,096 contacts and pair algorithms
+  // (3.6 MB) and fall back to the heap when full; a play scene keeps a few
+  // hundred.
+  btDefaultCollisionConstructionInfo pools;
+  pools.m_defaultMaxPersistentManifoldPoolSize = kPooledContacts;
+  pools.m_defaultMaxCollisionAlgorithmPoolSize = kPooledContacts;
+  config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
   broadphase_ = std::make_unique<GridBroadphase>(kCellSize);
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();

@@ -38,6 +38,8 @@ inline constexpr float kGravity = -9.81f;
 inline constexpr float kFarRay = 100000.0f;
 // Broadphase cells: a few times the size of an enemy or a shot's path in a step.
 inline constexpr float kCellSize = 16.0f;
+// Contacts and pair algorithms Bullet keeps pooled (more come from the heap).
+inline constexpr int kPooledContacts = 512;
 // Smallest half extent of a shape, so flat colliders (a plane's box) stay valid.
 inline constexpr float kMinHalfExtent = 0.001f;
 
