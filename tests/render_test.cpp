@@ -606,6 +606,36 @@ TEST(Screenshot, ShowsTheSceneAndTheUiWithTheirColours) {
   EXPECT_GT(white, 40) << "the text's pixels";
 }
 
+// What an opaque rectangle covers of the quads before it is not drawn: the
+// picture must be as if it were, in the panel, in the faces (one over the
+// panel's edge) and in the half-white shine over a face.
+TEST(Screenshot, OpaqueRectanglesHideWhatIsUnderThemAsBefore) {
+  rs::test::Headless h;
+  auto image = [](const char* name, const char* color, int x, int y, int w, int hgt) {
+    return std::string(R"({"name": ")") + name + R"(", "components": [{"type": "UIImage", "color": )" +
+           color + R"(, "spanFrom": [0, 0], "spanTo": [0, 0], "pivot": [0, 0], "position": [)" +
+           std::to_string(x) + ", " + std::to_string(y) + R"(], "size": [)" + std::to_string(w) + ", " +
+           std::to_string(hgt) + "]}]}";
+  };
+  h.scene(R"({"objects": [
+    {"name": "cam", "components": [{"type": "Camera", "main": true, "background": [0, 0, 0, 1]}]},
+    {"name": "ui", "components": [{"type": "Canvas", "referenceSize": [320, 240]}], "children": [)" +
+          image("panel", "[1, 0, 0, 0.5]", 0, 0, 200, 100) + "," +
+          image("face", "[0, 1, 0, 1]", 50, 25, 100, 50) + "," +
+          image("edge", "[0, 0, 1, 1]", 150, 50, 100, 100) + "," +
+          image("shine", "[1, 1, 1, 0.5]", 60, 30, 20, 20) + "]}]}");
+  Picture pic;
+  if (!takePicture(h.engine(), 320, 240, 2, "render_test_covers.png", pic))
+    GTEST_SKIP() << "no GL context on this machine (no display, no off-screen driver)";
+  EXPECT_TRUE(colourIs(pic, 10, 10, 128, 0, 0)) << "the panel";
+  EXPECT_TRUE(colourIs(pic, 170, 20, 128, 0, 0)) << "the panel beside the cover";
+  EXPECT_TRUE(colourIs(pic, 120, 60, 0, 255, 0)) << "the face";
+  EXPECT_TRUE(colourIs(pic, 70, 40, 128, 255, 128)) << "the shine over the face";
+  EXPECT_TRUE(colourIs(pic, 170, 80, 0, 0, 255)) << "the cover over the panel's edge";
+  EXPECT_TRUE(colourIs(pic, 230, 120, 0, 0, 255)) << "the cover past the panel";
+  EXPECT_TRUE(colourIs(pic, 100, 150, 0, 0, 0)) << "the background";
+}
+
 // A title wider than the text atlas (a big phone's logo) is drawn at its
 // size, not left out.
 TEST(Screenshot, ATextWiderThanTheAtlasIsDrawnWhole) {
