@@ -419,7 +419,8 @@ void UiPass::emit(const Quad& q, const Rect& drawn) {
   };
   const Vertex a = vertex(drawn.min), b = vertex({drawn.max.x, drawn.min.y}),
                c = vertex(drawn.max), d = vertex({drawn.min.x, drawn.max.y});
-  const bool smooth = q.text && q.text->scale != 1.0f;
+  const bool smooth = q.text && (q.text->drawn.x != static_cast<float>(q.text->width) ||
+                                 q.text->drawn.y != static_cast<float>(q.text->height));
   if (runs_.empty() || runs_.back().kind != kind || runs_.back().smooth != smooth)
     runs_.push_back({kind, static_cast<GLint>(vertices_.size()), 0, smooth});
   vertices_.insert(vertices_.end(), {a, b, c, a, c, d});
