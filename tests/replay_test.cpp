@@ -15,7 +15,10 @@
 #include "engine/base/log.h"
 #include "engine/input/gamepad.h"
 #include "engine/objects/registry.h"
+#include "engine/base/gzip.h"
+#include "engine/runtime/checksums.h"
 #include "engine/runtime/replay.h"
+#include "engine/runtime/replay_player.h"
 #include "fixture.h"
 #include "game/game.h"
 #include "game/state/Global.h"
@@ -184,13 +187,13 @@ TEST(ReplayFile, AppendedMembersReadAsOneAndATornOneGivesWhatItHolds) {
   const std::string a = rs::gzip("first\n"), b = rs::gzip("second\n"), c = rs::gzip("third line\n");
   std::string text;
   bool cut = true;
-  ASSERT_TRUE(rs::gunzip(a + b, text, &cut));
+  ASSERT_TRUE(rs::gunzip(a + b, text, &cut, rs::kReplayMaxText));
   EXPECT_EQ(text, "first\nsecond\n");
   EXPECT_FALSE(cut);
-  ASSERT_TRUE(rs::gunzip(a + b + c.substr(0, c.size() - 9), text, &cut));
+  ASSERT_TRUE(rs::gunzip(a + b + c.substr(0, c.size() - 9), text, &cut, rs::kReplayMaxText));
   EXPECT_TRUE(cut);
   EXPECT_EQ(text.substr(0, 13), "first\nsecond\n");
-  EXPECT_FALSE(rs::gunzip("plain text", text, &cut));
+  EXPECT_FALSE(rs::gunzip("plain text", text, &cut, rs::kReplayMaxText));
 }
 
 // A window's session: frame times that vary as a slow machine's catch-up

@@ -18,7 +18,10 @@
 #include "app/options.h"
 #include "engine/runtime/engine.h"
 #include "engine/runtime/frame_driver.h"
+#include "engine/runtime/checksums.h"
 #include "engine/runtime/replay.h"
+#include "engine/runtime/replay_player.h"
+#include "engine/runtime/replay_recorder.h"
 
 namespace app {
 
