@@ -91,7 +91,8 @@ TEST(ReplayFile, EveryVerbAndNumberReadsBackExactly) {
   };
   r.frames.resize(9);
   r.frames[0].step = 1.0f / 60.0f;
-  r.frames[1].events = {event(rs::InputEvent::Key, "left shift", 1), event(rs::InputEvent::Key, "%#", 0),
+  // Names an input script would not split: a blank, '%' and '#'.
+  r.frames[1].events = {event(rs::InputEvent::VButton, "left shift", 1), event(rs::InputEvent::VButton, "%#", 0),
                         event(rs::InputEvent::Axis, "Horizontal", -0.1f),
                         event(rs::InputEvent::Stick, "", 1e-7f)};
   r.frames[4].step = 0.1f;
@@ -103,7 +104,7 @@ TEST(ReplayFile, EveryVerbAndNumberReadsBackExactly) {
                         event(rs::InputEvent::VAxis, "stick x", 0.75f),
                         event(rs::InputEvent::VButton, "fire1", 1),
                         event(rs::InputEvent::Pad, "a", 1), event(rs::InputEvent::Pad, "", 0),
-                        event(rs::InputEvent::PadAxis, "lefty", -0.5f),
+                        event(rs::InputEvent::PadAxis, "lefty", -0.5f), event(rs::InputEvent::Key, "left_shift", 1),
                         event(rs::InputEvent::Release, "", 0), event(rs::InputEvent::Quit, "", 0)};
   for (auto& f : r.frames)
     if (&f != &r.frames[0] && &f != &r.frames[4]) f.step = (&f < &r.frames[4]) ? 1.0f / 60.0f : 0.1f;
@@ -157,6 +158,8 @@ TEST(ReplayFile, EveryVerbAndNumberReadsBackExactly) {
 TEST(ReplayFile, AFaultNamesItsLine) {
   const std::string head =
       "rotorstorm-replay 1\nprogram 1\nassets 0123456789abcdef\nseed 1\nscene title\nsize 10 10\nframes\n";
+  std::string bomb;  // one event more than a frame takes
+  for (size_t i = 0; i <= rs::kMaxFrameEvents; ++i) bomb += "3 key a 1\n";
   const std::pair<std::string, std::string> cases[] = {
       {"rotorstorm-replay 2\n", "line 1: not a replay"},
       {head + "5 key space 1\n2 key space 0\n", "line 9: frame 2 goes back"},
@@ -174,6 +177,20 @@ TEST(ReplayFile, AFaultNamesItsLine) {
       {"rotorstorm-replay 1\nsetting screen_shake 2\n", "line 2: bad value of setting \"screen_shake\""},
       {"rotorstorm-replay 1\nsetting sound_volume 50\n", "line 2: unknown setting \"sound_volume\""},
       {"rotorstorm-replay 1\nprogram 1\n", "cut short before its first frame"},
+      // Bounded before anything grows: frames, events, runs, sizes, lines.
+      {head + "2592001 key a 1\n", "line 8: frame 2592001 is past the longest replay (2592000 frames)"},
+      {head + "2592001 end 0 1 0000000000000000\n", "line 8: frame 2592001 is past the longest replay"},
+      {head + bomb, "line 4104: frame 3 has more than 4096 input events"},
+      {head + "0 run 0 0 1 0 0\n", "line 8: bad run line"},
+      {head + "9 run 0 0 1 0 0\n9 run 5 0 1 0 0\n", "line 9: the run starts before the one before it ended (frame 9)"},
+      {head + "0 size 16385 10\n", "line 8: bad size (W H, each 1 to 16384)"},
+      {"rotorstorm-replay 1\nsize 30000 30000\n", "line 2: bad size"},
+      {head + "0 vbutton " + std::string(1100, 'x') + " 1\n", "line 8: longer than 1024 bytes"},
+      {"rotorstorm-replay 1\nstore high%20score 1\n", "line 2: bad store key"},
+      // Names input scripts refuse.
+      {head + "0 key leftshift 1\n", "line 8: unknown name \"leftshift\" in \"key\""},
+      {head + "0 pad z 1\n", "line 8: unknown name \"z\" in \"pad\""},
+      {head + "0 padaxis leftz 0.5\n", "line 8: unknown name \"leftz\" in \"padaxis\""},
   };
   for (const auto& [text, want] : cases) {
     rs::Replay r;
@@ -292,6 +309,30 @@ TEST(ReplayVerify, ProvesARunAndFindsTheFrameOfATamperedOne) {
     EXPECT_EQ(v.status, 2) << c.what;
     EXPECT_NE(v.err.find(c.frame), std::string::npos) << c.what << ": " << v.err;
     EXPECT_EQ(std::count(v.err.begin(), v.err.end(), '\n'), 1) << v.err;
+  }
+}
+
+// Hand-made and hostile files (tests/fixtures/replays): each is refused at
+// its line, at once and in little memory, with exit 2 and one line.
+TEST(ReplayVerify, HostileFilesEndWithExit2NamingTheirLine) {
+  const std::string dir = std::string(RS_TEST_FIXTURES) + "/replays/";
+  const std::pair<const char*, const char*> cases[] = {
+      {"frame_far.replay", "line 9: frame 100000000 is past the longest replay"},
+      {"frame_huge.replay", "line 8: frame 9223372036854775806 is past the longest replay"},
+      {"end_far.replay", "line 8: frame 50000000 is past the longest replay"},
+      {"event_bomb.replay", "line 4104: frame 0 has more than 4096 input events"},  // gzip
+      {"runs_in_no_frame.replay", "line 8: bad run line"},
+      {"size_huge.replay", "line 6: bad size"},
+      {"line_long.replay", "line 8: longer than 1024 bytes"},
+      {"key_unknown.replay", "line 9: unknown name \"left shift\" in \"key\""},
+  };
+  for (const auto& [file, message] : cases) {
+    for (const char* mode : {"--headless --verify", "--headless"}) {
+      const Cli v = cli(std::string(mode) + " --replay " + dir + file);
+      EXPECT_EQ(v.status, 2) << file;
+      EXPECT_NE(v.err.find(std::string(file) + ": " + message), std::string::npos) << v.err;
+      EXPECT_EQ(std::count(v.err.begin(), v.err.end(), '\n'), 1) << v.err;
+    }
   }
 }
 

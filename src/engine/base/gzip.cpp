@@ -18,25 +18,30 @@ std::string gzip(const std::string& text) {
   return out;
 }
 
-bool gunzip(const std::string& data, std::string& text, bool* cutShort, size_t maxText) {
-  text.clear();
-  if (cutShort) *cutShort = false;
+Unpacked gunzipEach(const std::string& data, size_t maxText,
+                    const std::function<bool(std::string_view)>& take) {
   if (data.size() < 2 || static_cast<unsigned char>(data[0]) != 0x1f ||
       static_cast<unsigned char>(data[1]) != 0x8b)
-    return false;
+    return Unpacked::NotGzip;
   z_stream z{};
-  if (inflateInit2(&z, 15 + 16) != Z_OK) return false;
+  if (inflateInit2(&z, 15 + 16) != Z_OK) return Unpacked::NotGzip;
   z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
   z.avail_in = static_cast<uInt>(data.size());
   char buf[1 << 15];
-  bool ok = true;
+  size_t total = 0;
+  Unpacked result = Unpacked::Whole;
   for (;;) {
     z.next_out = reinterpret_cast<Bytef*>(buf);
     z.avail_out = sizeof buf;
     const int r = inflate(&z, Z_NO_FLUSH);
-    text.append(buf, sizeof buf - z.avail_out);
-    if (text.size() > maxText) {
-      ok = false;
+    const size_t got = sizeof buf - z.avail_out;
+    total += got;
+    if (total > maxText) {
+      result = Unpacked::TooLarge;
+      break;
+    }
+    if (got > 0 && !take(std::string_view(buf, got))) {
+      result = Unpacked::Refused;
       break;
     }
     if (r == Z_STREAM_END) {
@@ -46,12 +51,21 @@ bool gunzip(const std::string& data, std::string& text, bool* cutShort, size_t m
     }
     if (r == Z_OK) continue;
     // Z_BUF_ERROR with nothing left to read: a member torn by a kill.
-    if (cutShort) *cutShort = true;
-    ok = r == Z_BUF_ERROR || r == Z_DATA_ERROR;
+    result = r == Z_BUF_ERROR || r == Z_DATA_ERROR ? Unpacked::CutShort : Unpacked::NotGzip;
     break;
   }
   inflateEnd(&z);
-  return ok;
+  return result;
+}
+
+bool gunzip(const std::string& data, std::string& text, bool* cutShort, size_t maxText) {
+  text.clear();
+  const Unpacked r = gunzipEach(data, maxText, [&](std::string_view piece) {
+    text.append(piece);
+    return true;
+  });
+  if (cutShort) *cutShort = r == Unpacked::CutShort;
+  return r == Unpacked::Whole || r == Unpacked::CutShort;
 }
 
 }  // namespace rs

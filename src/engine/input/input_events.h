@@ -26,6 +26,10 @@ struct InputEvent {
   vec2 position{0.0f};
 };
 
+// The most events one frame takes: far more than any device gives in a
+// frame; a frame driver drops the rest, and a replay with more is refused.
+inline constexpr size_t kMaxFrameEvents = 4096;
+
 // One frame's events, in the order they happened.
 class InputEvents {
  public:

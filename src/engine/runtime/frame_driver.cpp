@@ -1,5 +1,6 @@
 #include "engine/runtime/frame_driver.h"
 
+#include "engine/base/log.h"
 #include "engine/runtime/engine.h"
 
 namespace rs {
@@ -43,6 +44,11 @@ bool FrameDriver::frame(const FrameTimes& times, InputEvents& events) {
   events.clear();
   script_.take(frames_, events_);
   if (bot_) bot_(engine_, events_);
+  if (events_.size() > kMaxFrameEvents) {
+    log::warning("a frame had more than " + std::to_string(kMaxFrameEvents) +
+                 " input events; the rest were dropped");
+    events_.truncate(kMaxFrameEvents);
+  }
   run(times);
   return !over_;
 }

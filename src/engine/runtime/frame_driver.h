@@ -5,7 +5,8 @@
 // period a step, and several steps before a draw when drawing is slow) and
 // the browser (from its animation-frame callback). One frame:
 //   1. its input events, in this order: the loop's own (the devices'), the
-//      input script's for this frame number, the bot's;
+//      input script's for this frame number, the bot's; at most
+//      kMaxFrameEvents, the rest dropped (a replay holds no more);
 //   2. the observer sees the frame's number, times and events;
 //   3. api.h bound to this engine, then the events into Input;
 //   4. Engine::frame;

@@ -76,9 +76,14 @@ struct Replay {
 
 // Frames between checksums.
 inline constexpr long kReplayCheckEvery = 60;
-// The most text a replay holds (far beyond a long session): a bigger one
-// is not a replay of ours.
+// What a replay may hold, checked line by line as it is read, before
+// anything grows: frames (12 hours at 60 a second), input events in all
+// (and kMaxFrameEvents in one frame, input_events.h), unpacked text, and a
+// screen's side in pixels (as --size takes). The recorder never writes more.
+inline constexpr long kReplayMaxFrames = 12L * 60 * 60 * 60;
+inline constexpr size_t kReplayMaxEvents = 4'000'000;
 inline constexpr size_t kReplayMaxText = 256u << 20;
+inline constexpr int kReplayMaxSide = 16384;
 
 // The text inside a replay file, and back. parse() fails on anything but a
 // well-formed replay, except that a recording cut short (no end line, a

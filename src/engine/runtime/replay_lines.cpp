@@ -4,7 +4,9 @@
 #include <cmath>
 #include <sstream>
 
+#include "engine/base/files.h"
 #include "engine/base/numbers.h"
+#include "engine/input/gamepad.h"
 
 namespace rs::replay_lines {
 
@@ -180,6 +182,16 @@ bool parseEvent(const Words& w, InputEvent& e, std::string& why) {
     why = "bad " + what + " in \"" + verb + "\"";
     return false;
   };
+  // Keys and a pad's buttons and axes by the names input scripts take
+  // (gamepad.h); a pad plugged in or out has none.
+  auto known = [&] {
+    const bool ok = e.verb == InputEvent::Key       ? knownKey(e.name)
+                    : e.verb == InputEvent::Pad     ? e.name.empty() || knownPadButton(e.name)
+                    : e.verb == InputEvent::PadAxis ? knownPadAxis(e.name)
+                                                    : true;
+    if (!ok) why = "unknown name \"" + printable(e.name) + "\" in \"" + verb + "\"";
+    return ok;
+  };
   if (verb == "axis" || verb == "stick" || verb == "vaxis" || verb == "padaxis") {
     e.verb = verb == "axis"    ? InputEvent::Axis
              : verb == "stick" ? InputEvent::Stick
@@ -187,13 +199,13 @@ bool parseEvent(const Words& w, InputEvent& e, std::string& why) {
                                : InputEvent::PadAxis;
     if (!args(2)) return false;
     if (!unescape(w[2], e.name)) return bad("name");
-    return (get(w[3], e.value) && std::isfinite(e.value)) || bad("value");
+    return known() && ((get(w[3], e.value) && std::isfinite(e.value)) || bad("value"));
   }
   if (verb == "key" || verb == "vbutton" || verb == "pad") {
     e.verb = verb == "key" ? InputEvent::Key : verb == "vbutton" ? InputEvent::VButton : InputEvent::Pad;
     if (!args(2)) return false;
     if (!unescape(w[2], e.name)) return bad("name");
-    return downUp(w[3], e.down) || bad("state (1 or 0)");
+    return known() && (downUp(w[3], e.down) || bad("state (1 or 0)"));
   }
   if (verb == "mouse") {
     e.verb = InputEvent::Mouse;
@@ -218,7 +230,7 @@ bool parseEvent(const Words& w, InputEvent& e, std::string& why) {
     e.verb = verb == "release" ? InputEvent::Release : InputEvent::Quit;
     return args(0);
   }
-  why = "unknown verb \"" + verb + "\"";
+  why = "unknown verb \"" + printable(verb) + "\"";
   return false;
 }
 

@@ -55,8 +55,10 @@ int ReplayPlayer::framesFor(const InputEvents& loop) {
 
 bool ReplayPlayer::next(long frame, FrameTimes& times, InputEvents& events) {
   if (frame != next_ || done() || interrupted_ || (stopAt_ >= 0 && frame >= stopAt_)) return false;
-  for (const ReplayRun& run : replay_.runs)
+  for (; nextRun_ < replay_.runs.size() && replay_.runs[nextRun_].end <= frame; ++nextRun_) {
+    const ReplayRun& run = replay_.runs[nextRun_];
     if (run.end == frame && run.health <= 0.0f) engine_.bestRuns().add(bestRunOf(run, name_));
+  }
   if (const auto c = replay_.checks.find(frame);
       differs_ < 0 && c != replay_.checks.end() && c->second != stateChecksum(engine_))
     differs_ = frame;

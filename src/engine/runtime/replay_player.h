@@ -40,6 +40,7 @@ class ReplayPlayer : public FrameSource {
   Engine& engine_;
   std::string name_;
   long next_ = 0;
+  size_t nextRun_ = 0;  // the first run that has not ended yet (runs come in order)
   long stopAt_ = -1;
   bool endOnInput_ = false, interrupted_ = false;
   long differs_ = -1;

@@ -7,6 +7,7 @@
 #include "engine/base/gzip.h"
 #include "engine/base/log.h"
 #include "engine/base/numbers.h"
+#include "engine/input/gamepad.h"
 #include "engine/runtime/checksums.h"
 #include "engine/runtime/engine.h"
 #include "engine/runtime/replay_lines.h"
@@ -15,6 +16,15 @@
 namespace rs {
 
 using namespace replay_lines;
+
+namespace {
+
+// A key the key list has no name for (a layout's own, SDL's "unknown")
+// moves nothing in the game, whose keys and shortcuts are listed ones; a
+// replay names only those.
+bool recordable(const InputEvent& e) { return e.verb != InputEvent::Key || knownKey(e.name); }
+
+}  // namespace
 
 bool ReplayRecorder::open(Setup setup, std::string* error) {
   setup_ = std::move(setup);
@@ -81,7 +91,8 @@ void ReplayRecorder::frameInput(long frame, const FrameTimes& times, const Input
     traits_ = engine_.screenTraits();
     line(frame, traitsText(traits_));
   }
-  for (const InputEvent& e : events.list()) line(frame, eventText(e));
+  for (const InputEvent& e : events.list())
+    if (recordable(e)) line(frame, eventText(e));
   if (frame % kReplayCheckEvery == 0) append();
   if (textBytes_ > kReplayMaxText / 2) {
     log::error("replay " + setup_.path + ": longer than a replay may be; recording stops here");

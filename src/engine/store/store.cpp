@@ -177,6 +177,8 @@ void removeStaleTemps(const std::string& path) {
 
 }  // namespace
 
+bool Store::isKey(const std::string& key) { return validKey(key); }
+
 void Store::open(const std::string& path, const std::string& oldPath) {
   path_ = path;
   oldPath_.clear();

@@ -49,6 +49,9 @@ class Store {
   // store is in memory only.
   bool unsaved() const { return dirty_ || (path_.empty() && changed_.size() > 0); }
 
+  // A key the store takes: [A-Za-z0-9_.-]+.
+  static bool isKey(const std::string& key);
+
   // The file format, for tests and the fuzzer: parse() fails on anything but
   // a well-formed store.
   static bool parse(const std::string& text, std::map<std::string, int32_t>& out);
