@@ -265,9 +265,10 @@ struct Cli {
   std::string err;
 };
 
-Cli cli(const std::string& args) {
+// `shell`: what the shell runs before the program (limits, a trap).
+Cli cli(const std::string& args, const std::string& shell = "") {
   const std::string dir = tempDir();
-  const std::string cmd = std::string(RS_BINARY) + " " + args + " 2>" + dir + "/err >/dev/null";
+  const std::string cmd = shell + std::string(RS_BINARY) + " " + args + " 2>" + dir + "/err >/dev/null";
   const int raw = std::system(cmd.c_str());
   std::ifstream in(dir + "/err");
   std::string err((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -299,6 +300,11 @@ TEST(ReplayVerify, ProvesARunAndFindsTheFrameOfATamperedOne) {
          t.frames[500].events.push_back(e);
        }, "frame 540 on"},
       {"another score at the end", [](rs::Replay& t) { t.score += 100; }, "at its end, frame 900"},
+      // The table takes its rows from the run lines: each is proven too.
+      {"a run's score raised", [](rs::Replay& t) { t.runs.at(0).score = 999999; },
+       "run 1 of 1 (frames 0 to 900) differs from the recording: score"},
+      {"a run's length", [](rs::Replay& t) { t.runs.at(0).seconds += 1; }, "run 1 of 1 (frames 0 to 900) differs"},
+      {"a run left out", [](rs::Replay& t) { t.runs.clear(); }, "the game played a run more than recorded (frames 0 to 900)"},
   };
   for (const Tamper& c : cases) {
     rs::Replay t = r;
@@ -310,6 +316,19 @@ TEST(ReplayVerify, ProvesARunAndFindsTheFrameOfATamperedOne) {
     EXPECT_NE(v.err.find(c.frame), std::string::npos) << c.what << ": " << v.err;
     EXPECT_EQ(std::count(v.err.begin(), v.err.end(), '\n'), 1) << v.err;
   }
+}
+
+// A disk that fills up under a recording (a file size limit: writes past
+// it fail as on a full disk): said once, and the run ends with exit 2.
+TEST(ReplayVerify, ARecordingThatCannotBeWrittenEndsWithExit2) {
+  const std::string dir = tempDir();
+  const std::string file = dir + "/run.replay";
+  const Cli c = cli("--headless --scene scroller_1 --bot --frames 900 --data-dir " + dir + " --record " + file,
+                    "trap '' XFSZ; ulimit -f 8; exec ");
+  EXPECT_EQ(c.status, 2) << c.err;
+  EXPECT_NE(c.err.find("replay " + file + ": cannot append to " + file + ": File too large"), std::string::npos)
+      << c.err;
+  EXPECT_EQ(std::count(c.err.begin(), c.err.end(), '\n'), 1) << c.err;
 }
 
 // Hand-made and hostile files (tests/fixtures/replays): each is refused at

@@ -1,5 +1,6 @@
 #include "app/run.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -123,6 +124,37 @@ static double secondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The first recorded run that the game did not play as recorded (its
+// date is the clock's, not the game's); "" when they all agree.
+static std::string differentRun(const std::vector<rs::ReplayRun>& recorded,
+                                const std::vector<rs::ReplayRun>& played) {
+  for (size_t i = 0; i < std::max(recorded.size(), played.size()); ++i) {
+    const std::string which = "run " + std::to_string(i + 1) + " of " + std::to_string(recorded.size());
+    if (i >= played.size())
+      return which + " (frames " + std::to_string(recorded[i].start) + " to " + std::to_string(recorded[i].end) +
+             ") was not played: the game had " + std::to_string(played.size()) + " runs";
+    if (i >= recorded.size())
+      return "the game played a run more than recorded (frames " + std::to_string(played[i].start) + " to " +
+             std::to_string(played[i].end) + ")";
+    const rs::ReplayRun& a = recorded[i];
+    const rs::ReplayRun& b = played[i];
+    auto span = [](const rs::ReplayRun& r) {
+      return "frames " + std::to_string(r.start) + " to " + std::to_string(r.end);
+    };
+    std::string what;
+    if (a.start != b.start || a.end != b.end)
+      what = span(b) + ", recorded " + span(a);
+    else if (a.score != b.score)
+      what = "score " + std::to_string(b.score) + ", recorded " + std::to_string(a.score);
+    else if (a.health != b.health)
+      what = "health " + rs::floatText(b.health) + ", recorded " + rs::floatText(a.health);
+    else if (a.seconds != b.seconds)
+      what = "length " + std::to_string(b.seconds) + " s, recorded " + std::to_string(a.seconds) + " s";
+    if (!what.empty()) return which + " (" + span(a) + ") differs from the recording: " + what;
+  }
+  return "";
+}
+
 // Plays a replay headless; with --verify, 0 only if it ends as recorded.
 static int playReplay(const Options& o, Session& session) {
   const rs::Replay& r = *session.recorded();
@@ -148,6 +180,8 @@ static int playReplay(const Options& o, Session& session) {
                 std::to_string(frames) + ": score " + std::to_string(score) + " and health " +
                 rs::floatText(health) + ", recorded " + std::to_string(r.score) + " and " +
                 rs::floatText(r.health));
+  if (const std::string runs = differentRun(r.runs, session.playedRuns()); !runs.empty())
+    return fail("replay " + o.replay + ": " + runs);
   std::printf("replay %s: verified, %ld frames, score %d, health %s\n", o.replay.c_str(), frames,
               static_cast<int>(score), rs::floatText(health).c_str());
   return 0;
@@ -163,6 +197,7 @@ static int checkWrites(Session& s, int status) {
       fail("the best score was not kept: no data folder (give one with --data-dir DIR)");
     status = 2;
   }
+  if (s.recordingFailed()) status = 2;
   rs::log::printRepeats();
   return status;
 }

@@ -53,6 +53,15 @@ void pruneRecordings(const std::string& folder, const rs::BestRuns& table, const
   for (size_t i = 0; i + kKeptRecordings < old.size(); ++i) fs::remove(old[i], ec);
 }
 
+// The score and health now, for a session's runs and its end.
+rs::RunTracker::Outcome outcomeOf(rs::Engine& engine) {
+  return [&engine](int32_t& score, float& health) {
+    const GlobalState& game = engine.state<GlobalState>();
+    score = game.highscore;
+    health = game.heli_HP;
+  };
+}
+
 }  // namespace
 
 const std::string& assetsDigestOf(const std::string& assetsDir, std::string* error) {
@@ -134,11 +143,7 @@ std::unique_ptr<Session> Session::game(const Options& o, bool record, std::strin
   rec.header.store = s->engine_->store().values();
   rec.header.best = s->engine_->bestRuns().runs();
   rec.runScenes = kRunScenes;
-  rec.outcome = [&engine = *s->engine_](int32_t& score, float& health) {
-    const GlobalState& game = engine.state<GlobalState>();
-    score = game.highscore;
-    health = game.heli_HP;
-  };
+  rec.outcome = outcomeOf(*s->engine_);
   s->recorder_ = std::make_unique<rs::ReplayRecorder>(*s->engine_);
   if (!s->recorder_->open(std::move(rec), error)) return nullptr;
   return s;
@@ -172,6 +177,7 @@ std::unique_ptr<Session> Session::replay(const Options& o, const std::string& pa
   for (const rs::BestRun& b : r.best) s->engine_->bestRuns().add(b);
   s->player_ = std::make_unique<rs::ReplayPlayer>(r, *s->engine_, fs::path(path).filename().string());
   s->driver_->setSource(s->player_.get());
+  s->runs_ = std::make_unique<rs::RunTracker>(*s->engine_, kRunScenes, outcomeOf(*s->engine_));
   return s;
 }
 
@@ -209,12 +215,14 @@ void Session::finish() {
   if (finished_ || !driver_) return;
   finished_ = true;
   if (recorder_) recorder_->finish(driver_->frames());
+  if (runs_ && runs_->finish(driver_->frames())) played_.push_back(runs_->ended());
   engine_->store().flush();
 }
 
 void Session::frameInput(long frame, const rs::FrameTimes& times, const rs::InputEvents& events) {
   if (!events.empty()) lastInput_ = frame + 1;
   if (recorder_) recorder_->frameInput(frame, times, events);
+  if (runs_ && runs_->frame(frame)) played_.push_back(runs_->ended());
   if (watcher_) watcher_->frameInput(frame, times, events);
 }
 

@@ -22,6 +22,7 @@
 #include "engine/runtime/replay.h"
 #include "engine/runtime/replay_player.h"
 #include "engine/runtime/replay_recorder.h"
+#include "engine/runtime/run_tracker.h"
 
 namespace app {
 
@@ -56,6 +57,11 @@ class Session : public rs::FrameObserver {
   rs::FrameDriver& driver() { return *driver_; }
   rs::ReplayPlayer* player() { return player_.get(); }
   const rs::Replay* recorded() const { return replay_.get(); }
+  // A replay's runs as they were played again, for --verify to hold
+  // against the recorded ones.
+  const std::vector<rs::ReplayRun>& playedRuns() const { return played_; }
+  // The recording stopped at a failed write (it said so).
+  bool recordingFailed() const { return recorder_ && recorder_->failed(); }
   // Frames since the last input event (the title's idle time).
   long idleFrames() const { return driver_->frames() - lastInput_; }
   void resetIdle() { lastInput_ = driver_->frames(); }
@@ -75,6 +81,8 @@ class Session : public rs::FrameObserver {
   std::unique_ptr<rs::ReplayRecorder> recorder_;
   std::unique_ptr<rs::Replay> replay_;
   std::unique_ptr<rs::ReplayPlayer> player_;
+  std::unique_ptr<rs::RunTracker> runs_;  // a replay's, as played
+  std::vector<rs::ReplayRun> played_;
   Bot bot_;
   std::unique_ptr<AutopilotSource> autopilot_;
   rs::FrameObserver* watcher_ = nullptr;

@@ -1,7 +1,5 @@
 #include "engine/runtime/replay_recorder.h"
 
-#include <algorithm>
-#include <ctime>
 #include <filesystem>
 
 #include "engine/base/gzip.h"
@@ -24,10 +22,14 @@ namespace {
 // replay names only those.
 bool recordable(const InputEvent& e) { return e.verb != InputEvent::Key || knownKey(e.name); }
 
+// Room for the lines of a frame and the end, under the text's limit.
+constexpr size_t kTextRoom = kReplayMaxText / 2;
+
 }  // namespace
 
 bool ReplayRecorder::open(Setup setup, std::string* error) {
   setup_ = std::move(setup);
+  runs_ = std::make_unique<RunTracker>(engine_, setup_.runScenes, setup_.outcome);
   text_ = formatReplay(setup_.header);
   textBytes_ = text_.size();
   file_.clear();
@@ -50,29 +52,21 @@ void ReplayRecorder::line(long frame, const std::string& text) {
   textBytes_ += text_.size() - before;
 }
 
+// Whether frame `frame` with `events` more would pass what a replay holds.
+bool ReplayRecorder::full(long frame, size_t events) const {
+  return frame >= kReplayMaxFrames || events_ + events > kReplayMaxEvents || textBytes_ > kTextRoom;
+}
+
 void ReplayRecorder::frameInput(long frame, const FrameTimes& times, const InputEvents& events) {
-  if (finished_ || failed_) return;
-  const bool runScene = std::find(setup_.runScenes.begin(), setup_.runScenes.end(),
-                                  engine_.sceneName()) != setup_.runScenes.end();
-  const bool newScene = engine_.sceneStarts() != sceneStarts_;
-  sceneStarts_ = engine_.sceneStarts();
-  if (inRun_ && (newScene || (overAt_ >= 0 && frame >= overAt_ + 3 * kReplayCheckEvery))) endRun(frame);
-  if (newScene && runScene) {
-    inRun_ = true;
-    run_ = ReplayRun{};
-    run_.start = frame;
-    runStartTime_ = engine_.clock().time;
-    overAt_ = -1;
-    alive_ = false;
+  if (ended_) return;
+  if (full(frame, events.size())) {
+    log::warning("replay " + setup_.path + ": a replay holds at most " + std::to_string(kReplayMaxFrames) +
+                 " frames and " + std::to_string(kReplayMaxEvents) + " events; the recording ends at frame " +
+                 std::to_string(frame));
+    end(frame);
+    return;
   }
-  if (inRun_ && overAt_ < 0 && setup_.outcome) {
-    // The health left from the run before reads until the new one resets it.
-    int32_t score = 0;
-    float health = 0.0f;
-    setup_.outcome(score, health);
-    if (health > 0.0f) alive_ = true;
-    if (alive_ && health <= 0.0f) overAt_ = frame;
-  }
+  if (runs_->frame(frame)) endRun(frame);
 
   if (frame > 0 && frame % kReplayCheckEvery == 0) line(frame, "check " + hex16(stateChecksum(engine_)));
   if (times.step != step_) {
@@ -92,42 +86,39 @@ void ReplayRecorder::frameInput(long frame, const FrameTimes& times, const Input
     line(frame, traitsText(traits_));
   }
   for (const InputEvent& e : events.list())
-    if (recordable(e)) line(frame, eventText(e));
+    if (recordable(e)) {
+      line(frame, eventText(e));
+      ++events_;
+    }
   if (frame % kReplayCheckEvery == 0) append();
-  if (textBytes_ > kReplayMaxText / 2) {
-    log::error("replay " + setup_.path + ": longer than a replay may be; recording stops here");
-    failed_ = true;
-  }
 }
 
 void ReplayRecorder::endRun(long frame) {
-  inRun_ = false;
-  run_.end = frame;
-  if (setup_.outcome) setup_.outcome(run_.score, run_.health);
-  run_.seconds = engine_.clock().time - runStartTime_;
-  run_.date = static_cast<int64_t>(std::time(nullptr));
-  line(frame, runText(run_));
+  const ReplayRun& run = runs_->ended();
+  line(frame, runText(run));
   writeAll();
-  if (run_.health <= 0.0f)
-    engine_.bestRuns().add(bestRunOf(run_, std::filesystem::path(setup_.path).filename().string()));
-  if (setup_.runEnded) setup_.runEnded(run_);
+  if (run.health <= 0.0f)
+    engine_.bestRuns().add(bestRunOf(run, std::filesystem::path(setup_.path).filename().string()));
+  if (setup_.runEnded) setup_.runEnded(run);
 }
 
-void ReplayRecorder::finish(long frames) {
-  if (finished_) return;
-  finished_ = true;
-  if (failed_) return;
-  if (inRun_) endRun(frames);
+void ReplayRecorder::finish(long frames) { end(frames); }
+
+// The run going on ends with the recording, then the end line.
+void ReplayRecorder::end(long frame) {
+  if (ended_) return;
+  ended_ = true;
+  if (runs_->finish(frame)) endRun(frame);
   int32_t score = 0;
   float health = 0.0f;
-  if (setup_.outcome) setup_.outcome(score, health);
+  runs_->outcome(score, health);
   std::string t = "end ";
   appendNumber(t, score);
   t += ' ';
   appendNumber(t, health);
   t += ' ';
   t += hex16(stateChecksum(engine_));
-  line(frames, t);
+  line(frame, t);
   writeAll();
 }
 
@@ -137,11 +128,7 @@ void ReplayRecorder::append() {
   if (text_.empty()) return;
   const std::string member = gzip(text_);
   std::string why;
-  if (!appendToFile(setup_.path, member, why)) {
-    log::error("replay: " + why + "; recording stops here");
-    failed_ = true;
-    return;
-  }
+  if (!appendToFile(setup_.path, member, why)) return fail(why);
   file_ += member;
   text_.clear();
 }
@@ -158,7 +145,14 @@ bool ReplayRecorder::writeFile(std::string& why) {
 
 void ReplayRecorder::writeAll() {
   std::string why;
-  if (!writeFile(why)) log::error("replay " + setup_.path + ": " + why);
+  if (!writeFile(why)) fail(why);
+}
+
+void ReplayRecorder::fail(const std::string& why) {
+  if (failed()) return;
+  error_ = "replay " + setup_.path + ": " + why + "; the recording stops here";
+  log::error(error_);
+  ended_ = true;
 }
 
 }  // namespace rs

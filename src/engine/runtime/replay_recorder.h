@@ -3,7 +3,10 @@
 //
 // While recording, a gzip member is appended every second, so a killed
 // game keeps all but the last second; at the end of every run and of the
-// session the whole file is written by atomic replace.
+// session the whole file is written by atomic replace. A session that
+// outgrows what a replay may hold (12 hours of frames, kReplayMaxEvents)
+// ends its recording there with an end line, so what was recorded still
+// proves itself; a failed write stops the recording and is said once.
 //
 // A run that ended in a game over enters the engine's table of best runs
 // (if it is good enough), named by this file; one left before (the title,
@@ -13,11 +16,13 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/runtime/frame_driver.h"
 #include "engine/runtime/replay.h"
+#include "engine/runtime/run_tracker.h"
 
 namespace rs {
 
@@ -30,7 +35,7 @@ class ReplayRecorder : public FrameObserver {
     Replay header;  // program, assets, seed, scene, size, traits, settings, store
     std::vector<std::string> runScenes;  // a run is the life of one of these scenes
     // The score and health now, for runs and the end.
-    std::function<void(int32_t& score, float& health)> outcome;
+    RunTracker::Outcome outcome;
     // Called when a run ended, with the file already written.
     std::function<void(const ReplayRun&)> runEnded;
   };
@@ -42,29 +47,33 @@ class ReplayRecorder : public FrameObserver {
   // Ends the session after `frames` frames: the end line, the file written.
   void finish(long frames);
   const std::string& path() const { return setup_.path; }
+  // A write failed: the file lacks what came after (error() says what failed).
+  bool failed() const { return !error_.empty(); }
+  const std::string& error() const { return error_; }
 
  private:
   void line(long frame, const std::string& text);
   void endRun(long frame);
+  void end(long frame);
+  bool full(long frame, size_t events) const;
   void append();
   void writeAll();
   bool writeFile(std::string& why);
+  void fail(const std::string& why);
 
   Engine& engine_;
   Setup setup_;
+  std::unique_ptr<RunTracker> runs_;
   // The file as written so far (gzip members, a tenth of the text's size)
   // and the text not yet in it: a long session holds no whole text.
   std::string file_, text_;
-  size_t textBytes_ = 0;  // all the text recorded, for the length limit
+  size_t textBytes_ = 0;  // all the text recorded, and events, for the limits
+  size_t events_ = 0;
   float step_ = 0.0f;
   vec2 size_{0.0f};
   ScreenTraits traits_;
-  long sceneStarts_ = -1;
-  bool inRun_ = false, finished_ = false, failed_ = false;
-  ReplayRun run_;
-  double runStartTime_ = 0.0;
-  long overAt_ = -1;  // the frame the run's health first reached 0
-  bool alive_ = false;  // the run's health has been above 0
+  bool ended_ = false;  // the end line is written (or a write failed)
+  std::string error_;
 };
 
 }  // namespace rs
