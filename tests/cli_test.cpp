@@ -93,6 +93,18 @@ TEST(Cli, NoDisplaySuggestsHeadless) {
   EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
 }
 
+// A display without OpenGL ES 3.0 or OpenGL 3.3 (Mesa told to offer 2.x):
+// the reason, exit 2, and no GL called without a context on the way out.
+TEST(Cli, AWindowWithoutItsGLSaysWhyAndExits2) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  const Result r = run("--frames 5" + kAssets + "--scene first",
+                       "MESA_GLES_VERSION_OVERRIDE=2.0 MESA_GL_VERSION_OVERRIDE=2.1");
+  if (r.status == 0) GTEST_SKIP() << "not Mesa's GL: the versions were not held back";
+  EXPECT_EQ(r.status, 2) << r.err;
+  EXPECT_NE(r.err.find("rotorstorm: cannot open the window: no OpenGL ES 3.0 context"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+}
+
 TEST(Cli, TracesRepeatFrameForFrame) {
   const std::string dir = tempDir();
   const std::string script = dir + "/in.txt";
@@ -147,7 +159,9 @@ TEST(Cli, WindowRunsTraceTheFramesOfAHeadlessRun) {
     ASSERT_NE(expected.find("\"scene\":\"first\""), std::string::npos);
 
     const Result r = run(c.args + common + " --trace " + dir + "/w.jsonl");
-    if (r.status == 2 && r.err.find("no display available") != std::string::npos) continue;
+    if (r.status == 2 && (r.err.find("no display available") != std::string::npos ||
+                          r.err.find("cannot open the window") != std::string::npos))
+      continue;
     ++ran;
     EXPECT_EQ(r.status, 0) << c.what << "\n" << r.err;
     EXPECT_EQ(slurp(dir + "/w.jsonl"), expected) << c.what;

@@ -32,6 +32,17 @@ int noDisplay(const std::string& why) {
   return 2;
 }
 
+// A display that would not give the window or its GL context (too large a
+// window, no OpenGL ES 3.0 or OpenGL 3.3).
+int noWindow(const std::string& why) {
+#ifdef __EMSCRIPTEN__
+  return noDisplay(why);
+#else
+  std::fprintf(stderr, "rotorstorm: cannot open the window: %s\n", why.c_str());
+  return 2;
+#endif
+}
+
 #ifndef __EMSCRIPTEN__
 constexpr int kPausedWaitMs = 100;  // how long a paused loop waits between looks at the queue
 
@@ -119,7 +130,7 @@ int runWindow(WindowShow& show, const WindowOptions& options, FrameStats* stats)
   std::string error;
   if (!run->open(&error)) {
     delete run;
-    return noDisplay(error);
+    return noWindow(error);
   }
   Engine& engine = first->engine();
   if (!show.silent() && engine.audio().silent()) engine.setAudio(openAudioDevice());
@@ -137,7 +148,7 @@ int runWindow(WindowShow& show, const WindowOptions& options, FrameStats* stats)
     WindowRun run(*first, options);
     std::string error;
     if (!run.open(&error)) {
-      status = noDisplay(error);
+      status = noWindow(error);
     } else {
       if (!options.offscreen && !show.silent()) first->engine().setAudio(openAudioDevice());
       status = loop(show, run);

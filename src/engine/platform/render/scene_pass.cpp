@@ -173,7 +173,7 @@ ScenePass::~ScenePass() {
         if (b.vao) glDeleteVertexArrays(1, &b.vao);
         if (b.buffer) glDeleteBuffers(1, &b.buffer);
       }
-    glDeleteBuffers(1, &m.vertices);
+    if (m.vertices) glDeleteBuffers(1, &m.vertices);
   };
   for (auto& [key, mesh] : meshes_) freeMesh(*mesh);
   if (particles_) freeMesh(*particles_);
@@ -181,11 +181,12 @@ ScenePass::~ScenePass() {
     if (p.id) glDeleteProgram(p.id);
   for (GLuint p : {lineProgram_, backgroundProgram_})
     if (p) glDeleteProgram(p);
-  glDeleteVertexArrays(1, &lineVao_);
-  glDeleteBuffers(1, &lineBuffer_);
-  glDeleteVertexArrays(1, &backgroundVao_);
-  glDeleteBuffers(1, &backgroundBuffer_);
-  glDeleteQueries(1, &backgroundQuery_);
+  // Only what was made: a window whose context never came has no GL to call.
+  for (GLuint* vao : {&lineVao_, &backgroundVao_})
+    if (*vao) glDeleteVertexArrays(1, vao);
+  for (GLuint* buffer : {&lineBuffer_, &backgroundBuffer_})
+    if (*buffer) glDeleteBuffers(1, buffer);
+  if (backgroundQuery_) glDeleteQueries(1, &backgroundQuery_);
 }
 
 bool ScenePass::Program::build(const char* name, Fog fog, bool clip, std::string* error) {

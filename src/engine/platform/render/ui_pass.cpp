@@ -94,8 +94,9 @@ float canvasScale(const UIElement& e, vec2 screen) {
 UiPass::~UiPass() {
   for (GLuint p : programs_)
     if (p) glDeleteProgram(p);
-  glDeleteVertexArrays(1, &vao_);
-  glDeleteBuffers(1, &buffer_);
+  // Only what was made: a window whose context never came has no GL to call.
+  if (vao_) glDeleteVertexArrays(1, &vao_);
+  if (buffer_) glDeleteBuffers(1, &buffer_);
 }
 
 bool UiPass::init(std::string* error) {
