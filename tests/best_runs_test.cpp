@@ -1,5 +1,7 @@
 // The table of best runs: its order, its limit, its file and a damaged file.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -104,6 +106,80 @@ TEST(BestRuns, ADamagedFileIsReportedKeptAsideAndReadAsEmpty) {
   std::vector<rs::BestRun> parsed;
   EXPECT_TRUE(rs::BestRuns::parse(good, parsed, nullptr));
   EXPECT_EQ(parsed.size(), 2u);
+}
+
+// Copies of the game on one folder, each with the table it read at start:
+// every write merges, so no copy's row is lost (in turn, and at once).
+TEST(BestRuns, CopiesAtOnceKeepEachOthersRows) {
+  const std::string path = tempFile("runs.txt");
+  rs::BestRuns a, b, c;
+  for (rs::BestRuns* copy : {&a, &b, &c}) copy->open(path);
+  a.add(run(6200, 1));
+  b.add(run(5600, 2));
+  c.add(run(5500, 3));
+  std::vector<rs::BestRun> onDisk;
+  ASSERT_TRUE(rs::BestRuns::read(path, onDisk));
+  ASSERT_EQ(onDisk.size(), 3u);
+  EXPECT_EQ(onDisk[0].score, 6200);
+  EXPECT_EQ(onDisk[2].score, 5500);
+  EXPECT_EQ(c.runs().size(), 3u) << "the copy sees the others' rows too";
+
+  const std::string shared = tempFile("runs.txt");
+  constexpr int kCopies = 4, kRuns = 5;
+  std::vector<pid_t> children;
+  for (int copy = 0; copy < kCopies; ++copy) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      rs::BestRuns table;
+      table.open(shared);
+      for (int i = 0; i < kRuns; ++i) table.add(run(100 * (copy * kRuns + i + 1), copy * kRuns + i));
+      _exit(table.unsaved() ? 1 : 0);
+    }
+    children.push_back(child);
+  }
+  for (pid_t child : children) {
+    int status = -1;
+    waitpid(child, &status, 0);
+    EXPECT_EQ(status, 0);
+  }
+  ASSERT_TRUE(rs::BestRuns::read(shared, onDisk));
+  ASSERT_EQ(onDisk.size(), rs::BestRuns::kSize);
+  for (size_t i = 0; i < onDisk.size(); ++i)
+    EXPECT_EQ(onDisk[i].score, 100 * (kCopies * kRuns - static_cast<int>(i))) << "the best ten of all of them";
+}
+
+// A write that cannot be made is said once and leaves the table unsaved (the
+// program then exits 2); what a stopped writer left is cleared, and a link
+// planted under the temporary file's name is never written through.
+TEST(BestRuns, FailedWritesAreSaidOnceAndLeftoversGo) {
+  rs::log::setQuiet(true);
+  const std::string blocker = tempFile("afile");
+  std::ofstream(blocker) << "a file where the folder should be";
+  rs::BestRuns table;
+  table.open(blocker + "/runs.txt");
+  const int errors = rs::log::errorCount();
+  EXPECT_TRUE(table.add(run(10, 1)));
+  EXPECT_TRUE(table.add(run(20, 2)));
+  EXPECT_TRUE(table.unsaved());
+  EXPECT_EQ(rs::log::errorCount(), errors + 1);
+  EXPECT_EQ(table.runs().size(), 2u) << "kept in memory";
+
+  const std::string path = tempFile("runs.txt");
+  const fs::path dir = fs::path(path).parent_path();
+  std::ofstream(path + ".tmp.99999") << "half a table";
+  rs::BestRuns cleared;
+  cleared.open(path);
+  EXPECT_FALSE(fs::exists(path + ".tmp.99999"));
+  std::ofstream(dir / "outside.txt") << "someone else's";
+  fs::create_symlink(dir / "outside.txt", path + ".tmp." + std::to_string(getpid()));
+  EXPECT_TRUE(cleared.add(run(30, 3)));
+  EXPECT_FALSE(cleared.unsaved());
+  std::ifstream outside(dir / "outside.txt");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(outside), {}), "someone else's");
+  std::vector<rs::BestRun> onDisk;
+  ASSERT_TRUE(rs::BestRuns::read(path, onDisk));
+  EXPECT_EQ(onDisk.size(), 1u);
 }
 
 }  // namespace

@@ -57,9 +57,13 @@ TEST(OptionsFile, CorruptFileIsKeptAsideAndBadSettingsDefault) {
   const std::string corrupt = freshPath("corrupt");
   writeFile(corrupt, "rotorstorm-store 1\nsound_volume 2x\n");
   SettingsFile f;
+  testing::internal::CaptureStderr();
   f.open(corrupt);
+  const std::string said = testing::internal::GetCapturedStderr();
   EXPECT_EQ(f.get(), Settings{});
   EXPECT_TRUE(std::filesystem::exists(corrupt + ".corrupt"));
+  EXPECT_NE(said.find("options " + corrupt + ": line 2: bad value"), std::string::npos) << "the options file's: " << said;
+  EXPECT_EQ(said.find("store"), std::string::npos) << said;
 
   const std::string bad = freshPath("bad");
   writeFile(bad, "rotorstorm-store 1\nsound_volume 250\nmusic_volume 20\nleft_handed 7\nscreen_shake 0\nend\n");

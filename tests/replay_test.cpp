@@ -318,6 +318,13 @@ TEST(ReplayVerify, ProvesARunAndFindsTheFrameOfATamperedOne) {
   }
 }
 
+void writeText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+std::string readText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 // A disk that fills up under a recording (a file size limit: writes past
 // it fail as on a full disk): said once, and the run ends with exit 2.
 TEST(ReplayVerify, ARecordingThatCannotBeWrittenEndsWithExit2) {
@@ -329,6 +336,20 @@ TEST(ReplayVerify, ARecordingThatCannotBeWrittenEndsWithExit2) {
   EXPECT_NE(c.err.find("replay " + file + ": cannot append to " + file + ": File too large"), std::string::npos)
       << c.err;
   EXPECT_EQ(std::count(c.err.begin(), c.err.end(), '\n'), 1) << c.err;
+}
+
+// The table cannot be written (a folder stands where this process's
+// temporary file goes) while the best score can: the game over's row is
+// kept in memory, said once, and the run ends with exit 2 as the score's would.
+TEST(ReplayVerify, ATableThatCannotBeWrittenEndsWithExit2) {
+  const std::string dir = tempDir();
+  const Cli c = cli("--headless --scene scroller_1 --bot --until-game-over --frames 60000 --data-dir " + dir +
+                        " --record " + dir + "/over.replay",
+                    "mkdir -p " + dir + "/runs.txt.tmp.$$/in-the-way; exec ");
+  EXPECT_EQ(c.status, 2) << c.err;
+  EXPECT_NE(c.err.find("best runs " + dir + "/runs.txt: cannot create"), std::string::npos) << c.err;
+  EXPECT_NE(c.err.find("keeping the table in memory"), std::string::npos) << c.err;
+  EXPECT_NE(readText(dir + "/store.txt").find("highscore"), std::string::npos) << "the best score was kept";
 }
 
 // Hand-made and hostile files (tests/fixtures/replays): each is refused at
@@ -355,12 +376,6 @@ TEST(ReplayVerify, HostileFilesEndWithExit2NamingTheirLine) {
   }
 }
 
-void writeText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
-std::string readText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 // Shake, the left-handed layout and the frame-rate counter change play: a
 // replay carries them, and plays with them whatever the watcher's are.

@@ -83,10 +83,9 @@ TEST_F(StoreTest, ValuesSurviveReopenAndCleanStoresDoNotWrite) {
   EXPECT_EQ(again.getInt("missing", -5), -5);
   EXPECT_FALSE(again.dirty());
   EXPECT_EQ(rs::log::errorCount(), errors);
-  // No temporary files are left behind (the lock file stays).
+  // No temporary files, and no lock file: the folder itself is locked.
   for (const auto& entry : fs::directory_iterator(file.parent_path()))
-    EXPECT_TRUE(entry.path().filename() == "store.txt" || entry.path().filename() == "store.txt.lock")
-        << entry.path();
+    EXPECT_EQ(entry.path().filename(), "store.txt");
 }
 
 // An earlier version kept the store one folder deeper (the game's name
@@ -400,10 +399,24 @@ TEST_F(StoreTest, StaleTemporariesGoAndOnlyRegularFilesAreRead) {
   const fs::path file = dir_ / "store.txt";
   writeText(dir_ / "store.txt.tmp.99999", "half a store");
   writeText(dir_ / "other.txt.tmp.1", "not ours");
+  writeText(dir_ / "store.txt.lock", "");  // an earlier version's
   Store s;
   s.open(file.string());
   EXPECT_FALSE(fs::exists(dir_ / "store.txt.tmp.99999"));
   EXPECT_TRUE(fs::exists(dir_ / "other.txt.tmp.1"));
+  EXPECT_FALSE(fs::exists(dir_ / "store.txt.lock"));
+
+  // A link planted under the name of this process's temporary file: the
+  // write makes a file of its own, and what the link points to is untouched.
+  const fs::path outside = dir_ / "outside.txt";
+  writeText(outside, "someone else's");
+  fs::create_symlink(outside, dir_ / ("store.txt.tmp." + std::to_string(::getpid())));
+  s.setInt("highscore", 7);
+  ASSERT_TRUE(s.flush());
+  EXPECT_EQ(readText(outside), "someone else's");
+  Store written;
+  written.open(file.string());
+  EXPECT_EQ(written.getInt("highscore", 0), 7);
 
   struct Case {
     const char* what;

@@ -197,6 +197,7 @@ static int checkWrites(Session& s, int status) {
       fail("the best score was not kept: no data folder (give one with --data-dir DIR)");
     status = 2;
   }
+  if (!s.player() && s.engine().bestRuns().unsaved()) status = 2;  // said when it failed
   if (s.recordingFailed()) status = 2;
   rs::log::printRepeats();
   return status;

@@ -29,6 +29,11 @@ bool plainName(const std::string& s) {
   return true;
 }
 
+bool same(const BestRun& a, const BestRun& b) {
+  return a.score == b.score && a.date == b.date && a.seconds == b.seconds && a.replay == b.replay &&
+         a.start == b.start && a.end == b.end;
+}
+
 bool ahead(const BestRun& a, const BestRun& b) {
   return a.score != b.score ? a.score > b.score : a.date < b.date;
 }
@@ -114,12 +119,33 @@ std::string BestRuns::format(const std::vector<BestRun>& runs) {
   return text + "end\n";
 }
 
+bool BestRuns::read(const std::string& path, std::vector<BestRun>& out) {
+  std::string text, why;
+  out.clear();
+  switch (readRegularFile(path, kMaxFileBytes, text, why)) {
+    case ReadStatus::Missing: return true;
+    case ReadStatus::Failed: return false;
+    case ReadStatus::Ok: return parse(text, out, nullptr);
+  }
+  return false;
+}
+
 void BestRuns::open(const std::string& path) {
   path_ = path;
   runs_.clear();
+  added_.clear();
+  unsaved_ = writeFailedReported_ = false;
   if (path_.empty()) return;
+  const FolderLock lock(path_);
+  if (lock.held()) removeLeftovers(path_, "best runs " + path_);
+  readFile();
+}
+
+// The file into runs_; a damaged one is said, kept aside and read as empty.
+void BestRuns::readFile() {
   std::string text, why;
   const ReadStatus result = readRegularFile(path_, kMaxFileBytes, text, why);
+  runs_.clear();
   if (result == ReadStatus::Missing) return;
   if (result == ReadStatus::Ok && parse(text, runs_, &why)) return;
   runs_.clear();
@@ -135,7 +161,16 @@ bool BestRuns::add(const BestRun& run) {
   if (at - runs_.begin() >= static_cast<long>(kSize)) return false;
   runs_.insert(at, run);
   if (runs_.size() > kSize) runs_.resize(kSize);
+  added_.push_back(run);
   write();
+  // A row pushed out never comes back (rows only leave for better ones):
+  // only those still in the table wait for a write.
+  added_.erase(std::remove_if(added_.begin(), added_.end(),
+                              [&](const BestRun& r) {
+                                return std::none_of(runs_.begin(), runs_.end(),
+                                                    [&](const BestRun& l) { return same(l, r); });
+                              }),
+               added_.end());
   return true;
 }
 
@@ -143,11 +178,27 @@ bool BestRuns::names(const std::string& replay) const {
   return std::any_of(runs_.begin(), runs_.end(), [&](const BestRun& r) { return r.replay == replay; });
 }
 
+// Under the folder's lock: the file as other copies left it, with this
+// copy's runs in their places, the best ten kept.
 void BestRuns::write() {
   if (path_.empty()) return;
+  const FolderLock lock(path_);
+  readFile();
+  auto listed = [&](const BestRun& r) {
+    return std::any_of(runs_.begin(), runs_.end(), [&](const BestRun& l) { return same(l, r); });
+  };
+  for (const BestRun& r : added_)
+    if (!listed(r)) runs_.push_back(r);
+  std::stable_sort(runs_.begin(), runs_.end(), ahead);
+  if (runs_.size() > kSize) runs_.resize(kSize);
   std::string why;
-  if (!replaceFile(path_, format(runs_), why))
-    log::error("best runs " + path_ + ": " + why + "; keeping the table in memory");
+  if (replaceFile(path_, format(runs_), why)) {
+    unsaved_ = writeFailedReported_ = false;
+    return;
+  }
+  unsaved_ = true;  // the table stays in memory, merged
+  if (!writeFailedReported_) log::error("best runs " + path_ + ": " + why + "; keeping the table in memory");
+  writeFailedReported_ = true;
 }
 
 }  // namespace rs

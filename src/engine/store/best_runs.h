@@ -3,6 +3,11 @@
 // beside the store (same care: atomic replace, a damaged file reported and
 // kept aside as "<file>.corrupt", then read as empty).
 //
+// Copies of the game may share the file: each write reads it again under
+// the folder's lock and merges this copy's runs into it, so no copy loses
+// another's rows. A write that fails is said once; the table stays in
+// memory and unsaved() says so.
+//
 // Order: higher score first; of equal scores the earlier run stays ahead,
 // as the best score only moves for a strictly higher one.
 #pragma once
@@ -30,20 +35,31 @@ class BestRuns {
   const std::string& path() const { return path_; }
   const std::vector<BestRun>& runs() const { return runs_; }
 
-  // Places a run; true if it made the table. Written at once.
+  // Places a run; true if it made the table. Written at once, with the
+  // rows other copies wrote meanwhile.
   bool add(const BestRun& run);
   // Replay files the table still names.
   bool names(const std::string& replay) const;
+  // A run this copy added is in no file: the last write failed.
+  bool unsaved() const { return unsaved_; }
+
+  // The table in `path` as it is now, without keeping a damaged one aside
+  // (for a copy that only looks); false if it cannot be read.
+  static bool read(const std::string& path, std::vector<BestRun>& out);
 
   // The file format, for tests and the fuzzer.
   static bool parse(const std::string& text, std::vector<BestRun>& out, std::string* why);
   static std::string format(const std::vector<BestRun>& runs);
 
  private:
+  void readFile();
   void write();
 
   std::string path_;
   std::vector<BestRun> runs_;
+  std::vector<BestRun> added_;  // by this copy, since open(): what a write merges in
+  bool unsaved_ = false;
+  bool writeFailedReported_ = false;
 };
 
 }  // namespace rs

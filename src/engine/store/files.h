@@ -1,6 +1,12 @@
 // Files the game keeps in the user's data folder (the store, the table of
 // best runs, replays): written by atomic replace, a damaged one kept aside.
 // They are read with readRegularFile (engine/base/files.h).
+//
+// Copies of the game share the folder. Each writer holds the folder's lock
+// (FolderLock) while it reads, merges and replaces a file, so temporary
+// files found by a copy holding the lock were left by a writer that was
+// stopped (removeStaleTemps). A file a copy is still writing (a recording)
+// is held (HeldFile), and no other copy removes it.
 #pragma once
 
 #include <string>
@@ -8,10 +14,60 @@
 namespace rs {
 
 // Writes `text` to `path` by atomic replace: a temporary file in the same
-// folder (made if missing), synced, renamed over the old one, the folder
-// synced. A crash leaves the old or the new contents, never garbage. On
-// failure `why` names the step and the path.
+// folder (made if missing; never through a link planted under its name),
+// synced, renamed over the old one, the folder synced. A crash leaves the
+// old or the new contents, never garbage. On failure `why` names the step
+// and the path.
 bool replaceFile(const std::string& path, const std::string& text, std::string& why);
+
+// The advisory lock of the folder holding `file`, for one scope. It locks
+// the folder itself: no lock file is made, or left behind. Waits at most
+// 2 s; without it (no folder yet, a stuck copy, a file system without
+// locks) the caller goes on, and its failures still report themselves.
+class FolderLock {
+ public:
+  explicit FolderLock(const std::string& file);
+  ~FolderLock();
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+  bool held() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+// Holding the folder's lock: removes what stopped writers left beside
+// `path` (its temporary files, "<name>.tmp.*") and the lock file earlier
+// versions kept beside it ("<name>.lock") once no copy holds that. Each
+// removal is said, the file named as `what` ("store", "best runs").
+void removeLeftovers(const std::string& path, const std::string& what);
+// The same for every file in `folder`, whose writers all lock it.
+void removeLeftoversIn(const std::string& folder, const std::string& what);
+
+// A file this copy is writing, held with a shared lock so that other
+// copies leave it alone (takeIfFree fails on it). replaceFile puts a new
+// file in its place: hold it again after each one, under the folder's lock.
+class HeldFile {
+ public:
+  HeldFile() = default;
+  ~HeldFile() { release(); }
+  HeldFile(const HeldFile&) = delete;
+  HeldFile& operator=(const HeldFile&) = delete;
+  HeldFile(HeldFile&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  // Holds the file now at `path` (shared); false if it cannot be opened.
+  bool hold(const std::string& path);
+  // Holds it alone, if no copy holds it; false if one does (or it is gone).
+  bool takeIfFree(const std::string& path);
+  void release();
+
+ private:
+  int fd_ = -1;
+};
+
+// Creates `path` empty if no file is there, atomically (two copies asking
+// for one name at once get it once), held by `held`; false if the name is
+// taken or the file cannot be made (`why`).
+bool createNew(const std::string& path, HeldFile& held, std::string& why);
 
 // Adds `data` at the end of the file at `path`, which must exist. On
 // failure `why` names the path and what went wrong.

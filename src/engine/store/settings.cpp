@@ -38,9 +38,9 @@ Settings withPlayedSettings(Settings base, const Settings& played) {
 }
 
 void SettingsFile::open(const std::string& path, const std::string& oldPath) {
-  store_.open(path, oldPath);
+  store_.open(path, oldPath, "options");
   settings_ = Settings{};
-  const std::string where = path.empty() ? "options" : path;
+  const std::string where = path.empty() ? "options" : "options " + path;
   for (const SettingItem& i : settingItems()) {
     if (!store_.has(i.key)) continue;
     const int v = store_.getInt(i.key, i.get(settings_));

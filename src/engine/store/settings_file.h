@@ -1,6 +1,6 @@
 // The player's options kept beside the best score in a store file of their
 // own ("options.txt"): the same atomic writes, and a corrupt file is kept
-// aside and reported the same way (store.h). A missing setting, or one out
+// aside and reported the same way (store.h), as the options file's. A missing setting, or one out
 // of its range, reads as its default; a bad one is reported once.
 #pragma once
 

@@ -31,8 +31,6 @@ const char* const kHeader = "rotorstorm-store 1";
 const char* const kEnd = "end";
 // Far beyond any real store; a bigger file is not ours.
 constexpr size_t kMaxFileBytes = 1 << 20;
-// A write takes milliseconds; a lock held longer belongs to a stuck copy.
-constexpr auto kLockWait = std::chrono::seconds(2);
 
 bool isKeyChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
@@ -126,61 +124,13 @@ bool parseText(const std::string& text, std::map<std::string, int32_t>& out, std
   return true;
 }
 
-// The advisory lock on "<store>.lock" for one scope. Only writers that hold
-// it make temporary files, so one found while holding it is stale. Without
-// the lock (no folder yet, or a copy stuck holding it) the caller goes on:
-// the write still merges with the file, and a failed write reports itself.
-class FileLock {
- public:
-  explicit FileLock(const std::string& storePath) {
-    const std::string path = storePath + ".lock";
-    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd_ < 0) return;
-    const auto until = std::chrono::steady_clock::now() + kLockWait;
-    while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-      if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() > until) {
-        log::warning("store " + storePath + ": cannot lock " + path + " (" + errnoText(errno) +
-                     "); going on without the lock");
-        ::close(fd_);
-        fd_ = -1;
-        return;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-  }
-  ~FileLock() {
-    if (fd_ >= 0) ::close(fd_);  // closing lets go of the lock
-  }
-  FileLock(const FileLock&) = delete;
-  FileLock& operator=(const FileLock&) = delete;
-  bool held() const { return fd_ >= 0; }
-
- private:
-  int fd_ = -1;
-};
-
-// Temporary files of writers killed before their rename.
-void removeStaleTemps(const std::string& path) {
-  namespace fs = std::filesystem;
-  const fs::path store(path);
-  const std::string prefix = replaceTempPrefix(path);
-  std::error_code ec;
-  for (fs::directory_iterator it(store.has_parent_path() ? store.parent_path() : ".", ec), end;
-       !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (name.compare(0, prefix.size(), prefix) != 0) continue;
-    std::error_code removeError;
-    if (fs::remove(it->path(), removeError))
-      log::warning("store " + path + ": removed " + name + ", left by a writer that was stopped");
-  }
-}
-
 }  // namespace
 
 bool Store::isKey(const std::string& key) { return validKey(key); }
 
-void Store::open(const std::string& path, const std::string& oldPath) {
+void Store::open(const std::string& path, const std::string& oldPath, const std::string& kind) {
   path_ = path;
+  kind_ = kind;
   oldPath_.clear();
   values_.clear();
   changed_.clear();
@@ -189,8 +139,8 @@ void Store::open(const std::string& path, const std::string& oldPath) {
   writeFailedReported_ = false;
   if (path_.empty()) return;
 
-  const FileLock lock(path_);
-  if (lock.held()) removeStaleTemps(path_);
+  const FolderLock lock(path_);
+  if (lock.held()) removeLeftovers(path_, kind_ + " " + path_);
   if (read(path_, values_) || oldPath.empty()) return;
   if (read(oldPath, values_)) {
     oldPath_ = oldPath;
@@ -214,7 +164,7 @@ bool Store::read(const std::string& file, std::map<std::string, int32_t>& out) {
 }
 
 void Store::keepAside(const std::string& file, const std::string& why) {
-  log::error("store " + file + ": " + why + "; " + rs::keepAside(file) + "; starting empty");
+  log::error(kind_ + " " + file + ": " + why + "; " + rs::keepAside(file) + "; starting empty");
 }
 
 // After the first write to the new place: the old copy would only mislead.
@@ -235,7 +185,7 @@ int32_t Store::getInt(const std::string& key, int32_t fallback) const {
 
 void Store::setInt(const std::string& key, int32_t value) {
   if (!validKey(key)) {
-    log::error("store: key \"" + key + "\" is not made of A-Z a-z 0-9 _ . -; not stored");
+    log::error(kind_ + ": key \"" + key + "\" is not made of A-Z a-z 0-9 _ . -; not stored");
     return;
   }
   const auto [it, added] = values_.emplace(key, value);
@@ -263,7 +213,7 @@ bool Store::flush() {
   // Under the lock: this copy's values, with what another copy may have
   // written meanwhile for every key this one did not set (and the higher
   // value of a raised key).
-  const FileLock lock(path_);
+  const FolderLock lock(path_);
   std::map<std::string, int32_t> onDisk, merged = values_;
   read(path_, onDisk);
   for (const auto& [key, theirs] : onDisk) {
@@ -275,7 +225,7 @@ bool Store::flush() {
     // Once per failing streak: a game flushing every frame must not flood
     // the log; the values stay in memory and a later flush retries.
     if (!writeFailedReported_)
-      log::error("store " + path_ + ": " + why + "; keeping values in memory");
+      log::error(kind_ + " " + path_ + ": " + why + "; keeping values in memory");
     writeFailedReported_ = true;
     return false;
   }

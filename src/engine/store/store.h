@@ -8,12 +8,13 @@
 // one is never overwritten), and read as empty; an unwritable directory is
 // reported once and the game goes on with the values in memory.
 //
-// Two copies of the game may share the file. Reads and writes hold an
-// advisory lock on "<file>.lock"; a write first reads the file again and
+// Two copies of the game may share the file. Reads and writes hold the
+// folder's lock (store/files.h); a write first reads the file again and
 // changes only the keys this copy set, and a key set with raiseInt() keeps
 // the higher of the two values, so a better score written by the other copy
-// is never lowered. Temporary files left by a killed writer are removed
-// when the store is opened.
+// is never lowered. Temporary files left by a killed writer, and the lock
+// file earlier versions kept beside the store, are removed when the store
+// is opened.
 #pragma once
 
 #include <cstdint>
@@ -29,7 +30,8 @@ class Store {
   // memory only. While `path` does not exist, `oldPath` (where an earlier
   // version kept the store) is read instead; the first write then goes to
   // `path` and removes the old file, and its folder if nothing else is left in it.
-  void open(const std::string& path, const std::string& oldPath = "");
+  // `kind` names the file in messages ("store", "options").
+  void open(const std::string& path, const std::string& oldPath = "", const std::string& kind = "store");
   const std::string& path() const { return path_; }
 
   int32_t getInt(const std::string& key, int32_t fallback) const;
@@ -65,6 +67,7 @@ class Store {
   void removeOld();
 
   std::string path_;
+  std::string kind_ = "store";
   std::string oldPath_;  // read from, to be removed after the first write; "" when none
   std::map<std::string, int32_t> values_;
   std::set<std::string> changed_;  // keys set by this copy since the store was opened
