@@ -19,6 +19,7 @@
 #include "engine/runtime/checksums.h"
 #include "engine/runtime/replay.h"
 #include "engine/runtime/replay_player.h"
+#include "engine/store/files.h"
 #include "fixture.h"
 #include "game/game.h"
 #include "game/state/Global.h"
@@ -735,6 +736,49 @@ TEST(ReplaySession, RecordingsKeptAreTheNewestTenAndThoseABestRunNames) {
   EXPECT_FALSE(left.count("20260101-000011.replay")) << "the oldest other";
   EXPECT_TRUE(left.count("20260101-000015.replay")) << "the tenth newest";
   EXPECT_TRUE(left.count("notes.txt"));
+}
+
+// Two windows started in the same second: each name is made as it is
+// chosen, so the second never takes the first's.
+TEST(ReplaySession, RecordingsStartedInOneSecondHaveTheirOwnFiles) {
+  const std::string dir = tempDir();
+  rs::HeldFile first, second;
+  std::string why;
+  const std::string a = app::newRecording(dir, first, why), b = app::newRecording(dir, second, why);
+  ASSERT_FALSE(a.empty()) << why;
+  ASSERT_FALSE(b.empty()) << why;
+  EXPECT_NE(a, b);
+  EXPECT_TRUE(fs::exists(a) && fs::exists(b));
+}
+
+// A copy that started long ago still records into the oldest file; a copy
+// started after ten more prunes the old ones, but never a file another copy
+// is writing, which goes on to its end.
+TEST(ReplaySession, ACopyNeverRemovesAnotherCopysLiveRecording) {
+  const std::string dir = tempDir();
+  app::Options o = optionsIn(dir);
+  o.scene = "scroller_1";
+  o.bot = true;
+  std::string error;
+  auto first = app::Session::game(o, true, &error);
+  ASSERT_TRUE(first) << error;
+  std::set<std::string> before;
+  for (const auto& e : fs::directory_iterator(dir + "/replays")) before.insert(e.path().string());
+  ASSERT_EQ(before.size(), 1u);
+  const std::string live = *before.begin();
+  for (int i = 10; i < 22; ++i) writeText(dir + "/replays/29990101-0000" + std::to_string(i) + ".replay", "x");
+  auto second = app::Session::game(optionsIn(dir), true, &error);
+  ASSERT_TRUE(second) << error;
+  EXPECT_TRUE(fs::exists(live)) << "the first copy's, still being written";
+  EXPECT_FALSE(fs::exists(dir + "/replays/29990101-000010.replay")) << "an old one nobody writes";
+  second.reset();
+
+  for (int i = 0; i < 600; ++i) first->driver().frame(rs::FrameTimes{});
+  first->finish();
+  rs::Replay r;
+  ASSERT_TRUE(rs::loadReplay(live, r, &error)) << error;
+  EXPECT_TRUE(r.finished);
+  EXPECT_EQ(r.frames.size(), 600u);
 }
 
 }  // namespace

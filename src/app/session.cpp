@@ -6,6 +6,7 @@
 
 #include "engine/base/log.h"
 #include "engine/platform/data_dir.h"
+#include "engine/store/files.h"
 #include "game/state/Global.h"
 
 namespace app {
@@ -21,36 +22,31 @@ const char* const kGameScene = "scroller_1";
 constexpr size_t kKeptRecordings = 10;
 const char* const kReplayExtension = ".replay";
 
-// A name for a new recording that is not taken yet.
-std::string newRecordingPath(const std::string& folder) {
-  const std::time_t now = std::time(nullptr);
-  std::tm utc{};
-  gmtime_r(&now, &utc);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
-  std::error_code ec;
-  std::string path = folder + "/" + stamp;
-  const size_t base = path.size();
-  for (int n = 1;; ++n) {
-    path += kReplayExtension;
-    if (!fs::exists(path, ec)) return path;
-    path.resize(base);
-    path += '-';
-    path += std::to_string(n);
-  }
-}
-
-// Recordings beyond the newest few, that no best run names, go.
-void pruneRecordings(const std::string& folder, const rs::BestRuns& table, const std::string& keep) {
+// Recordings beyond the newest few that no best run names go, unless a copy
+// is still writing one (it holds its file). The table is read fresh: a copy
+// adds its rows before it lets go of its recording. Under the folder's lock.
+void pruneRecordings(const std::string& folder, const std::string& runsFile, const std::string& keep) {
   std::error_code ec;
   std::vector<fs::path> old;
   for (const auto& entry : fs::directory_iterator(folder, ec))
-    if (entry.path().extension() == kReplayExtension && entry.path().filename() != keep &&
-        !table.names(entry.path().filename().string()))
+    if (entry.path().extension() == kReplayExtension && entry.path() != fs::path(keep))
       old.push_back(entry.path());
   if (old.size() <= kKeptRecordings) return;
   std::sort(old.begin(), old.end());  // names are dates
-  for (size_t i = 0; i + kKeptRecordings < old.size(); ++i) fs::remove(old[i], ec);
+  old.resize(old.size() - kKeptRecordings);
+  std::vector<rs::HeldFile> taken;
+  std::vector<fs::path> free;
+  for (const fs::path& p : old) {
+    rs::HeldFile held;
+    if (!held.takeIfFree(p.string())) continue;  // another copy's, still being written
+    taken.push_back(std::move(held));
+    free.push_back(p);
+  }
+  std::vector<rs::BestRun> table;
+  if (!rs::BestRuns::read(runsFile, table)) return;  // a table that cannot be read keeps them all
+  for (const fs::path& p : free)
+    if (std::none_of(table.begin(), table.end(), [&](const rs::BestRun& r) { return r.replay == p.filename(); }))
+      fs::remove(p, ec);
 }
 
 // The score and health now, for a session's runs and its end.
@@ -63,6 +59,27 @@ rs::RunTracker::Outcome outcomeOf(rs::Engine& engine) {
 }
 
 }  // namespace
+
+std::string newRecording(const std::string& folder, rs::HeldFile& held, std::string& why) {
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
+  constexpr int kTries = 1000;  // copies started in one second
+  for (int n = 0; n < kTries; ++n) {
+    std::string path = folder + "/" + stamp;
+    if (n > 0) {
+      path += '-';  // appended: g++ 12 warns falsely (-Wrestrict) on "-" + to_string
+      path += std::to_string(n);
+    }
+    path += kReplayExtension;
+    if (rs::createNew(path, held, why)) return path;
+    if (why != "taken") return "";
+  }
+  why = std::to_string(kTries) + " recordings started in one second";
+  return "";
+}
 
 const std::string& assetsDigestOf(const std::string& assetsDir, std::string* error) {
   static std::string dir, digest;
@@ -121,11 +138,19 @@ std::unique_ptr<Session> Session::game(const Options& o, bool record, std::strin
   if (o.bot) s->driver_->setBot([b = &s->bot_](rs::Engine& e, rs::InputEvents& in) { b->drive(e, in); });
 
   std::string path = o.record;
+  rs::HeldFile reserved;  // until the recorder holds the file it writes there
   if (path.empty() && record && !paths.replays.empty()) {
     std::error_code ec;
     fs::create_directories(paths.replays, ec);
-    path = newRecordingPath(paths.replays);
-    pruneRecordings(paths.replays, s->engine_->bestRuns(), "");
+    const rs::FolderLock lock(paths.replays + "/");
+    rs::removeLeftoversIn(paths.replays, "replays " + paths.replays);
+    std::string why;
+    path = newRecording(paths.replays, reserved, why);
+    if (path.empty()) {
+      *error = "replays " + paths.replays + ": " + why;
+      return nullptr;
+    }
+    pruneRecordings(paths.replays, paths.runs, path);
   }
   if (path.empty()) return s;
 

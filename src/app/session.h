@@ -23,8 +23,15 @@
 #include "engine/runtime/replay_player.h"
 #include "engine/runtime/replay_recorder.h"
 #include "engine/runtime/run_tracker.h"
+#include "engine/store/files.h"
 
 namespace app {
+
+// A name for a new recording in `folder` ("YYYYMMDD-HHMMSS.replay" in UTC,
+// "-1", "-2"... after it for copies started in the same second), made
+// there empty and held by `held` so that no copy takes it too or removes
+// it; "" with `why` when the file cannot be made.
+std::string newRecording(const std::string& folder, rs::HeldFile& held, std::string& why);
 
 // The autopilot's frames for a driver: its events only, until any input
 // of the watcher's.

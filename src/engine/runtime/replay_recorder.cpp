@@ -34,6 +34,10 @@ bool ReplayRecorder::open(Setup setup, std::string* error) {
   textBytes_ = text_.size();
   file_.clear();
   std::string why;
+  {
+    const FolderLock lock(setup_.path);
+    removeLeftovers(setup_.path, "replay " + setup_.path);
+  }
   if (!writeFile(why)) {
     if (error) *error = "replay " + setup_.path + ": " + why;
     return false;
@@ -137,7 +141,11 @@ void ReplayRecorder::append() {
 bool ReplayRecorder::writeFile(std::string& why) {
   std::string data = file_;
   if (!text_.empty()) data += gzip(text_);
+  // Under the folder's lock, so that no copy finds the file unheld between
+  // the replace and the hold.
+  const FolderLock lock(setup_.path);
   if (!replaceFile(setup_.path, data, why)) return false;
+  held_.hold(setup_.path);
   file_.swap(data);
   text_.clear();
   return true;

@@ -7,6 +7,8 @@
 // outgrows what a replay may hold (12 hours of frames, kReplayMaxEvents)
 // ends its recording there with an end line, so what was recorded still
 // proves itself; a failed write stops the recording and is said once.
+// While it records, the recorder holds its file (store/files.h): a copy
+// pruning old recordings leaves it alone.
 //
 // A run that ended in a game over enters the engine's table of best runs
 // (if it is good enough), named by this file; one left before (the title,
@@ -23,6 +25,7 @@
 #include "engine/runtime/frame_driver.h"
 #include "engine/runtime/replay.h"
 #include "engine/runtime/run_tracker.h"
+#include "engine/store/files.h"
 
 namespace rs {
 
@@ -73,6 +76,7 @@ class ReplayRecorder : public FrameObserver {
   vec2 size_{0.0f};
   ScreenTraits traits_;
   bool ended_ = false;  // the end line is written (or a write failed)
+  HeldFile held_;       // the file as last written: no copy removes it meanwhile
   std::string error_;
 };
 
