@@ -351,7 +351,7 @@ TEST(Cli, ABestScoreThatCannotBeKeptFailsTheRun) {
     std::string env, dataDir, message;
   };
   const Case cases[] = {
-      {"", " --data-dir /dev/null/x", "store /dev/null/x/store.txt: cannot create directory /dev/null/x"},
+      {"", " --data-dir /dev/null/x", "data folder /dev/null/x: cannot create it: Not a directory"},
       {kNoDataFolder, "", "the best score was not kept: no data folder"},
   };
   for (const Case& c : cases) {

@@ -672,6 +672,68 @@ TEST(ReplayShow, TheIdleTitlePassesOverARunWhoseReplayIsGone) {
   EXPECT_EQ(rs::log::errorCount(), errors);
 }
 
+// Rows whose replay will not play: one refused as it is read (a frame past
+// the longest replay), one that ends before its run. Each is said once and
+// passed over, then and ever after; the good row plays.
+TEST(ReplayShow, TheIdleTitleDropsARowItCannotPlay) {
+  const std::string dir = tempDir();
+  recordBestRun(dir);
+  ASSERT_EQ(cli("--headless --scene scroller_1 --bot --frames 300 --data-dir " + dir + "/other --record " + dir +
+                "/replays/short.replay").status, 0);
+  fs::copy_file(std::string(RS_TEST_FIXTURES) + "/replays/frame_far.replay", dir + "/replays/far.replay");
+  writeText(dir + "/runs.txt",
+            "rotorstorm-runs 1\n9000 1798000000 60 far.replay 0 9\n8000 1798000000 5 short.replay 600 900\n"
+            "1700 1798000000 5 best.replay 600 900\nend\n");
+  app::Options o = optionsIn(dir);
+  o.attractSeconds = 1;
+  app::Show show(o);
+  std::string error;
+  ASSERT_TRUE(show.open(&error)) << error;
+  const int errors = rs::log::errorCount();
+  ShowTurns t{show};
+  rs::FrameDriver* title = t.turn();
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < 60; ++i) t.turn();
+    rs::FrameDriver* behind = t.past(title);
+    ASSERT_NE(behind, title) << round;
+    EXPECT_EQ(show.label(), "REPLAY") << round;
+    EXPECT_EQ(behind->frames(), 600) << "the good row's run, round " << round;
+    EXPECT_EQ(rs::log::errorCount(), errors + 2) << "each bad row said once, round " << round;
+    rs::InputEvents key;
+    key.key("a", true);
+    t.turn(key);
+    ASSERT_EQ(show.driver(), title);
+  }
+}
+
+// A data folder that cannot be written: said once, and the window plays on
+// (nothing recorded, the best score and options kept in memory).
+TEST(ReplayShow, AnUnwritableDataFolderIsSaidOnceAndPlayGoesOn) {
+  const std::string dir = tempDir();
+  writeText(dir + "/afile", "a file where the data folder's parent should be");
+  app::Options o = optionsIn(dir + "/afile/data");
+  const int errors = rs::log::errorCount(), warnings = rs::log::warningCount();
+  app::Show show(o);
+  std::string error;
+  ASSERT_TRUE(show.open(&error)) << error;
+  ShowTurns t{show};
+  rs::FrameDriver* title = t.turn();
+  ASSERT_TRUE(title);
+  rs::Engine& game = show.game()->engine();
+  game.store().raiseInt("highscore", 500);
+  rs::Settings s = game.settings();
+  s.soundVolume = 10;
+  game.changeSettings(s);
+  rs::BestRun run;
+  run.replay = "x.replay";
+  game.bestRuns().add(run);
+  for (int i = 0; i < 30; ++i) EXPECT_EQ(t.turn(), title);
+  EXPECT_EQ(rs::log::warningCount(), warnings + 1);
+  EXPECT_EQ(rs::log::errorCount(), errors);
+  EXPECT_EQ(game.store().getInt("highscore", 0), 500) << "in memory";
+  EXPECT_TRUE(game.store().unsaved());
+}
+
 TEST(ReplayShow, WithNoRunsTheAutopilotFliesBehindTheTitle) {
   app::Options o = optionsIn(tempDir());
   app::Show show(o);

@@ -139,7 +139,8 @@ std::unique_ptr<Session> Session::game(const Options& o, bool record, std::strin
 
   std::string path = o.record;
   rs::HeldFile reserved;  // until the recorder holds the file it writes there
-  if (path.empty() && record && !paths.replays.empty()) {
+  // A data folder that takes no writes was said by the engine: play goes on unrecorded.
+  if (path.empty() && record && !paths.replays.empty() && s->engine_->dataWritable()) {
     std::error_code ec;
     fs::create_directories(paths.replays, ec);
     const rs::FolderLock lock(paths.replays + "/");
@@ -147,8 +148,8 @@ std::unique_ptr<Session> Session::game(const Options& o, bool record, std::strin
     std::string why;
     path = newRecording(paths.replays, reserved, why);
     if (path.empty()) {
-      *error = "replays " + paths.replays + ": " + why;
-      return nullptr;
+      rs::log::warning("replays " + paths.replays + ": " + why + "; playing on without recording");
+      return s;
     }
     pruneRecordings(paths.replays, paths.runs, path);
   }
@@ -170,7 +171,10 @@ std::unique_ptr<Session> Session::game(const Options& o, bool record, std::strin
   rec.runScenes = kRunScenes;
   rec.outcome = outcomeOf(*s->engine_);
   s->recorder_ = std::make_unique<rs::ReplayRecorder>(*s->engine_);
-  if (!s->recorder_->open(std::move(rec), error)) return nullptr;
+  if (s->recorder_->open(std::move(rec), error)) return s;
+  if (!o.record.empty()) return nullptr;  // the file asked for
+  rs::log::warning(*error + "; playing on without recording");
+  s->recorder_.reset();
   return s;
 }
 

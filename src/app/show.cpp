@@ -107,11 +107,20 @@ std::string Show::replayFile(const rs::BestRun& run) const {
   return dataPaths(options_).replays + "/" + run.replay;
 }
 
+// A row as unplayable_ names it: its replay and where the run starts.
+static std::string rowName(const rs::BestRun& run) {
+  return run.replay + " at frame " + std::to_string(run.start);
+}
+
 void Show::watch(int index) {
   const auto& runs = game_->engine().bestRuns().runs();
   if (index < 0 || index >= static_cast<int>(runs.size())) return;
   const rs::BestRun run = runs[index];
-  if (!makeGuest(makeReplay, replayFile(run))) return;
+  watching_ = rowName(run);
+  if (!makeGuest(makeReplay, replayFile(run))) {
+    unplayable_.insert(watching_);
+    return;
+  }
   guest_->player()->stopAt(run.end);
   startAt_ = run.start;
   readying_ = true;
@@ -124,11 +133,13 @@ void Show::attract() {
   const auto& runs = game_->engine().bestRuns().runs();
   for (size_t i = 0; i < runs.size() && !guest_; ++i) {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(replayFile(runs[i]), ec)) continue;
+    if (!std::filesystem::is_regular_file(replayFile(runs[i]), ec) || unplayable_.count(rowName(runs[i])))
+      continue;
     watch(static_cast<int>(i));
     if (guest_) guest_->player()->endOnInput();
   }
   if (!guest_) {
+    watching_.clear();
     if (!makeGuest(makeAutopilot, "")) {
       noAttract_ = true;
       return;
@@ -146,7 +157,9 @@ void Show::catchUp() {
   while (d.frames() < startAt_ && !d.over() && std::chrono::steady_clock::now() < until)
     d.frame(rs::FrameTimes{});
   if (d.over()) {
-    rs::log::error("the replay ends before the run it should hold (frame " + std::to_string(startAt_) + ")");
+    rs::log::error("the replay of " + watching_ + " ends before the run it should hold (frame " +
+                   std::to_string(startAt_) + ")");
+    unplayable_.insert(watching_);
     dropGuest();
   } else if (d.frames() >= startAt_) {
     showGuest();

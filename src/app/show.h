@@ -3,7 +3,8 @@
 // The game runs until it asks to watch a run of its table (the title's
 // rows), or sits on the title 20 s (--attract-after) without input: then a
 // replay (the best run, or the autopilot when there is none) plays silent
-// with the title over it, and any input brings the title back at once. A
+// with the title over it, and any input brings the title back at once (a
+// row whose replay will not play is said once and passed over after). A
 // run watched from the table plays from its start to its end, with its
 // sound, then the title comes back.
 // `--replay FILE` starts with that replay and goes on to the title.
@@ -16,6 +17,7 @@
 #pragma once
 
 #include <memory>
+#include <set>
 #include <string>
 
 #include "app/session.h"
@@ -63,6 +65,10 @@ class Show : public rs::WindowShow {
   bool readying_ = false;  // the guest is catching up to `startAt_`, unseen
   long startAt_ = 0;
   bool attract_ = false;
+  // Rows whose replay would not play (damaged, too short): attract mode
+  // passes over them from then on, rather than failing every 20 s.
+  std::set<std::string> unplayable_;
+  std::string watching_;  // the row being readied, as unplayable_ names it
   bool lent_ = false;  // the guest plays on the game's sound device
   bool noAttract_ = false;  // counted, scripted and screenshot runs keep to their frames
 };

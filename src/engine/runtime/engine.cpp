@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 
 #include "engine/base/files.h"
 #include "engine/base/log.h"
 #include "engine/effects/effects.h"
 #include "engine/objects/registry.h"
 #include "engine/render/render.h"
+#include "engine/store/files.h"
 #include "engine/ui/ui.h"
 
 namespace rs {
@@ -104,6 +106,17 @@ bool Engine::init(std::string* error) {
   bestRuns_.open(config_.runsFile);
   settings_.open(config_.optionsFile, config_.oldOptionsFile);
   applySettings();
+  std::string why;
+  if (!config_.storeFile.empty() && !folderWritable(config_.storeFile, why)) {
+    // Said here once for the store, the options and the table alike.
+    const std::string folder = std::filesystem::path(config_.storeFile).parent_path().string();
+    log::warning("data folder " + folder + ": " + why +
+                 "; playing on without keeping the best score, options or runs");
+    dataWritable_ = false;
+    store_.failuresSaid();
+    settings_.failuresSaid();
+    bestRuns_.failuresSaid();
+  }
   return true;
 }
 

@@ -81,7 +81,11 @@ class Engine final : public Services {
   Engine& operator=(const Engine&) = delete;
 
   // Reads the layers, the scene list and the store; false with a message.
+  // A data folder that cannot be written is said once, and play goes on
+  // with the values in memory.
   bool init(std::string* error);
+  // The data folder takes writes (true without one: nothing to write).
+  bool dataWritable() const { return dataWritable_; }
   // Loads a scene now (the program's first scene, tests).
   bool startScene(const std::string& name, std::string* error);
   // Builds a scene from a prototype made elsewhere (tests).
@@ -195,6 +199,7 @@ class Engine final : public Services {
   std::shared_ptr<SceneLoad> pendingLoad_;
   std::vector<std::shared_ptr<SceneLoad>> backgroundLoads_;
   bool quit_ = false;
+  bool dataWritable_ = true;
   long sceneStarts_ = 0;
 };
 

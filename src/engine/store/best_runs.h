@@ -42,6 +42,9 @@ class BestRuns {
   bool names(const std::string& replay) const;
   // A run this copy added is in no file: the last write failed.
   bool unsaved() const { return unsaved_; }
+  // Writes are known to fail (the caller said why): none is said again
+  // until one succeeds.
+  void failuresSaid() { writeFailedReported_ = true; }
 
   // The table in `path` as it is now, without keeping a damaged one aside
   // (for a copy that only looks); false if it cannot be read.

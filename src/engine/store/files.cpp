@@ -229,6 +229,25 @@ bool appendToFile(const std::string& path, const std::string& data, std::string&
   return true;
 }
 
+bool folderWritable(const std::string& file, std::string& why) {
+  const std::filesystem::path dir = folderOf(file);
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec) {
+    why = "cannot create it: " + ec.message();
+    return false;
+  }
+  const std::string probe = (dir / replaceTempPrefix(file)).string() + std::to_string(::getpid());
+  const int fd = createTemp(probe);
+  if (fd < 0) {
+    why = "cannot create a file in it: " + errnoText(errno);
+    return false;
+  }
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return true;
+}
+
 std::string keepAside(const std::string& path) {
   for (int n = 1; n <= kMaxAside; ++n) {
     std::string aside = path + ".corrupt";

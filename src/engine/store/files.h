@@ -85,6 +85,10 @@ FileChanges fileChanges();
 // ("<name>.tmp."), which a writer killed before its rename leaves behind.
 std::string replaceTempPrefix(const std::string& path);
 
+// Whether files can be written beside `file`: its folder is made if
+// missing and a temporary file is made there and removed; false with why not.
+bool folderWritable(const std::string& file, std::string& why);
+
 // Moves a damaged file out of the way, as "<path>.corrupt" (then
 // ".corrupt.2", ".corrupt.3", ...: an earlier one is never overwritten);
 // says where it went, or why it could not, for the log line.

@@ -42,6 +42,7 @@ class SettingsFile {
   void set(const Settings& s);
   // Writes the file if a setting changed; false on failure.
   bool flush() { return store_.flush(); }
+  void failuresSaid() { store_.failuresSaid(); }
   const std::string& path() const { return store_.path(); }
 
  private:

@@ -45,6 +45,9 @@ class Store {
   bool dirty() const { return dirty_; }
   // Writes the file if a value changed since the last write; false on failure.
   bool flush();
+  // Writes are known to fail (the caller said why): none is said again
+  // until one succeeds.
+  void failuresSaid() { writeFailedReported_ = true; }
   // How many times the file was written (a copy elsewhere may follow it).
   long writeCount() const { return writes_; }
   // Values were changed that no file holds: the last write failed, or the
