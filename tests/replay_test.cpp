@@ -491,6 +491,40 @@ TEST(ReplayVerify, AKilledRecordingKeepsWhatWasPlayed) {
   EXPECT_NE(v.err.find("cut short at frame"), std::string::npos) << v.err;
 }
 
+// Stopped by SIGINT or SIGTERM, a headless recording ends as if its frames
+// had run out: the end line (the replay proves itself), the store, --stats,
+// and the signal in the exit status.
+TEST(ReplayVerify, AStopSignalEndsAHeadlessRunCleanly) {
+  for (const int signal : {SIGINT, SIGTERM}) {
+    const std::string dir = tempDir();
+    const std::string file = dir + "/stopped.replay";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (!freopen((dir + "/stats").c_str(), "w", stdout)) _exit(127);
+      execl(RS_BINARY, RS_BINARY, "--headless", "--scene", "scroller_1", "--bot", "--stats", "--data-dir",
+            dir.c_str(), "--record", file.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    rs::Replay r;
+    for (int i = 0; i < 400 && r.frames.size() < 600; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      rs::loadReplay(file, r, nullptr);
+    }
+    kill(child, signal);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << signal << " itself";
+    EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
+    std::string error;
+    ASSERT_TRUE(rs::loadReplay(file, r, &error)) << error;
+    EXPECT_TRUE(r.finished) << "the end line";
+    EXPECT_NE(readText(dir + "/stats").find("\"frames\":"), std::string::npos) << readText(dir + "/stats");
+    const Cli v = cli("--headless --verify --replay " + file);
+    EXPECT_EQ(v.status, 0) << v.err;
+  }
+}
+
 // A recording in the data folder and a table whose one run is frames
 // [600, 900) of it: a run well after the session's start.
 void recordBestRun(const std::string& dir) {

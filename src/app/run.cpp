@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -120,6 +121,25 @@ static std::string describeShow(Show& show) {
 }
 #endif
 
+// A headless run stopped by SIGINT or SIGTERM ends as if its frames had
+// run out, between two frames: the replay's end line, the store, --stats;
+// then the exit status says which signal (128 + its number). A second
+// signal stops it at once.
+static volatile std::sig_atomic_t g_stopSignal = 0;
+
+static void stopOnSignal(int signal) { g_stopSignal = signal; }
+
+static void catchStopSignals() {
+  struct sigaction stop {};
+  stop.sa_handler = stopOnSignal;
+  stop.sa_flags = SA_RESETHAND;
+  sigemptyset(&stop.sa_mask);
+  sigaction(SIGINT, &stop, nullptr);
+  sigaction(SIGTERM, &stop, nullptr);
+}
+
+static bool stopAsked() { return g_stopSignal != 0; }
+
 static double secondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -160,8 +180,12 @@ static int playReplay(const Options& o, Session& session) {
   const rs::Replay& r = *session.recorded();
   rs::FrameDriver& driver = session.driver();
   const rs::FrameTimes times{1.0f / 60.0f};
-  while (driver.frame(times)) continue;
+  while (!stopAsked() && driver.frame(times)) continue;
   session.finish();
+  if (stopAsked()) {
+    if (o.verify) fail("replay " + o.replay + ": stopped at frame " + std::to_string(driver.frames()) + ", not proven");
+    return 128 + g_stopSignal;
+  }
   if (!o.verify) return 0;
   const long differs = session.player()->firstDifference();
   const long frames = driver.frames();
@@ -225,13 +249,15 @@ int run(const Options& o) {
     GameOvers overs(session->engine());
     session->setWatcher(&overs);
     int status = 0;
+    catchStopSignals();
     if (session->player()) {
       status = playReplay(o, *session);
     } else {
       const rs::FrameTimes times{static_cast<float>(1.0 / o.fps)};
-      while (session->driver().frame(times))
+      while (!stopAsked() && session->driver().frame(times))
         if (overs.check() && o.untilGameOver) break;
       session->finish();
+      if (stopAsked()) status = 128 + g_stopSignal;
     }
     status = checkWrites(*session, status);
     overs.check();
