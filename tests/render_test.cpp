@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <optional>
 #include <utility>
 
 #include "engine/platform/frame_stats.h"
@@ -980,6 +981,45 @@ TEST(WindowShow, AGuestLeavesTheFullScreenToThePlayer) {
       EXPECT_EQ(guestEngine.engine().screenSize(), window);
     }
   }
+}
+
+// A session that ended and a new one whose driver was made where the old
+// one was (the allocator hands the freed block back): the window shows the
+// new session's engine, not the one that is gone (a replay ending on its
+// recorded quit, then the title, once crashed so).
+struct ReusedShow : rs::WindowShow {
+  std::unique_ptr<rs::test::Headless> first;
+  rs::Engine& second;
+  std::optional<rs::FrameDriver> slot;
+  int turns = 0;
+  ReusedShow(std::unique_ptr<rs::test::Headless> a, rs::Engine& b) : first(std::move(a)), second(b) {
+    slot.emplace(first->engine());
+  }
+  rs::FrameDriver* driver() override {
+    if (++turns == 5) {
+      slot.reset();
+      first.reset();  // the session is gone, its engine with it
+      slot.emplace(second);  // the same storage: the same address
+    }
+    return turns < 10 ? &*slot : nullptr;
+  }
+};
+
+TEST(WindowShow, ADriverMadeWhereAnEndedOneWasShowsItsOwnEngine) {
+  auto a = std::make_unique<rs::test::Headless>();
+  rs::test::Headless b;
+  a->scene(kPictureScene);
+  b.scene(kPictureScene);
+  ReusedShow show(std::move(a), b.engine());
+  rs::WindowOptions options = shotOptions(160, 120, 1, "");
+  options.screenshotPath.clear();
+  if (__lsan_disable) __lsan_disable();
+  const int status = rs::runWindow(show, options);
+  if (__lsan_enable) __lsan_enable();
+  if (status == 2) GTEST_SKIP() << "no GL context on this machine (no display, no off-screen driver)";
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(b.engine().screenSize(), rs::vec2(160, 120)) << "the window was shown to the new engine";
+  EXPECT_GT(show.slot->frames(), 0) << "and ran its frames";
 }
 
 // --- the menus as a player sees them ---

@@ -42,7 +42,7 @@ constexpr float kAutoScale = 0.0f;  // chosen from the measured frame time
 #endif
 
 WindowRun::WindowRun(FrameDriver& driver, const WindowOptions& options)
-    : driver_(&driver), engine_(&driver.engine()), options_(options),
+    : driver_(&driver), driverSerial_(driver.serial()), engine_(&driver.engine()), options_(options),
       pacer_(options.pace && options.fixedStep <= 0.0f, kStepEarly),
       renderScale_(options.renderScale > 0.0f ? options.renderScale
                    // Pictures that must not depend on the machine are drawn whole.
@@ -86,8 +86,9 @@ void WindowRun::showTo(Engine& engine) {
 }
 
 void WindowRun::setDriver(FrameDriver& driver) {
-  if (&driver == driver_) return;
+  if (driver.serial() == driverSerial_) return;
   driver_ = &driver;
+  driverSerial_ = driver.serial();
   engine_ = &driver.engine();
   showTo(*engine_);
   events_.clear();  // what was pressed for the one shown before is not this one's
@@ -97,7 +98,9 @@ void WindowRun::setDriver(FrameDriver& driver) {
 bool WindowRun::follow(WindowShow& show) {
   FrameDriver* driver = show.driver();
   if (!driver) return false;
-  const bool changed = driver != driver_;
+  // By serial: a session made after the last one ended may have its driver
+  // where the old one was, and the old engine is gone.
+  const bool changed = driver->serial() != driverSerial_;
   setDriver(*driver);
   setOverlay(show.overlay(), show.label());
   guest_ = show.isGuest();

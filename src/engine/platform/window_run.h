@@ -129,6 +129,7 @@ class WindowRun {
   bool writeScreenshot();
 
   FrameDriver* driver_;
+  uint64_t driverSerial_;  // the shown driver's, told apart from a new one at its address
   Engine* engine_;
   Engine* overlay_ = nullptr;
   std::string label_;

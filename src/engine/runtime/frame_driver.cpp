@@ -1,11 +1,22 @@
 #include "engine/runtime/frame_driver.h"
 
+#include <atomic>
+
 #include "engine/base/log.h"
 #include "engine/runtime/engine.h"
 
 namespace rs {
 
-FrameDriver::FrameDriver(Engine& engine) : engine_(engine) { bindApi(&engine_); }
+namespace {
+
+uint64_t nextSerial() {
+  static std::atomic<uint64_t> made{0};
+  return ++made;
+}
+
+}  // namespace
+
+FrameDriver::FrameDriver(Engine& engine) : engine_(engine), serial_(nextSerial()) { bindApi(&engine_); }
 
 bool FrameDriver::open(const DriverSetup& setup, std::string* error) {
   if (!setup.input.empty() && !script_.load(setup.input, error)) return false;

@@ -25,6 +25,7 @@
 // bot's, and reads the loop's events as the watcher's (pause, speed).
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -98,11 +99,15 @@ class FrameDriver {
   // Frames left before the frame count is reached (-1: no count).
   long framesLeft() const { return maxFrames_ < 0 ? -1 : maxFrames_ - frames_; }
   Engine& engine() { return engine_; }
+  // Different for every driver a process makes, unlike its address, which a
+  // driver made after one was freed may take (a window tells them apart by it).
+  uint64_t serial() const { return serial_; }
 
  private:
   void run(const FrameTimes& times);
 
   Engine& engine_;
+  const uint64_t serial_;
   InputScript script_;
   Trace trace_;
   Bot bot_;
