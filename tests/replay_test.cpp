@@ -768,6 +768,44 @@ TEST(ReplayShow, AnUnwritableDataFolderIsSaidOnceAndPlayGoesOn) {
   EXPECT_TRUE(game.store().unsaved());
 }
 
+// A long session rolls over to a new recording at a quiet moment on the
+// title (here after 10 s, and 20 s idle): the old file ends with its end
+// line and proves itself, and the window goes on with a fresh session.
+TEST(ReplayShow, ALongSessionRollsOverToANewRecordingOnTheTitle) {
+  const std::string dir = tempDir();
+  app::Options o = optionsIn(dir);
+  o.attractSeconds = 0;
+  app::Show show(o);
+  show.setRollAfter(600);
+  std::string error;
+  ASSERT_TRUE(show.open(&error)) << error;
+  ShowTurns t{show};
+  rs::FrameDriver* first = t.turn();
+  const app::Session* session = show.game();
+  auto recordings = [&] {
+    std::set<std::string> files;
+    for (const auto& e : fs::directory_iterator(dir + "/replays")) files.insert(e.path().string());
+    return files;
+  };
+  const std::set<std::string> before = recordings();
+  ASSERT_EQ(before.size(), 1u);
+  for (int i = 1; i < 20 * 60; ++i) ASSERT_EQ(t.turn(), first) << "not quiet long enough yet: " << i;
+  rs::FrameDriver* next = t.turn();
+  ASSERT_NE(next, first);
+  EXPECT_NE(show.game(), session);
+  EXPECT_EQ(next->engine().sceneName(), "title");
+  for (int i = 0; i < 60; ++i) EXPECT_EQ(t.turn(), next);
+
+  EXPECT_EQ(recordings().size(), 2u) << "a new file";
+  const std::string file = *before.begin();
+  rs::Replay old;
+  ASSERT_TRUE(rs::loadReplay(file, old, &error)) << error;
+  EXPECT_TRUE(old.finished);
+  EXPECT_EQ(old.frames.size(), 20u * 60);
+  const Cli v = cli("--headless --verify --replay " + file);
+  EXPECT_EQ(v.status, 0) << v.err;
+}
+
 TEST(ReplayShow, WithNoRunsTheAutopilotFliesBehindTheTitle) {
   app::Options o = optionsIn(tempDir());
   app::Show show(o);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -66,23 +67,25 @@ static std::string countsJson(const std::map<std::string, long>& counts) {
 // driver shows it every frame before it runs (so windows count too).
 class GameOvers : public rs::FrameObserver {
  public:
-  explicit GameOvers(rs::Engine& e) : engine_(e) {}
+  // The game's engine now (a long session in a window rolls over to a new one).
+  explicit GameOvers(std::function<rs::Engine&()> engine) : engine_(std::move(engine)) {}
   int count = 0;
   double firstAt = -1;  // game time of the first, in seconds
 
   // After a frame; true if a game over began in it.
   bool check() {
-    const bool nowOver = engine_.state<GlobalState>().heli_HP <= 0;
+    rs::Engine& engine = engine_();
+    const bool nowOver = engine.state<GlobalState>().heli_HP <= 0;
     const bool began = nowOver && !over_;
     over_ = nowOver;
     if (!began) return false;
-    if (count++ == 0) firstAt = engine_.clock().time;
+    if (count++ == 0) firstAt = engine.clock().time;
     return true;
   }
   void frameInput(long, const rs::FrameTimes&, const rs::InputEvents&) override { check(); }
 
  private:
-  rs::Engine& engine_;
+  std::function<rs::Engine&()> engine_;
   bool over_ = false;
 };
 
@@ -246,7 +249,7 @@ int run(const Options& o) {
     std::unique_ptr<Session> session = o.replay.empty() ? Session::game(o, false, &error)
                                                         : Session::replay(o, o.replay, rs::Settings{}, &error);
     if (!session) return fail(error);
-    GameOvers overs(session->engine());
+    GameOvers overs([&]() -> rs::Engine& { return session->engine(); });
     session->setWatcher(&overs);
     int status = 0;
     catchStopSignals();
@@ -308,16 +311,12 @@ int run(const Options& o) {
   w.appId = RS_APP_ID;
   w.iconSize = kWindowIconSize;
   w.iconRgba = drawIcon(kWindowIconSize);
-  if (show.game()) {
-    rs::Engine* shown = &show.game()->engine();
-    w.describe = [shown] { return describeGame(*shown); };
-  }
-  // The game's game overs (the game's session, once made, lasts to the end).
-  std::unique_ptr<GameOvers> overs;
-  if (show.game()) {
-    overs = std::make_unique<GameOvers>(show.game()->engine());
-    show.game()->setWatcher(overs.get());
-  }
+  // The game's session now (a long one rolls over to a new one on the title).
+  auto game = [&show]() -> rs::Engine& { return show.game()->engine(); };
+  if (show.game()) w.describe = [&show, game] { return show.game() ? describeGame(game()) : std::string(); };
+  // The game's game overs, in whichever of its sessions.
+  GameOvers overs(game);
+  show.setGameWatcher(&overs);
   // The game's numbers, not those of a replay that was playing over it.
   auto report = [&](int status) {
     if (show.game()) show.finish();
@@ -325,8 +324,8 @@ int run(const Options& o) {
     if (!last) return status;
     status = checkWrites(*last, status);
     if (o.stats) {
-      GameOvers none(last->engine());  // --replay shown to its end: no game of its own counted
-      GameOvers& counted = overs ? *overs : none;
+      GameOvers none([last]() -> rs::Engine& { return last->engine(); });  // --replay shown to its end
+      GameOvers& counted = show.game() ? overs : none;
       counted.check();
       printStats(last->engine(), counted, wall());
     }

@@ -32,7 +32,8 @@ void pruneRecordings(const std::string& folder, const std::string& runsFile, con
     if (entry.path().extension() == kReplayExtension && entry.path() != fs::path(keep))
       old.push_back(entry.path());
   if (old.size() <= kKeptRecordings) return;
-  std::sort(old.begin(), old.end());  // names are dates
+  // Names are dates: "X" before "X-1", a copy started in the same second.
+  std::sort(old.begin(), old.end(), [](const fs::path& a, const fs::path& b) { return a.stem() < b.stem(); });
   old.resize(old.size() - kKeptRecordings);
   std::vector<rs::HeldFile> taken;
   std::vector<fs::path> free;
@@ -171,7 +172,10 @@ std::unique_ptr<Session> Session::game(const Options& o, bool record, std::strin
   rec.runScenes = kRunScenes;
   rec.outcome = outcomeOf(*s->engine_);
   s->recorder_ = std::make_unique<rs::ReplayRecorder>(*s->engine_);
-  if (s->recorder_->open(std::move(rec), error)) return s;
+  if (s->recorder_->open(std::move(rec), error)) {
+    s->rollsOver_ = o.record.empty();
+    return s;
+  }
   if (!o.record.empty()) return nullptr;  // the file asked for
   rs::log::warning(*error + "; playing on without recording");
   s->recorder_.reset();

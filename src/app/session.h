@@ -67,6 +67,8 @@ class Session : public rs::FrameObserver {
   // A replay's runs as they were played again, for --verify to hold
   // against the recorded ones.
   const std::vector<rs::ReplayRun>& playedRuns() const { return played_; }
+  // It records into the data folder (not a file of --record): it may roll over.
+  bool rollsOver() const { return rollsOver_; }
   // The recording stopped at a failed write (it said so).
   bool recordingFailed() const { return recorder_ && recorder_->failed(); }
   // Frames since the last input event (the title's idle time).
@@ -95,6 +97,7 @@ class Session : public rs::FrameObserver {
   rs::FrameObserver* watcher_ = nullptr;
   long lastInput_ = 0;
   bool finished_ = false;
+  bool rollsOver_ = false;
 };
 
 // The player's options in the data folder, read and left as they are

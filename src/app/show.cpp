@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <limits>
 
 #include "engine/base/log.h"
 
@@ -46,6 +47,11 @@ bool Show::open(std::string* error) {
   return game_ != nullptr;
 }
 
+void Show::setGameWatcher(rs::FrameObserver* watcher) {
+  gameWatcher_ = watcher;
+  if (game_) game_->setWatcher(watcher);
+}
+
 rs::FrameDriver* Show::driver() {
   if (shown() && guest_->driver().over()) endGuest();
   if (!guest_ && !game_) {
@@ -56,12 +62,14 @@ rs::FrameDriver* Show::driver() {
       rs::log::error(error);
       return nullptr;
     }
+    game_->setWatcher(gameWatcher_);
   }
   if (shown()) return &guest_->driver();
   if (game_->driver().over()) {
     finish();
     return nullptr;
   }
+  if (!guest_ && rollDue()) rollOver();
   const bool onTitle = game_->engine().sceneIndex() == 0;
   const long attractFrames = options_.attractSeconds * 60;  // frame steps are 1/60 s
   if (const int index = game_->engine().takeWatchRequest(); index >= 0) {
@@ -73,6 +81,34 @@ rs::FrameDriver* Show::driver() {
   }
   if (readying_) catchUp();
   return shown() ? &guest_->driver() : &game_->driver();
+}
+
+// Quiet on the title: its scene just built, or no input for a while.
+bool Show::rollDue() {
+  constexpr long kQuiet = 20 * 60;
+  const long starts = game_->engine().sceneStarts();
+  const bool fresh = starts != sceneStarts_;
+  sceneStarts_ = starts;
+  return game_->rollsOver() && game_->driver().frames() >= rollAfter_ && game_->engine().sceneIndex() == 0 &&
+         (fresh || game_->idleFrames() >= kQuiet);
+}
+
+// As if the program started again: a new session on the title with a new
+// recording, which takes over the sound device and the watcher; the old one
+// ends (its replay's end line; the store and the table were written as it went).
+void Show::rollOver() {
+  std::string error;
+  std::unique_ptr<Session> next = Session::game(options_, true, &error);
+  if (!next) {
+    rs::log::error("cannot start a new recording: " + error);
+    rollAfter_ = std::numeric_limits<long>::max();  // play on in this one
+    return;
+  }
+  next->engine().setAudio(game_->engine().takeAudio());
+  next->setWatcher(gameWatcher_);
+  game_->finish();
+  game_ = std::move(next);
+  sceneStarts_ = game_->engine().sceneStarts();
 }
 
 rs::Engine* Show::overlay() { return attract_ && shown() && game_ ? &game_->engine() : nullptr; }

@@ -43,6 +43,15 @@ class Show : public rs::WindowShow {
 
   // The game's session (null while --replay has not reached the title).
   Session* game() { return game_.get(); }
+  // An observer of every game session's frames (game overs for --stats).
+  void setGameWatcher(rs::FrameObserver* watcher);
+  // A session recorded into the data folder rolls over to a new one (a new
+  // file, as if the program started again) once it is this many frames
+  // long, at a quiet moment on the title: a fresh start of it, or 20 s
+  // without input. A replay holds 12 hours at most, and a run late in a
+  // long one takes long to reach when it is watched.
+  void setRollAfter(long frames) { rollAfter_ = frames; }
+  static constexpr long kRollAfter = 60L * 60 * 60;  // an hour at 60 frames a second
   // The replay or autopilot being shown or readied (null: none).
   Session* guest() { return guest_.get(); }
 
@@ -59,6 +68,8 @@ class Show : public rs::WindowShow {
   void showGuest();
   void endGuest();
   void dropGuest();
+  bool rollDue();
+  void rollOver();
 
   const Options options_;  // a copy: a page's show outlives run()'s options
   std::unique_ptr<Session> game_, guest_;
@@ -71,6 +82,9 @@ class Show : public rs::WindowShow {
   std::string watching_;  // the row being readied, as unplayable_ names it
   bool lent_ = false;  // the guest plays on the game's sound device
   bool noAttract_ = false;  // counted, scripted and screenshot runs keep to their frames
+  rs::FrameObserver* gameWatcher_ = nullptr;
+  long rollAfter_ = kRollAfter;
+  long sceneStarts_ = -1;  // the game's, at the last turn: a new number is a fresh scene
 };
 
 }  // namespace app
