@@ -91,8 +91,10 @@ inline constexpr int kReplayMaxSide = 16384;
 std::string formatReplay(const Replay& replay);
 bool parseReplay(const std::string& text, Replay& out, std::string* error);
 
-// Reads a replay file (gzip, or the text as it is); false with "FILE: what
-// is wrong".
+// A replay file's bytes (gzip, or the text as it is) read as they are
+// unpacked; false with what is wrong ("line N: ...").
+bool readReplay(const std::string& data, Replay& out, std::string* error);
+// Reads a replay file; false with "FILE: what is wrong".
 bool loadReplay(const std::string& path, Replay& out, std::string* error);
 bool saveReplay(const std::string& path, const Replay& replay, std::string* error);
 

@@ -47,6 +47,7 @@ int hexDigit(char c) {
 bool unescape(const std::string& s, std::string& out) {
   out.clear();
   if (s == "%") return true;
+  if (s.size() > 3 * kMaxNameBytes) return false;
   for (size_t i = 0; i < s.size(); ++i) {
     if (s[i] != '%') {
       out += s[i];
@@ -58,7 +59,7 @@ bool unescape(const std::string& s, std::string& out) {
     out += static_cast<char>(hi * 16 + lo);
     i += 2;
   }
-  return true;
+  return out.size() <= kMaxNameBytes;
 }
 
 bool downUp(const std::string& s, bool& out) {

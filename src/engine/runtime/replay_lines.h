@@ -17,6 +17,10 @@
 
 namespace rs::replay_lines {
 
+// The longest name an event line takes (a key's, a control's, an axis's),
+// before escaping: a line with one stays far inside the line limit.
+inline constexpr size_t kMaxNameBytes = 256;
+
 using Words = std::vector<std::string>;
 Words split(const std::string& line);
 

@@ -19,8 +19,11 @@ namespace {
 
 // A key the key list has no name for (a layout's own, SDL's "unknown")
 // moves nothing in the game, whose keys and shortcuts are listed ones; a
-// replay names only those.
-bool recordable(const InputEvent& e) { return e.verb != InputEvent::Key || knownKey(e.name); }
+// replay names only those. Nor does a name longer than any the game reads
+// (a script's).
+bool recordable(const InputEvent& e) {
+  return (e.verb != InputEvent::Key || knownKey(e.name)) && e.name.size() <= kMaxNameBytes;
+}
 
 // Room for the lines of a frame and the end, under the text's limit.
 constexpr size_t kTextRoom = kReplayMaxText / 2;
