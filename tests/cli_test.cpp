@@ -97,8 +97,9 @@ TEST(Cli, NoDisplaySuggestsHeadless) {
 // the reason, exit 2, and no GL called without a context on the way out.
 TEST(Cli, AWindowWithoutItsGLSaysWhyAndExits2) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  // (The GL driver's own leaks on that path are not ours to count.)
   const Result r = run("--frames 5" + kAssets + "--scene first",
-                       "MESA_GLES_VERSION_OVERRIDE=2.0 MESA_GL_VERSION_OVERRIDE=2.1");
+                       "MESA_GLES_VERSION_OVERRIDE=2.0 MESA_GL_VERSION_OVERRIDE=2.1 ASAN_OPTIONS=detect_leaks=0");
   if (r.status == 0) GTEST_SKIP() << "not Mesa's GL: the versions were not held back";
   EXPECT_EQ(r.status, 2) << r.err;
   EXPECT_NE(r.err.find("rotorstorm: cannot open the window: no OpenGL ES 3.0 context"), std::string::npos) << r.err;
