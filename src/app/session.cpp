@@ -35,12 +35,12 @@ void pruneRecordings(const std::string& folder, const std::string& runsFile, con
   // Names are dates: "X" before "X-1", a copy started in the same second.
   std::sort(old.begin(), old.end(), [](const fs::path& a, const fs::path& b) { return a.stem() < b.stem(); });
   old.resize(old.size() - kKeptRecordings);
-  std::vector<rs::HeldFile> taken;
+  std::vector<rs::HeldFile> holding;  // until they are gone: no copy starts writing one meanwhile
   std::vector<fs::path> free;
   for (const fs::path& p : old) {
     rs::HeldFile held;
     if (!held.takeIfFree(p.string())) continue;  // another copy's, still being written
-    taken.push_back(std::move(held));
+    holding.push_back(std::move(held));
     free.push_back(p);
   }
   std::vector<rs::BestRun> table;
@@ -75,8 +75,11 @@ std::string newRecording(const std::string& folder, rs::HeldFile& held, std::str
       path += std::to_string(n);
     }
     path += kReplayExtension;
-    if (rs::createNew(path, held, why)) return path;
-    if (why != "taken") return "";
+    switch (rs::createNew(path, held, why)) {
+      case rs::NewFile::Made: return path;
+      case rs::NewFile::Failed: return "";
+      case rs::NewFile::Taken: break;
+    }
   }
   why = std::to_string(kTries) + " recordings started in one second";
   return "";

@@ -153,16 +153,17 @@ void HeldFile::release() {
   fd_ = -1;
 }
 
-bool createNew(const std::string& path, HeldFile& held, std::string& why) {
+NewFile createNew(const std::string& path, HeldFile& held, std::string& why) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0 && errno == EEXIST) return NewFile::Taken;
   if (fd < 0) {
-    why = errno == EEXIST ? "taken" : "cannot create " + path + ": " + errnoText(errno);
-    return false;
+    why = "cannot create " + path + ": " + errnoText(errno);
+    return NewFile::Failed;
   }
   ::close(fd);
-  if (held.hold(path)) return true;
+  if (held.hold(path)) return NewFile::Made;
   why = "cannot open " + path + ": " + errnoText(errno);
-  return false;
+  return NewFile::Failed;
 }
 
 bool replaceFile(const std::string& path, const std::string& text, std::string& why) {

@@ -65,9 +65,10 @@ class HeldFile {
 };
 
 // Creates `path` empty if no file is there, atomically (two copies asking
-// for one name at once get it once), held by `held`; false if the name is
-// taken or the file cannot be made (`why`).
-bool createNew(const std::string& path, HeldFile& held, std::string& why);
+// for one name at once get it once), held by `held`: Made, Taken (a file
+// is there), or Failed with `why`.
+enum class NewFile { Made, Taken, Failed };
+NewFile createNew(const std::string& path, HeldFile& held, std::string& why);
 
 // Adds `data` at the end of the file at `path`, which must exist. On
 // failure `why` names the path and what went wrong.
