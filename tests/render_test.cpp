@@ -993,13 +993,21 @@ struct ReusedShow : rs::WindowShow {
   std::optional<rs::FrameDriver> slot;
   int turns = 0;
   ReusedShow(std::unique_ptr<rs::test::Headless> a, rs::Engine& b) : first(std::move(a)), second(b) {
-    slot.emplace(first->engine());
+    make(first->engine());
+  }
+  // A counted run: the window steps it whether or not it has the focus.
+  void make(rs::Engine& engine) {
+    slot.emplace(engine);
+    rs::DriverSetup setup;
+    setup.frames = 100;
+    std::string error;
+    slot->open(setup, &error);
   }
   rs::FrameDriver* driver() override {
     if (++turns == 5) {
       slot.reset();
       first.reset();  // the session is gone, its engine with it
-      slot.emplace(second);  // the same storage: the same address
+      make(second);   // the same storage: the same address
     }
     return turns < 10 ? &*slot : nullptr;
   }
