@@ -111,10 +111,12 @@ TEST_F(StoreTest, OldPlaceIsReadUntilTheFirstWriteMovesIt) {
     if (c.oldBest >= 0) writeText(oldFile, Store::format({{"highscore", c.oldBest}, {"kept", 3}}));
     if (c.newBest >= 0) writeText(newFile, Store::format({{"highscore", c.newBest}}));
     if (c.oldFolderHasMore) writeText(oldFolder / "notes", "mine");
+    writeText(oldFolder / "store.txt.lock", "");  // that version's lock file
     const std::string oldText = readText(oldFile);
 
     Store s;
     s.open(newFile.string(), oldFile.string());
+    EXPECT_FALSE(fs::exists(oldFolder / "store.txt.lock")) << "no copy holds it: it goes";
     EXPECT_EQ(s.getInt("highscore", 0), c.readBest);
     EXPECT_EQ(fs::exists(newFile), c.newBest >= 0) << "reading writes nothing";
     EXPECT_EQ(readText(oldFile), oldText);

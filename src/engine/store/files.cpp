@@ -66,7 +66,7 @@ std::filesystem::path folderOf(const std::string& file) {
 }
 
 // A lock earlier versions kept beside a file, gone once no copy holds it.
-bool removeOldLock(const std::string& lockPath) {
+bool removeFreeLock(const std::string& lockPath) {
   const int fd = ::open(lockPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   const bool removed = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(lockPath.c_str()) == 0;
@@ -82,7 +82,7 @@ void removeMatching(const std::filesystem::path& folder, const std::string& what
     const std::string name = it->path().filename().string();
     const std::string full = it->path().string();
     if (name.size() > 5 && name.compare(name.size() - 5, 5, ".lock") == 0) {
-      if (stale(name.substr(0, name.size() - 5)) && removeOldLock(full))
+      if (stale(name.substr(0, name.size() - 5)) && removeFreeLock(full))
         log::info(what + ": removed " + name + ", an earlier version's lock file");
       continue;
     }
@@ -125,6 +125,12 @@ void removeLeftovers(const std::string& path, const std::string& what) {
 
 void removeLeftoversIn(const std::string& folder, const std::string& what) {
   removeMatching(folder, what, [](const std::string&) { return true; });
+}
+
+void removeOldLock(const std::string& path, const std::string& what) {
+  if (removeFreeLock(path + ".lock"))
+    log::info(what + ": removed " + std::filesystem::path(path).filename().string() +
+              ".lock, an earlier version's lock file");
 }
 
 bool HeldFile::hold(const std::string& path) {

@@ -43,6 +43,9 @@ class FolderLock {
 void removeLeftovers(const std::string& path, const std::string& what);
 // The same for every file in `folder`, whose writers all lock it.
 void removeLeftoversIn(const std::string& folder, const std::string& what);
+// Only the lock file an earlier version kept beside `path`, once no copy
+// holds it (where a file used to be: no lock of its folder is needed).
+void removeOldLock(const std::string& path, const std::string& what);
 
 // A file this copy is writing, held with a shared lock so that other
 // copies leave it alone (takeIfFree fails on it). replaceFile puts a new

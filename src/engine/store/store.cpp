@@ -139,6 +139,7 @@ void Store::open(const std::string& path, const std::string& oldPath, const std:
   writeFailedReported_ = false;
   if (path_.empty()) return;
 
+  if (!oldPath.empty()) removeOldLock(oldPath, kind_ + " " + oldPath);
   const FolderLock lock(path_);
   if (lock.held()) removeLeftovers(path_, kind_ + " " + path_);
   if (read(path_, values_) || oldPath.empty()) return;
