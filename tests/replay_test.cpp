@@ -459,24 +459,31 @@ TEST(ReplayVerify, AReplayOfOtherAssetsIsRefusedSayingSo) {
   EXPECT_NE(junk.err.find("junk.replay: not a replay"), std::string::npos) << junk.err;
 }
 
-TEST(ReplayVerify, AKilledRecordingKeepsWhatWasPlayed) {
-  const std::string dir = tempDir();
-  const std::string file = dir + "/killed.replay";
+// The autopilot recorded headless in a process of its own (--stats into
+// DIR/stats), running until a few seconds of play are in `file`.
+pid_t startRecording(const std::string& dir, const std::string& file) {
   const pid_t child = fork();
-  ASSERT_GE(child, 0);
   if (child == 0) {
-    const std::string data = "--data-dir=" + dir;
-    execl(RS_BINARY, RS_BINARY, "--headless", "--scene", "scroller_1", "--bot", "--fps", "60",
+    if (!freopen((dir + "/stats").c_str(), "w", stdout)) _exit(127);
+    execl(RS_BINARY, RS_BINARY, "--headless", "--scene", "scroller_1", "--bot", "--fps", "60", "--stats",
           "--data-dir", dir.c_str(), "--record", file.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
-  // Until a few seconds of play are in the file, then no warning at all.
   rs::Replay r;
   for (int i = 0; i < 400 && r.frames.size() < 600; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     rs::loadReplay(file, r, nullptr);
   }
-  kill(child, SIGKILL);
+  return child;
+}
+
+TEST(ReplayVerify, AKilledRecordingKeepsWhatWasPlayed) {
+  const std::string dir = tempDir();
+  const std::string file = dir + "/killed.replay";
+  const pid_t child = startRecording(dir, file);
+  ASSERT_GE(child, 0);
+  kill(child, SIGKILL);  // no warning at all
+  rs::Replay r;
   waitpid(child, nullptr, 0);
   std::string error;
   ASSERT_TRUE(rs::loadReplay(file, r, &error)) << error;
@@ -498,20 +505,10 @@ TEST(ReplayVerify, AStopSignalEndsAHeadlessRunCleanly) {
   for (const int signal : {SIGINT, SIGTERM}) {
     const std::string dir = tempDir();
     const std::string file = dir + "/stopped.replay";
-    const pid_t child = fork();
+    const pid_t child = startRecording(dir, file);
     ASSERT_GE(child, 0);
-    if (child == 0) {
-      if (!freopen((dir + "/stats").c_str(), "w", stdout)) _exit(127);
-      execl(RS_BINARY, RS_BINARY, "--headless", "--scene", "scroller_1", "--bot", "--stats", "--data-dir",
-            dir.c_str(), "--record", file.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    rs::Replay r;
-    for (int i = 0; i < 400 && r.frames.size() < 600; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      rs::loadReplay(file, r, nullptr);
-    }
     kill(child, signal);
+    rs::Replay r;
     int status = 0;
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << signal << " itself";
@@ -683,41 +680,19 @@ TEST(ReplayShow, ARowOfTheTableShowsItsRunAndTheTitleComesBack) {
   EXPECT_EQ(sound->track, rs::musicId("title"));
 }
 
-// A table whose best run's replay is gone (recorded elsewhere, or deleted):
-// the idle title plays the next best, with nothing logged as wrong.
-TEST(ReplayShow, TheIdleTitlePassesOverARunWhoseReplayIsGone) {
-  const std::string dir = tempDir();
-  recordBestRun(dir);
-  writeText(dir + "/runs.txt",
-            "rotorstorm-runs 1\n9000 1798000000 60 gone.replay 0 9\n1700 1798000000 5 best.replay 600 900\nend\n");
-  app::Options o = optionsIn(dir);
-  o.attractSeconds = 1;
-  app::Show show(o);
-  std::string error;
-  ASSERT_TRUE(show.open(&error)) << error;
-  const int errors = rs::log::errorCount();
-  ShowTurns t{show};
-  rs::FrameDriver* title = t.turn();
-  for (int i = 1; i < 60; ++i) t.turn();
-  rs::FrameDriver* behind = t.past(title);
-  ASSERT_NE(behind, title);
-  EXPECT_EQ(show.label(), "REPLAY") << "the second best, not the demo";
-  EXPECT_EQ(behind->frames(), 600) << "from that run's start";
-  EXPECT_EQ(rs::log::errorCount(), errors);
-}
-
-// Rows whose replay will not play: one refused as it is read (a frame past
-// the longest replay), one that ends before its run. Each is said once and
-// passed over, then and ever after; the good row plays.
-TEST(ReplayShow, TheIdleTitleDropsARowItCannotPlay) {
+// Rows whose replay will not play: one gone (recorded elsewhere, or
+// deleted), passed over with nothing said; one refused as it is read (a
+// frame past the longest replay) and one that ends before its run, each
+// said once. The good row plays, then and every time after.
+TEST(ReplayShow, TheIdleTitlePassesOverRowsItCannotPlay) {
   const std::string dir = tempDir();
   recordBestRun(dir);
   ASSERT_EQ(cli("--headless --scene scroller_1 --bot --frames 300 --data-dir " + dir + "/other --record " + dir +
                 "/replays/short.replay").status, 0);
   fs::copy_file(std::string(RS_TEST_FIXTURES) + "/replays/frame_far.replay", dir + "/replays/far.replay");
   writeText(dir + "/runs.txt",
-            "rotorstorm-runs 1\n9000 1798000000 60 far.replay 0 9\n8000 1798000000 5 short.replay 600 900\n"
-            "1700 1798000000 5 best.replay 600 900\nend\n");
+            "rotorstorm-runs 1\n9500 1798000000 60 gone.replay 0 9\n9000 1798000000 60 far.replay 0 9\n"
+            "8000 1798000000 5 short.replay 600 900\n1700 1798000000 5 best.replay 600 900\nend\n");
   app::Options o = optionsIn(dir);
   o.attractSeconds = 1;
   app::Show show(o);
