@@ -344,7 +344,7 @@ TEST(ReplayVerify, ARecordingThatCannotBeWrittenEndsWithExit2) {
 // kept in memory, said once, and the run ends with exit 2 as the score's would.
 TEST(ReplayVerify, ATableThatCannotBeWrittenEndsWithExit2) {
   const std::string dir = tempDir();
-  const Cli c = cli("--headless --scene scroller_1 --bot --until-game-over --frames 60000 --data-dir " + dir +
+  const Cli c = cli("--headless --scene scroller_1 --bot --until-game-over --frames 108000 --data-dir " + dir +
                         " --record " + dir + "/over.replay",
                     "mkdir -p " + dir + "/runs.txt.tmp.$$/in-the-way; exec ");
   EXPECT_EQ(c.status, 2) << c.err;
