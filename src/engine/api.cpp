@@ -1,6 +1,7 @@
 // The game's interface, served by the running engine.
 #include "engine/api.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -117,7 +118,7 @@ bool canQuit() { return E().canQuit(); }
 
 std::vector<RunSummary> bestRuns() {
   std::vector<RunSummary> out;
-  for (const BestRun& r : E().bestRuns().runs()) out.push_back({r.score, r.date, r.seconds});
+  for (const BestRun& r : E().bestRuns().runs()) out.push_back({r.score, r.date, r.seconds, r.stage, r.difficulty});
   return out;
 }
 
@@ -137,6 +138,11 @@ std::string floatText(float value) {
 }
 
 void countEvent(const char* name) { ++E().counters[name]; }
+
+void noteHighest(const char* name, long value) {
+  long& kept = E().counters[name];
+  kept = std::max(kept, value);
+}
 
 void setSoundVolume(float level) { E().setSoundLevels(level, E().musicLevel()); }
 void setMusicVolume(float level) { E().setSoundLevels(E().soundLevel(), level); }

@@ -154,6 +154,8 @@ struct RunSummary {
   int32_t score = 0;
   int64_t date = 0;      // seconds since 1970 (UTC) when it ended
   double seconds = 0.0;  // how long it lasted, in game time
+  int stage = 0;         // the stage it reached (0: a run without stages)
+  int difficulty = 1;    // Settings::difficulty it was played at
 };
 // The table of the ten best runs, best first.
 std::vector<RunSummary> bestRuns();
@@ -166,6 +168,8 @@ std::string floatText(float value);  // general format: 100, -10, 0.25, Infinity
 
 // --- statistics (printed by --stats) ---
 void countEvent(const char* name);
+// Keeps the highest value noted under `name` (the furthest stage reached).
+void noteHighest(const char* name, long value);
 
 // --- debug (drawn and logged only with --debug) ---
 void debugRay(vec3 origin, vec3 direction, Color color);

@@ -17,6 +17,8 @@ namespace rs {
 inline constexpr const char* kSoundNames[] = {
     "shot",      "explosion",  "laser",           "click", "enemy_shot",
     "hit",       "low_health", "explosion_heavy", "crash", "game_over",
+    "power_up",  "repair",     "shield",          "shield_hit", "smart_bomb",
+    "chain",     "warning",    "stage_clear",
     "windup",
 };
 int soundId(std::string_view name);  // -1 when unknown
@@ -35,6 +37,8 @@ class SoundSource : public Component {
   float pitch_spread = 0.0f;
   int played = 0;  // clips played so far
   void play(const Sound& clip, float volumeScale);
+  // Pitched by `pitch` (2: an octave up) on top of the spread.
+  void play(const Sound& clip, float volumeScale, float pitch);
 };
 
 // Plays its track, looping, from when its scene is built until another

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <iterator>
 #include <string_view>
 
@@ -200,6 +201,140 @@ std::vector<float> gameOver(int rate) {
   return s;
 }
 
+// A bright tone of a few harmonics: the pickups' and the fanfare's voice.
+float bell(float f, float t) {
+  return std::sin(kTwoPi * f * t) + 0.35f * std::sin(kTwoPi * 2.0f * f * t) +
+         0.12f * std::sin(kTwoPi * 3.0f * f * t);
+}
+
+// Notes one after another, each from its start until the clip ends.
+std::vector<float> notes(std::initializer_list<int> midi, float gap, float len, float tau, float last, int rate) {
+  std::vector<float> s = samples(len, rate);
+  for (size_t i = 0; i < s.size(); ++i) {
+    const float t = at(i, rate);
+    float v = 0.0f;
+    int n = 0;
+    for (int note : midi) {
+      const float start = gap * static_cast<float>(n);
+      const bool isLast = ++n == static_cast<int>(midi.size());
+      if (t < start) break;
+      v += bell(noteHz(note), t - start) * envelope(t - start, 0.004f, isLast ? last : tau);
+    }
+    s[i] = v;
+  }
+  return s;
+}
+
+// The gun grows: a quick rising arpeggio.
+std::vector<float> powerUp(int rate) {
+  std::vector<float> s = notes({72, 76, 79, 84}, 0.06f, 0.55f, 0.05f, 0.18f, rate);
+  finish(s, rate, 0.5f);
+  return s;
+}
+
+// Health comes back: a soft rising sweep with a shimmer over it.
+std::vector<float> repair(int rate) {
+  const float len = 0.6f;
+  std::vector<float> s = samples(len, rate);
+  float phase = 0.0f;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const float t = at(i, rate);
+    phase += sweep(380.0f, 1150.0f, t, 0.45f) / rate;
+    const float shimmer = 1.0f + 0.3f * std::sin(kTwoPi * 14.0f * t);
+    s[i] = (std::sin(kTwoPi * phase) + 0.3f * std::sin(kTwoPi * 2.0f * phase)) * shimmer *
+           std::min(1.0f, t / 0.03f) * std::exp(-t / 0.25f);
+  }
+  finish(s, rate, 0.45f);
+  return s;
+}
+
+// The shield comes up: two detuned tones rising under a glitter.
+std::vector<float> shield(int rate) {
+  const float len = 0.7f;
+  std::vector<float> s = samples(len, rate);
+  Noise noise(0x541e1du);
+  float a = 0.0f, b = 0.0f;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const float t = at(i, rate);
+    a += sweep(260.0f, 620.0f, t, 0.5f) / rate;
+    b += sweep(263.0f, 628.0f, t, 0.5f) / rate;
+    const float glitter = noise.next() * std::sin(kTwoPi * 3200.0f * t) * 0.15f;
+    s[i] = (std::sin(kTwoPi * a) + std::sin(kTwoPi * b) + glitter) * std::min(1.0f, t / 0.05f) *
+           std::exp(-t / 0.3f);
+  }
+  finish(s, rate, 0.45f);
+  return s;
+}
+
+// A bullet glances off the shield: a short metallic ping.
+std::vector<float> shieldHit(int rate) {
+  const float len = 0.2f;
+  std::vector<float> s = samples(len, rate);
+  for (size_t i = 0; i < s.size(); ++i) {
+    const float t = at(i, rate);
+    s[i] = (std::sin(kTwoPi * 1760.0f * t) + 0.6f * std::sin(kTwoPi * 2640.0f * t)) * envelope(t, 0.001f, 0.05f);
+  }
+  finish(s, rate, 0.35f);
+  return s;
+}
+
+// Every enemy shot goes at once: a rushing sweep up, then a deep boom.
+std::vector<float> smartBomb(int rate) {
+  const float len = 1.3f, rush = 0.25f;
+  std::vector<float> s = samples(len, rate);
+  Noise noise(0xb0bb0u);
+  float low = 0.0f, phase = 0.0f;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const float t = at(i, rate);
+    const float cutoff = t < rush ? sweep(300.0f, 4000.0f, t, rush) : sweep(4000.0f, 120.0f, t - rush, len - rush);
+    low += (1.0f - std::exp(-kTwoPi * cutoff / rate)) * (noise.next() - low);
+    phase += sweep(90.0f, 30.0f, t, len) / rate;
+    const float boom = t < rush ? 0.0f : std::sin(kTwoPi * phase) * envelope(t - rush, 0.004f, 0.35f);
+    s[i] = 2.0f * low * std::min(1.0f, t / rush) * std::exp(-std::max(0.0f, t - rush) / 0.3f) + boom;
+  }
+  finish(s, rate, 0.8f);
+  return s;
+}
+
+// One more kill in the chain: a short blip, played higher as the chain climbs.
+std::vector<float> chain(int rate) {
+  const float len = 0.12f;
+  std::vector<float> s = samples(len, rate);
+  for (size_t i = 0; i < s.size(); ++i) {
+    const float t = at(i, rate);
+    const float f = sweep(880.0f, 1320.0f, t, 0.05f);
+    s[i] = (std::sin(kTwoPi * f * t) + 0.25f * (std::sin(kTwoPi * 2.0f * f * t) > 0 ? 1.0f : -1.0f)) *
+           envelope(t, 0.002f, 0.04f);
+  }
+  finish(s, rate, 0.4f);
+  return s;
+}
+
+// Something big is coming: a siren of two tones, twice.
+std::vector<float> warning(int rate) {
+  const float len = 1.6f, beat = 0.4f;
+  std::vector<float> s = samples(len, rate);
+  float phase = 0.0f;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const float t = at(i, rate);
+    const int k = static_cast<int>(t / beat);
+    const float local = t - k * beat;
+    phase += (k % 2 ? 660.0f : 880.0f) / rate;
+    phase -= std::floor(phase);
+    const float tone = 0.6f * std::sin(kTwoPi * phase) + 0.4f * (phase < 0.5f ? 1.0f : -1.0f);
+    s[i] = tone * std::min(1.0f, local / 0.02f) * std::min(1.0f, (beat - local) / 0.03f);
+  }
+  finish(s, rate, 0.4f);
+  return s;
+}
+
+// A stage cleared: a rising major fanfare, the last note held.
+std::vector<float> stageClear(int rate) {
+  std::vector<float> s = notes({67, 72, 76, 79}, 0.13f, 1.5f, 0.1f, 0.5f, rate);
+  finish(s, rate, 0.5f);
+  return s;
+}
+
 // An enemy gun winds up to fire: a buzzing tone that rises and swells for
 // 0.45 s and stops short, where the shot's thud follows.
 std::vector<float> windup(int rate) {
@@ -230,6 +365,10 @@ constexpr Recipe kRecipes[] = {
     {"enemy_shot", enemyShot}, {"hit", hit},
     {"low_health", lowHealth}, {"explosion_heavy", explosionHeavy},
     {"crash", crash},          {"game_over", gameOver},
+    {"power_up", powerUp},     {"repair", repair},
+    {"shield", shield},        {"shield_hit", shieldHit},
+    {"smart_bomb", smartBomb}, {"chain", chain},
+    {"warning", warning},      {"stage_clear", stageClear},
     {"windup", windup}};
 static_assert(std::size(kRecipes) == std::size(kSoundNames), "a recipe for every clip name");
 

@@ -38,14 +38,16 @@ class SilentAudio : public Audio {
 
 std::unique_ptr<Audio> Audio::createSilent() { return std::make_unique<SilentAudio>(); }
 
-void SoundSource::play(const Sound& clip, float volumeScale) {
+void SoundSource::play(const Sound& clip, float volumeScale) { play(clip, volumeScale, 1.0f); }
+
+void SoundSource::play(const Sound& clip, float volumeScale, float pitch) {
   ++played;
   if (clip.id < 0) return;
   Services& services = object().world().services();
   // Pitch only: a draw of the effects' source, never the game's.
   const float spread = std::min(pitch_spread, 0.5f);
-  const float pitch = pitch_spread > 0.0f ? 1.0f + spread * services.effectsRandom().range(-1.0f, 1.0f) : 1.0f;
-  services.audio().play(clip.id, volume * volumeScale, pitch);
+  const float varied = pitch_spread > 0.0f ? 1.0f + spread * services.effectsRandom().range(-1.0f, 1.0f) : 1.0f;
+  services.audio().play(clip.id, volume * volumeScale, pitch * varied);
 }
 
 void Music::added() {

@@ -157,7 +157,8 @@ class Engine final : public Services {
   const PlatformTraits& platform() const { return platform_; }
   void setPlatform(const PlatformTraits& p) { platform_ = p; }
 
-  // Counters the game bumps by name (api.h countEvent), for --stats.
+  // Counters the game bumps by name (api.h countEvent) and highest values
+  // it notes (noteHighest), for --stats.
   std::map<std::string, long> counters;
   // The longest background load run inline (without threads), in seconds.
   double inlineLoadSeconds = 0.0;

@@ -21,7 +21,8 @@
 //   setting KEY VALUE          (the options that change play; a missing one
 //                               was played at its default)
 //   store KEY VALUE            (any number)
-//   best SCORE DATE SECONDS REPLAY START END   (the table of best runs)
+//   best SCORE DATE SECONDS REPLAY START END [STAGE DIFFICULTY]
+//                              (the table of best runs, as runs.txt's lines)
 //   frames
 //   FRAME VERB ARGS            (frames in order)
 // Verbs after "frames": the frame's step time when it changes (dt S), the
@@ -30,7 +31,8 @@
 // axis NAME V, stick NAME V, mouse B 1|0 X Y, pointer X Y, touch ID PHASE X Y,
 // vaxis NAME V, vbutton NAME 1|0, pad NAME 1|0, padaxis NAME V, release,
 // quit), the checksum of the state before it (check HEX), a run that ended
-// before it (run START SCORE HEALTH SECONDS DATE), and, last, the end (end
+// before it (run START SCORE HEALTH SECONDS DATE STAGE DIFFICULTY; recorded
+// before stages, without the last two), and, last, the end (end
 // SCORE HEALTH HEX) at the frame count. The words are replay_lines.h's.
 
 namespace rs {
@@ -156,6 +158,8 @@ BestRun bestRunOf(const ReplayRun& run, const std::string& name) {
   b.replay = name;
   b.start = run.start;
   b.end = run.end;
+  b.stage = run.stage < 0 ? 0 : run.stage;
+  b.difficulty = run.difficulty;
   return b;
 }
 

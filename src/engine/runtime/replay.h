@@ -38,6 +38,8 @@ struct ReplayRun {
   float health = 0.0f;
   double seconds = 0.0;  // game time it lasted
   int64_t date = 0;      // when it ended, seconds since 1970 (UTC)
+  int stage = 0;         // the stage it reached (0: none; -1: a line from before stages)
+  int difficulty = 1;    // Settings::difficulty as it began
 };
 
 struct ReplayFrame {

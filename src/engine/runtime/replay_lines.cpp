@@ -97,6 +97,8 @@ std::string runText(const ReplayRun& run) {
   put(t, run.seconds);
   t += ' ';
   put(t, run.date);
+  // A run read from a line of before stages is written as it was.
+  if (run.stage >= 0) t += " " + std::to_string(run.stage) + " " + std::to_string(run.difficulty);
   return t;
 }
 

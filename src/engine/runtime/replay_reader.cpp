@@ -113,7 +113,9 @@ bool ReplayReader::headerLine(const Words& w, std::string& why) {
       why = "more than " + std::to_string(BestRuns::kSize) + " best runs";
       return false;
     }
-    std::string table = "rotorstorm-runs 1\n";
+    // A line of the table's format, with its stage and difficulty or
+    // (recorded before them) without.
+    std::string table = w.size() > 7 ? "rotorstorm-runs 2\n" : "rotorstorm-runs 1\n";
     for (size_t i = 1; i < w.size(); ++i) table += w[i] + (i + 1 < w.size() ? " " : "\n");
     std::vector<BestRun> one;
     if (!BestRuns::parse(table + "end\n", one, &why) || one.size() != 1) {
@@ -212,11 +214,16 @@ bool ReplayReader::bodyLine(const Words& w, std::string& why) {
   if (verb == "run") {
     ReplayRun run;
     run.end = at;
-    if (w.size() != 7 || !get(w[2], run.start) || !get(w[3], run.score) || !get(w[4], run.health) ||
-        !get(w[5], run.seconds) || !get(w[6], run.date) || run.start < 0 || run.start >= at) {
-      why = "bad run line (run START SCORE HEALTH SECONDS DATE, from a frame before the line's)";
+    const bool withStage = w.size() == 9;  // lines from before stages have neither
+    if ((w.size() != 7 && !withStage) || !get(w[2], run.start) || !get(w[3], run.score) ||
+        !get(w[4], run.health) || !get(w[5], run.seconds) || !get(w[6], run.date) || run.start < 0 ||
+        run.start >= at ||
+        (withStage && (!get(w[7], run.stage) || !get(w[8], run.difficulty) || run.stage < 0 ||
+                       run.difficulty < 0 || run.difficulty > 2))) {
+      why = "bad run line (run START SCORE HEALTH SECONDS DATE STAGE DIFFICULTY, from a frame before the line's)";
       return false;
     }
+    if (!withStage) run.stage = -1;
     // Runs follow each other: one ends before the next begins.
     if (!r.runs.empty() && run.start < r.runs.back().end) {
       why = "the run starts before the one before it ended (frame " + std::to_string(r.runs.back().end) + ")";

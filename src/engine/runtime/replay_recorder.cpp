@@ -32,7 +32,7 @@ constexpr size_t kTextRoom = kReplayMaxText / 2;
 
 bool ReplayRecorder::open(Setup setup, std::string* error) {
   setup_ = std::move(setup);
-  runs_ = std::make_unique<RunTracker>(engine_, setup_.runScenes, setup_.outcome);
+  runs_ = std::make_unique<RunTracker>(engine_, setup_.runScenes, setup_.outcome, setup_.stage);
   text_ = formatReplay(setup_.header);
   textBytes_ = text_.size();
   file_.clear();

@@ -39,6 +39,7 @@ class ReplayRecorder : public FrameObserver {
     std::vector<std::string> runScenes;  // a run is the life of one of these scenes
     // The score and health now, for runs and the end.
     RunTracker::Outcome outcome;
+    RunTracker::Stage stage;  // the stage a run has reached
     // Called when a run ended, with the file already written.
     std::function<void(const ReplayRun&)> runEnded;
   };

@@ -27,10 +27,12 @@ bool RunTracker::frame(long frame) {
     inRun_ = true;
     run_ = ReplayRun{};
     run_.start = frame;
+    run_.difficulty = engine_.settings().difficulty;
     startTime_ = engine_.clock().time;
     overAt_ = -1;
     alive_ = false;
   }
+  if (inRun_ && stage_) run_.stage = stage_();
   if (inRun_ && overAt_ < 0 && outcome_) {
     // The health left from the run before reads until the new one resets it.
     int32_t score = 0;

@@ -19,9 +19,12 @@ class RunTracker {
  public:
   // The score and health now.
   using Outcome = std::function<void(int32_t& score, float& health)>;
+  // The stage the run has reached (none: 0), asked every frame of a run, as
+  // its scene may be gone at its end.
+  using Stage = std::function<int()>;
 
-  RunTracker(Engine& engine, std::vector<std::string> runScenes, Outcome outcome)
-      : engine_(engine), runScenes_(std::move(runScenes)), outcome_(std::move(outcome)) {}
+  RunTracker(Engine& engine, std::vector<std::string> runScenes, Outcome outcome, Stage stage = {})
+      : engine_(engine), runScenes_(std::move(runScenes)), outcome_(std::move(outcome)), stage_(std::move(stage)) {}
 
   // Before frame `frame` runs; true if a run ended there (ended() has it,
   // dated now).
@@ -38,6 +41,7 @@ class RunTracker {
   Engine& engine_;
   std::vector<std::string> runScenes_;
   Outcome outcome_;
+  Stage stage_;
   long sceneStarts_ = -1;
   bool inRun_ = false;
   ReplayRun run_;

@@ -9,15 +9,19 @@
 #include "engine/store/files.h"
 
 // File format, one item a line:
-//   rotorstorm-runs 1
-//   SCORE DATE SECONDS REPLAY START END     (best first, at most ten)
+//   rotorstorm-runs 2
+//   SCORE DATE SECONDS REPLAY START END STAGE DIFFICULTY   (best first, at most ten)
 //   end
+// A table of version 1 has no STAGE and DIFFICULTY: its runs read as stage 0
+// (none) at normal difficulty.
 
 namespace rs {
 
 namespace {
 
-const char* const kHeader = "rotorstorm-runs 1";
+const char* const kHeader = "rotorstorm-runs 2";
+const char* const kHeaderV1 = "rotorstorm-runs 1";
+constexpr int kHardest = 2;  // Settings::difficulty's range is 0..kHardest
 constexpr size_t kMaxFileBytes = 64 * 1024;
 
 bool plainName(const std::string& s) {
@@ -43,16 +47,23 @@ bool number(const std::string& s, T& out) {
   return parseNumber(s, out);
 }
 
-bool parseRun(const std::string& line, BestRun& run, std::string& why) {
+bool parseRun(const std::string& line, bool withStage, BestRun& run, std::string& why) {
   std::istringstream in(line);
-  std::string f[6], extra;
-  for (auto& w : f)
-    if (!(in >> w)) {
-      why = "expected SCORE DATE SECONDS REPLAY START END";
+  std::string f[8], extra;
+  const int words = withStage ? 8 : 6;
+  for (int i = 0; i < words; ++i)
+    if (!(in >> f[i])) {
+      why = withStage ? "expected SCORE DATE SECONDS REPLAY START END STAGE DIFFICULTY"
+                      : "expected SCORE DATE SECONDS REPLAY START END";
       return false;
     }
   if (in >> extra) {
-    why = "text after END";
+    why = withStage ? "text after DIFFICULTY" : "text after END";
+    return false;
+  }
+  if (withStage && (!number(f[6], run.stage) || !number(f[7], run.difficulty) || run.stage < 0 ||
+                    run.difficulty < 0 || run.difficulty > kHardest)) {
+    why = "bad stage or difficulty";
     return false;
   }
   if (!number(f[0], run.score) || !number(f[1], run.date) || !number(f[2], run.seconds) ||
@@ -77,7 +88,7 @@ bool BestRuns::parse(const std::string& text, std::vector<BestRun>& out, std::st
   std::istringstream in(text);
   std::string line, what;
   int lineNo = 0;
-  bool ended = false;
+  bool ended = false, withStage = true;
   auto fail = [&](const std::string& w) {
     if (why) *why = "line " + std::to_string(lineNo) + ": " + w;
     return false;
@@ -86,7 +97,9 @@ bool BestRuns::parse(const std::string& text, std::vector<BestRun>& out, std::st
     ++lineNo;
     if (ended) return fail("text after the end line");
     if (lineNo == 1) {
-      if (line != kHeader) return fail("not a table of runs (expected \"" + std::string(kHeader) + "\")");
+      withStage = line != kHeaderV1;
+      if (line != kHeader && withStage)
+        return fail("not a table of runs (expected \"" + std::string(kHeader) + "\")");
       continue;
     }
     if (line == "end") {
@@ -94,7 +107,7 @@ bool BestRuns::parse(const std::string& text, std::vector<BestRun>& out, std::st
       continue;
     }
     BestRun run;
-    if (!parseRun(line, run, what)) return fail(what);
+    if (!parseRun(line, withStage, run, what)) return fail(what);
     if (runs.size() == kSize) return fail("more than " + std::to_string(kSize) + " runs");
     if (!runs.empty() && ahead(run, runs.back())) return fail("out of order");
     runs.push_back(run);
@@ -114,7 +127,7 @@ std::string BestRuns::format(const std::vector<BestRun>& runs) {
     appendNumber(seconds, r.seconds);
     text += std::to_string(r.score) + " " + std::to_string(r.date) + " " +
             seconds + " " + r.replay + " " + std::to_string(r.start) + " " +
-            std::to_string(r.end) + "\n";
+            std::to_string(r.end) + " " + std::to_string(r.stage) + " " + std::to_string(r.difficulty) + "\n";
   }
   return text + "end\n";
 }

@@ -24,6 +24,8 @@ struct BestRun {
   double seconds = 0.0;   // game time from start to end
   std::string replay;     // the replay's file name, in the replays folder
   long start = 0, end = 0;  // the run's frames in that replay: [start, end)
+  int stage = 0;            // the stage it reached (0: none)
+  int difficulty = 1;       // Settings::difficulty it was played at
 };
 
 class BestRuns {

@@ -14,6 +14,7 @@ const std::vector<SettingItem>& settingItems() {
       {"show_frame_rate", 0, 1, nullptr, &Settings::showFrameRate, true},
       {"screen_shake", 0, 1, nullptr, &Settings::screenShake, true},
       {"left_handed", 0, 1, nullptr, &Settings::leftHanded, true},
+      {"difficulty", 0, 2, &Settings::difficulty, nullptr, true},
   };
   return items;
 }

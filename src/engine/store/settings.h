@@ -1,5 +1,6 @@
 // The player's options: what the options screen changes and the engine
-// applies (volumes, shake, layout, full screen). Kept by SettingsFile.
+// applies (volumes, shake, layout, full screen), and the difficulty last
+// chosen on the title, which the game reads. Kept by SettingsFile.
 #pragma once
 
 namespace rs {
@@ -11,6 +12,7 @@ struct Settings {
   bool showFrameRate = false;
   bool screenShake = true;
   bool leftHanded = false;  // on-screen controls mirrored
+  int difficulty = 1;       // the arcade run's: 0 easy, 1 normal, 2 hard
   bool operator==(const Settings&) const = default;
 };
 

@@ -16,7 +16,8 @@ namespace rs {
 // `inPlay`: it changes what happens in a game, not only how it looks or
 // sounds from outside (the frame-rate counter is an object that comes and
 // goes, the camera shakes or stays, the on-screen controls sit on one side
-// or the other). A replay carries these and plays with them.
+// or the other, the enemies fire harder or softer). A replay carries these
+// and plays with them.
 struct SettingItem {
   const char* key;
   int lo, hi;
