@@ -10,11 +10,15 @@
 #include "engine/render/cameras.h"
 #include "engine/render/render.h"
 #include "game/enemies/bagi_cannon.h"
+#include "game/enemies/boss.h"
+#include "game/enemies/boss_part.h"
 #include "game/enemies/enemy_heli01.h"
 #include "game/enemies/enemy_heli1.h"
 #include "game/enemies/enemy_heli2.h"
 #include "game/enemies/turret_01.h"
 #include "game/enemies/turretx8.h"
+#include "game/player/pickup.h"
+#include "game/state/difficulty.h"
 
 namespace app::pilot {
 
@@ -45,6 +49,10 @@ constexpr float kHomeWeight = 0.15f;    // per unit away from it
 constexpr float kAimWeight = 0.3f;      // per unit off the target's line
 constexpr float kTargetRange = 75.0f;   // enemies further ahead are not worth lining up with
 constexpr float kChangeCost = 0.5f;
+constexpr float kPickupRange = 90.0f;   // pickups further ahead are not worth lining up with yet
+constexpr float kPickupAim = 0.6f;      // per unit off a pickup's line: more than an enemy's
+constexpr float kPickupReach = 14.0f;   // within this a pickup pulls the helicopter in
+constexpr float kPickupPull = 10.0f;
 constexpr float kLightDamage = 10.0f;   // "turret1_bullet"
 constexpr float kHeavyDamage = 20.0f;   // "turret2_bullet"
 
@@ -70,6 +78,8 @@ struct Plan {
   std::vector<rs::vec4> sentries;  // position, radius of the volume it tracks the player in
   bool hasTarget = false;
   float targetX = 0.0f;
+  bool hasPickup = false;
+  rs::vec3 pickupAt{0.0f};
   const rs::Camera* camera = nullptr;  // the main camera, for the screen's edges
   rs::vec2 screen{0.0f};
 };
@@ -114,6 +124,7 @@ void readLaserHelis(rs::World& world, Plan& plan) {
 void addNextShots(Plan& plan, const rs::Template* shot, float nextTime, float rate, float speed,
                   std::initializer_list<rs::ObjRef> muzzles) {
   if (!shot || shot->objects.empty()) return;
+  speed *= difficulty_rules::shotSpeedFactor();
   const float damage = damageOfTag(shot->objects[0].tag);
   const float due = std::max(0.0f, nextTime - rs::gameTime());
   for (const rs::ObjRef& ref : muzzles) {
@@ -136,6 +147,32 @@ void considerTarget(Plan& plan, const rs::Object& o, float& best) {
     best = score;
     plan.hasTarget = true;
     plan.targetX = p.x;
+  }
+}
+
+// A boss's parts that take hits now are targets (the sub-turrets first: the
+// core is armoured until they are broken), and each turret a gun.
+void readBoss(rs::World& world, Plan& plan, float& best) {
+  for (boss_part* p : world.each<boss_part>()) {
+    if (!p->active || p->broken() || p->armoured) continue;
+    considerTarget(plan, p->object(), best);
+    if (rs::Object* m = p->muzzle.get()) plan.guns.push_back(rs::vec4(m->position(), kHeavyDamage));
+  }
+}
+
+// The nearest pickup still to come or beside the helicopter: worth a detour.
+void readPickups(rs::World& world, Plan& plan) {
+  float best = 1e9f;
+  for (pickup* p : world.each<pickup>()) {
+    const rs::vec3 at = p->object().position();
+    const float ahead = at.z - plan.heli.z;
+    if (ahead < -6.0f || ahead > kPickupRange) continue;
+    const float score = std::fabs(at.x - plan.heli.x) + 0.3f * std::max(0.0f, ahead);
+    if (score < best) {
+      best = score;
+      plan.hasPickup = true;
+      plan.pickupAt = at;
+    }
   }
 }
 
@@ -164,6 +201,7 @@ void readGuns(rs::World& world, Plan& plan) {
                  {g->gun1, g->gun2, g->gun3});
     considerTarget(plan, g->object(), best);
   }
+  readBoss(world, plan, best);
 }
 
 // Bullets in flight: anything tagged as an enemy bullet that moves by physics.
@@ -188,6 +226,7 @@ void look(rs::Engine& engine, rs::Object& heli, Plan& plan) {
   readBullets(world, plan);
   readGuns(world, plan);
   readLaserHelis(world, plan);
+  readPickups(world, plan);
 }
 
 // How far the helicopter can go along x and z before a wall stops it.
@@ -312,6 +351,11 @@ float cost(const Plan& plan, rs::vec3 vel) {
   c += kEdgeWeight * offScreen(plan, flyTo(plan, vel, 0.5f * kLookAhead));
   c += kHomeWeight * std::fabs(soon.z - kPreferredZ);
   if (plan.hasTarget) c += kAimWeight * std::fabs(soon.x - plan.targetX);
+  if (plan.hasPickup) {
+    c += kPickupAim * std::fabs(soon.x - plan.pickupAt.x);
+    const float d = glm::length(rs::vec2(soon.x - plan.pickupAt.x, soon.z - plan.pickupAt.z));
+    c -= kPickupPull * std::max(0.0f, 1.0f - d / kPickupReach);
+  }
   return c;
 }
 

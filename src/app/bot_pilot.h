@@ -9,10 +9,12 @@
 //   - standing on the heading of a laser helicopter, inside a sentry's
 //     tracking volume, or close to a gun (too close to dodge);
 //   - being backed against a wall, or near the edge of the screen;
-//   - being off the line of the enemy it wants to shoot, and away from its
-//     favourite height on the screen;
+//   - being off the line of the enemy (or boss part) it wants to shoot, or
+//     of the pickup it wants to take, and away from its favourite height on
+//     the screen; being near that pickup counts in its favour;
 // and takes the cheapest, with a little stubbornness against dithering.
-// Everything it reads is what a player sees: positions, barrels, bullets.
+// Everything it reads is what a player sees: positions, barrels, bullets,
+// pickups.
 #pragma once
 
 #include "engine/base/math.h"

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "game/state/difficulty.h"
+
 namespace app {
 
 namespace {
@@ -93,6 +95,13 @@ std::string renderScale(Options& o, const char* value) {
   return "";
 }
 
+std::string difficulty(Options& o, const char* value) {
+  Difficulty d;
+  if (!difficultyNamed(value, d)) return "expected easy, normal or hard" + got(value);
+  o.difficulty = static_cast<int>(d);
+  return "";
+}
+
 std::string attractAfter(Options& o, const char* value) {
   if (!toLong(value, o.attractSeconds, 0) || o.attractSeconds > 86400)
     return "expected seconds from 0 to 86400" + got(value);
@@ -144,9 +153,11 @@ const std::vector<OptionRow> kRows = {
     {"stats", 0, nullptr,
      "one JSON line of statistics on standard output at exit\n"
      "  (game_overs, first_game_over: game time of the first, -1 if none;\n"
+     "  stage: the furthest reached, bosses_defeated, pickups, difficulty;\n"
      "  counts: hit_after_frames_NNN and other events)",
      "Write one JSON line of statistics on standard output at exit, among them the number of game "
-     "overs, the game time of the first (-1 if none) and what the game counted, such as the enemy "
+     "overs and the game time of the first (-1 if none), the furthest stage reached, the bosses "
+     "beaten, the pickups taken, the difficulty, and what the game counted, such as the enemy "
      "shots that hit after flying NNN frames (hit_after_frames_NNN).",
      flag<&Options::stats>},
     {"until-game-over", 0, nullptr, "end a headless run at its first game over (play benchmarks)",
@@ -206,6 +217,10 @@ const std::vector<OptionRow> kRows = {
      "behind it, or the autopilot when the table is empty; any key, button or touch brings the "
      "title back. *0* never plays one.",
      attractAfter},
+    {"difficulty", 0, "D", "easy, normal or hard, kept as the last choice (default: the last chosen)",
+     "Play at *easy*, *normal* or *hard*, kept as the last choice as if chosen on the title. "
+     "Without it, the last one chosen plays (at first, normal).",
+     difficulty},
     {"debug", 0, nullptr, "debug log lines and debug rays", "Show debug log lines and debug rays.",
      flag<&Options::debug>},
     {"version", 0, nullptr, "the name and version", "Print the name and version, and exit.",
@@ -400,8 +415,8 @@ bool parseOptions(int argc, char** argv, Options& o, std::string* error) {
     *error = "option --verify needs --replay FILE and --headless";
     return false;
   }
-  if (!o.replay.empty() && (!o.input.empty() || o.bot || !o.record.empty())) {
-    *error = "option --replay plays what was recorded: no --input, --bot or --record with it";
+  if (!o.replay.empty() && (!o.input.empty() || o.bot || !o.record.empty() || o.difficulty >= 0)) {
+    *error = "option --replay plays what was recorded: no --input, --bot, --record or --difficulty with it";
     return false;
   }
   return true;

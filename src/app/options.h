@@ -42,6 +42,7 @@ struct Options {
   bool profile = false;    // --profile
   float renderScale = 0;   // --render-scale S|auto (0: auto)
   long attractSeconds = 20;  // --attract-after S (0: never)
+  int difficulty = -1;     // --difficulty easy|normal|hard (-1: the last chosen)
   bool help = false;       // --help
   bool version = false;    // --version
 };

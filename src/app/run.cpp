@@ -23,6 +23,7 @@
 #include "engine/platform/window.h"
 #include "game/game.h"
 #include "game/state/Global.h"
+#include "game/state/difficulty.h"
 
 namespace app {
 
@@ -89,18 +90,25 @@ class GameOvers : public rs::FrameObserver {
   bool over_ = false;
 };
 
+static long counter(const rs::Engine& e, const char* name) {
+  const auto it = e.counters.find(name);
+  return it == e.counters.end() ? 0L : it->second;
+}
+
 static void printStats(rs::Engine& e, const GameOvers& overs, double wallSeconds) {
   const long frames = e.clock().frame + 1;
   const GlobalState& game = e.state<GlobalState>();
-  const auto wraps = e.counters.find("tile_wraps");
+  const Difficulty difficulty = static_cast<Difficulty>(e.settings().difficulty);
   std::printf(
       "{\"frames\":%ld,\"game_time\":%.6g,\"score\":%d,\"heli_HP\":%.7g,"
       "\"objects_alive_max\":%zu,\"objects_alive_end\":%zu,\"spawned\":%s,\"destroyed\":%s,"
-      "\"tile_wraps\":%ld,\"counts\":%s,\"game_overs\":%d,\"first_game_over\":%.6g,\"sim_fps\":%.1f}\n",
+      "\"tile_wraps\":%ld,\"counts\":%s,\"game_overs\":%d,\"first_game_over\":%.6g,\"stage\":%ld,"
+      "\"bosses_defeated\":%ld,\"pickups\":%ld,\"difficulty\":\"%s\",\"sim_fps\":%.1f}\n",
       frames, e.clock().time, game.highscore, static_cast<double>(game.heli_HP),
       e.world().aliveMax(), e.world().aliveCount(), countsJson(e.world().spawnedCounts()).c_str(),
-      countsJson(e.world().destroyedCounts()).c_str(),
-      wraps == e.counters.end() ? 0L : wraps->second, countsJson(e.counters).c_str(), overs.count, overs.firstAt,
+      countsJson(e.world().destroyedCounts()).c_str(), counter(e, "tile_wraps"), countsJson(e.counters).c_str(),
+      overs.count, overs.firstAt, counter(e, "stage"), counter(e, "bosses_defeated"), counter(e, "pickups"),
+      difficultyName(difficulty),
       wallSeconds > 0 ? frames / wallSeconds : 0.0);
   std::fflush(stdout);
 }

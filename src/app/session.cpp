@@ -8,6 +8,7 @@
 #include "engine/platform/data_dir.h"
 #include "engine/store/files.h"
 #include "game/state/Global.h"
+#include "game/world/stage_director.h"
 
 namespace app {
 
@@ -139,6 +140,11 @@ std::unique_ptr<Session> Session::game(const Options& o, bool record, std::strin
   config.seed = o.seed;
   config.screenSize = rs::vec2(o.width, o.height);
   if (!s->start(o, config, o.scene, error)) return nullptr;
+  if (o.difficulty >= 0) {
+    rs::Settings chosen = s->engine_->settings();
+    chosen.difficulty = o.difficulty;
+    s->engine_->changeSettings(chosen);
+  }
   if (o.bot) s->driver_->setBot([b = &s->bot_](rs::Engine& e, rs::InputEvents& in) { b->drive(e, in); });
 
   std::string path = o.record;
@@ -174,6 +180,7 @@ std::unique_ptr<Session> Session::game(const Options& o, bool record, std::strin
   rec.header.best = s->engine_->bestRuns().runs();
   rec.runScenes = kRunScenes;
   rec.outcome = outcomeOf(*s->engine_);
+  rec.stage = &stage_director::stageNow;
   s->recorder_ = std::make_unique<rs::ReplayRecorder>(*s->engine_);
   if (s->recorder_->open(std::move(rec), error)) {
     s->rollsOver_ = o.record.empty();
@@ -213,7 +220,8 @@ std::unique_ptr<Session> Session::replay(const Options& o, const std::string& pa
   for (const rs::BestRun& b : r.best) s->engine_->bestRuns().add(b);
   s->player_ = std::make_unique<rs::ReplayPlayer>(r, *s->engine_, fs::path(path).filename().string());
   s->driver_->setSource(s->player_.get());
-  s->runs_ = std::make_unique<rs::RunTracker>(*s->engine_, kRunScenes, outcomeOf(*s->engine_));
+  s->runs_ = std::make_unique<rs::RunTracker>(*s->engine_, kRunScenes, outcomeOf(*s->engine_),
+                                                  &stage_director::stageNow);
   return s;
 }
 

@@ -1,12 +1,16 @@
 // The behaviour classes of this folder, for the platform's registry.
 #include "engine/objects/registry.h"
 #include "game/enemies/bagi_cannon.h"
+#include "game/enemies/boss.h"
+#include "game/enemies/boss_part.h"
 #include "game/enemies/enemy_heli01.h"
 #include "game/enemies/enemy_heli1.h"
 #include "game/enemies/enemy_heli2.h"
 #include "game/enemies/enemy_shot_heli2.h"
 #include "game/enemies/fire_telegraph.h"
+#include "game/enemies/fire_pace.h"
 #include "game/enemies/shot_launch.h"
+#include "game/enemies/shot_pace.h"
 #include "game/enemies/turret2.h"
 #include "game/enemies/turret_01.h"
 #include "game/enemies/turretx8.h"
@@ -24,4 +28,8 @@ void register_enemies_classes(rs::Registry& r) {
   r.add(shot_launch::staticInfo());
   r.add(fire_telegraph::staticInfo());
   r.add(withdraw::staticInfo());
+  r.add(fire_pace::staticInfo());
+  r.add(shot_pace::staticInfo());
+  r.add(boss::staticInfo());
+  r.add(boss_part::staticInfo());
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "game/state/difficulty.h"
 #include "game/ui/show_text.h"
 
 static const rs::Field kFields[] = {RS_FIELD(best_runs_table, panel, rs::Scene),
@@ -17,16 +18,21 @@ static constexpr int kRows = 10;
 static constexpr float kHead = 46.0f, kRowHeight = 30.0f, kGap = 4.0f, kFoot = 6.0f;
 static constexpr float kFontSize = 19.0f, kMaxFontSize = 34.0f;
 // A row's text is about this many times its font size wide.
-static constexpr float kRowTextEms = 12.0f;
+static constexpr float kRowTextEms = 16.0f;
 std::string bestRunRow(int rank, const rs::RunSummary& run) {
   const long seconds = static_cast<long>(run.seconds);
   const std::time_t when = static_cast<std::time_t>(run.date);
   std::tm local{};
   char date[16] = "";
   if (localtime_r(&when, &local)) std::strftime(date, sizeof date, "%d %b", &local);
-  char row[96];
-  std::snprintf(row, sizeof row, "%d. %d  %ld:%02ld  %s", rank, static_cast<int>(run.score),
-                seconds / 60, seconds % 60, date);
+  char row[128];
+  const char* level = difficultyCaption(static_cast<Difficulty>(run.difficulty));
+  if (run.stage > 0)
+    std::snprintf(row, sizeof row, "%d. %d  S%d %s  %ld:%02ld  %s", rank, static_cast<int>(run.score),
+                  run.stage, level, seconds / 60, seconds % 60, date);
+  else
+    std::snprintf(row, sizeof row, "%d. %d  %ld:%02ld  %s", rank, static_cast<int>(run.score), seconds / 60,
+                  seconds % 60, date);
   return row;
 }
 

@@ -7,11 +7,15 @@
 #include "game/ui/UI_ingame.h"
 #include "game/ui/UI_loading.h"
 #include "game/ui/best_runs_table.h"
+#include "game/ui/boss_bar.h"
+#include "game/ui/difficulty_choice.h"
 #include "game/ui/frame_rate_switch.h"
 #include "game/ui/game_over_guard.h"
 #include "game/ui/on_off_window.h"
 #include "game/ui/options_menu.h"
+#include "game/ui/pickup_cues.h"
 #include "game/ui/restart_button.h"
+#include "game/ui/stage_banner.h"
 #include "game/ui/start_script.h"
 #include "game/ui/test.h"
 #include "game/ui/title_menu.h"
@@ -34,4 +38,8 @@ void register_ui_classes(rs::Registry& r) {
   r.add(frame_rate_switch::staticInfo());
   r.add(game_over_guard::staticInfo());
   r.add(turn_pause::staticInfo());
+  r.add(stage_banner::staticInfo());
+  r.add(boss_bar::staticInfo());
+  r.add(pickup_cues::staticInfo());
+  r.add(difficulty_choice::staticInfo());
 }

@@ -4,6 +4,8 @@
 #include "game/world/ground_shadow.h"
 #include "game/world/heli_carrier.h"
 #include "game/world/opening_trickle.h"
+#include "game/world/stage.h"
+#include "game/world/stage_director.h"
 #include "game/world/threat_director.h"
 #include "game/world/threat_slot.h"
 #include "game/world/world_scroller1.h"
@@ -18,4 +20,7 @@ void register_world_classes(rs::Registry& r) {
   r.add(threat_director::staticInfo());
   r.add(threat_slot::staticInfo());
   r.add(opening_trickle::staticInfo());
+  r.add(stage::staticInfo());
+  r.add(colour_swap::staticInfo());
+  r.add(stage_director::staticInfo());
 }

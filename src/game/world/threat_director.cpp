@@ -15,19 +15,31 @@ void threat_director::load() {
 
 float threat_director::pressureNow() const {
   if (ramp_time <= 0.0f) return max_pressure;
-  const float ramped = (rs::gameTime() - started_at - calm_time) / ramp_time;
-  return std::clamp(ramped, 0.0f, max_pressure);
+  const float ramped = std::max(0.0f, (rs::gameTime() - started_at - calm_time) / ramp_time);
+  return std::clamp(base_pressure + ramped, 0.0f, max_pressure);
+}
+
+threat_director* threat_director::inPlay() {
+  threat_director* d = current.get();
+  return d && d->object().inPlay() ? d : nullptr;
 }
 
 float threat_director::pressure() {
-  const threat_director* d = current.get();
-  return d && d->object().inPlay() ? d->pressureNow() : kWithoutDirector;
+  const threat_director* d = inPlay();
+  return d ? d->pressureNow() : kWithoutDirector;
+}
+
+bool threat_director::quietNow() {
+  const threat_director* d = inPlay();
+  return d && d->quiet;
 }
 
 static const rs::Field kFields[] = {
     RS_FIELD(threat_director, calm_time, rs::Scene),
     RS_FIELD(threat_director, ramp_time, rs::Scene),
     RS_FIELD(threat_director, max_pressure, rs::Scene),
+    RS_FIELD(threat_director, base_pressure, rs::Private),
+    RS_FIELD(threat_director, quiet, rs::Private),
     RS_FIELD(threat_director, started_at, rs::Private),
 };
 RS_REGISTER(threat_director, rs::Role, kFields, rs::kNoMethods)

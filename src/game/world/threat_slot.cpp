@@ -18,7 +18,7 @@ const rs::Template* threat_slot::choose(float pressure) const {
 
 void threat_slot::start() {
   rs::Object& self = object();
-  if (const rs::Template* t = choose(threat_director::pressure())) {
+  if (const rs::Template* t = threat_director::quietNow() ? nullptr : choose(threat_director::pressure())) {
     if (rs::Object* copy = rs::spawn(t, self.position(), self.rotation()))
       if (self.parent()) copy->setParent(self.parent(), true);
   }

@@ -2,10 +2,11 @@
 // templates where they would hold enemies; when a slot starts it asks the
 // threat director (threat_director.h) how hard the run is, becomes `enemy`
 // with a chance that grows with the pressure, or `heavy` in its stead with
-// a chance of its own, and removes itself. The copy takes the slot's place
-// and rotation and the slot's parent (the tile), keeping its world position,
-// as if the tile had placed it. A chance is `*_calm` at pressure 0 and
-// `*_full` at pressure 1, on a straight line beyond, always within 0..1.
+// a chance of its own, and removes itself; while the director is quiet it
+// becomes nothing. The copy takes the slot's place and rotation and the
+// slot's parent (the tile), keeping its world position, as if the tile had
+// placed it. A chance is `*_calm` at pressure 0 and `*_full` at pressure 1,
+// on a straight line beyond, always within 0..1.
 //
 // Slots draw from the game's random source when they start, after the
 // tile's own draws of that frame, so the tile's draws keep their order.
