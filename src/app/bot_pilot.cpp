@@ -10,8 +10,8 @@
 #include "engine/render/cameras.h"
 #include "engine/render/render.h"
 #include "game/enemies/bagi_cannon.h"
-#include "game/enemies/boss.h"
-#include "game/enemies/boss_part.h"
+#include "game/enemies/boss_core.h"
+#include "game/enemies/boss_turret.h"
 #include "game/enemies/enemy_heli01.h"
 #include "game/enemies/enemy_heli1.h"
 #include "game/enemies/enemy_heli2.h"
@@ -47,6 +47,7 @@ constexpr float kEdgeWeight = 60.0f;    // per screen fraction beyond the comfor
 constexpr float kPreferredZ = -14.0f;   // mid-screen: time to see what comes from either end
 constexpr float kHomeWeight = 0.15f;    // per unit away from it
 constexpr float kAimWeight = 0.3f;      // per unit off the target's line
+constexpr float kBossAimWeight = 1.0f;  // a boss part's: the fight lasts while it stands
 constexpr float kTargetRange = 75.0f;   // enemies further ahead are not worth lining up with
 constexpr float kChangeCost = 0.5f;
 constexpr float kPickupRange = 90.0f;   // pickups further ahead are not worth lining up with yet
@@ -78,6 +79,7 @@ struct Plan {
   std::vector<rs::vec4> sentries;  // position, radius of the volume it tracks the player in
   bool hasTarget = false;
   float targetX = 0.0f;
+  float aimWeight = kAimWeight;
   bool hasPickup = false;
   rs::vec3 pickupAt{0.0f};
   const rs::Camera* camera = nullptr;  // the main camera, for the screen's edges
@@ -138,7 +140,7 @@ void addNextShots(Plan& plan, const rs::Template* shot, float nextTime, float ra
 }
 
 // An enemy worth lining up with: the nearest ahead that takes damage now.
-void considerTarget(Plan& plan, const rs::Object& o, float& best) {
+void considerTarget(Plan& plan, const rs::Object& o, float& best, float weight = kAimWeight) {
   const rs::vec3 p = o.position();
   const float ahead = p.z - plan.heli.z;
   if (ahead < 4.0f || ahead > kTargetRange) return;
@@ -147,17 +149,20 @@ void considerTarget(Plan& plan, const rs::Object& o, float& best) {
     best = score;
     plan.hasTarget = true;
     plan.targetX = p.x;
+    plan.aimWeight = weight;
   }
 }
 
-// A boss's parts that take hits now are targets (the sub-turrets first: the
-// core is armoured until they are broken), and each turret a gun.
+// A boss's parts that take hits now are targets: its sub-turrets, and its
+// core once the armour is open.
 void readBoss(rs::World& world, Plan& plan, float& best) {
-  for (boss_part* p : world.each<boss_part>()) {
-    if (!p->active || p->broken() || p->armoured) continue;
-    considerTarget(plan, p->object(), best);
-    if (rs::Object* m = p->muzzle.get()) plan.guns.push_back(rs::vec4(m->position(), kHeavyDamage));
+  for (boss_turret* t : world.each<boss_turret>()) {
+    if (!t->active || t->HP <= 0) continue;
+    addNextShots(plan, t->shoot, t->nextTime, t->timeRate, boss_turret::kBulletSpeed, {t->muzzle});
+    considerTarget(plan, t->object(), best, kBossAimWeight);
   }
+  for (boss_core* c : world.each<boss_core>())
+    if (c->active && c->HP > 0) considerTarget(plan, c->object(), best, kBossAimWeight);
 }
 
 // The nearest pickup still to come or beside the helicopter: worth a detour.
@@ -350,7 +355,7 @@ float cost(const Plan& plan, rs::vec3 vel) {
             nearGuns(plan, soon) + cornered(plan, soon);
   c += kEdgeWeight * offScreen(plan, flyTo(plan, vel, 0.5f * kLookAhead));
   c += kHomeWeight * std::fabs(soon.z - kPreferredZ);
-  if (plan.hasTarget) c += kAimWeight * std::fabs(soon.x - plan.targetX);
+  if (plan.hasTarget) c += plan.aimWeight * std::fabs(soon.x - plan.targetX);
   if (plan.hasPickup) {
     c += kPickupAim * std::fabs(soon.x - plan.pickupAt.x);
     const float d = glm::length(rs::vec2(soon.x - plan.pickupAt.x, soon.z - plan.pickupAt.z));

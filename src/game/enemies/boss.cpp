@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/enemies/boss_part.h"
+#include "game/enemies/boss_core.h"
+#include "game/enemies/boss_turret.h"
 #include "game/player/pickup_drop.h"
 #include "game/state/difficulty.h"
 
@@ -28,36 +29,43 @@ int boss::patternOf(const std::string& name) {
   return -1;  // "none"
 }
 
-boss_part* boss::turret(int i) const {
-  const rs::CompRef<boss_part>* refs[] = {&turret1, &turret2, &turret3, &turret4};
-  return i >= 0 && i < 4 ? refs[i]->get() : nullptr;
+const rs::CompRef<boss_turret>& boss::turret(int i) const {
+  const rs::CompRef<boss_turret>* refs[] = {&turret1, &turret2, &turret3, &turret4};
+  return *refs[std::clamp(i, 0, kTurrets - 1)];
+}
+
+bool boss::broken(const rs::CompRef<boss_turret>& part) {
+  const boss_turret* t = part.get();
+  return !t || t->HP <= 0;
+}
+
+// Its parts' hit points: their class's, made tougher by the boss and the round.
+static int toughen(zone_enemy* part, float factor) {
+  if (!part) return 0;
+  part->HP = std::max(1, static_cast<int>(std::lround(static_cast<float>(part->HP) * factor)));
+  return part->HP;
 }
 
 void boss::start() {
   g_boss = rs::CompRef<boss>{object().ref()};
-  target_ = rs::findTagged("Player") ? rs::findTagged("Player")->ref() : rs::ObjRef{};
+  rs::Object* player = rs::findTagged("Player");
+  target_ = player ? player->ref() : rs::ObjRef{};
   hold_ = rs::vec3(object().position().x, height, hold_z);
   rs::vec3 p = object().position();
   p.y = height;
   object().setPosition(p);
-  for (int i = 0; i < 4; ++i)
-    if (boss_part* t = turret(i)) t->setHealth(health_scale);
-  if (boss_part* c = core.get()) {
-    c->setHealth(health_scale);
-    c->armoured = true;
-  }
+  fullHealth_ = toughen(core.get(), toughness * health_scale);
+  for (int i = 0; i < kTurrets; ++i) fullHealth_ += toughen(turret(i).get(), toughness * health_scale);
   if (rs::Object* a = armour_left.get()) armourLeft_ = a->posInParent();
   if (rs::Object* a = armour_right.get()) armourRight_ = a->posInParent();
 }
 
 float boss::healthShare() const {
-  int left = 0, full = 0;
-  for (const boss_part* p : {turret(0), turret(1), turret(2), turret(3), core.get()}) {
-    if (!p) continue;
-    left += std::max(0, p->HP);
-    full += p->fullHealth();
-  }
-  return full > 0 ? static_cast<float>(left) / static_cast<float>(full) : 0.0f;
+  int left = 0;
+  for (int i = 0; i < kTurrets; ++i)
+    if (const boss_turret* t = turret(i).get()) left += std::max(0, t->HP);
+  if (const boss_core* c = core.get()) left += std::max(0, c->HP);
+  return fullHealth_ > 0 ? static_cast<float>(left) / static_cast<float>(fullHealth_) : 0.0f;
 }
 
 void boss::frame() {
@@ -78,12 +86,12 @@ void boss::enter() {
   if (p.z > hold_.z) return;
   state = Fighting;
   state_time = 0.0f;
-  for (int i = 0; i < 4; ++i)
-    if (boss_part* t = turret(i)) {
+  // The turrets' first shots come one after another, not all at once.
+  for (int i = 0; i < kTurrets; ++i)
+    if (boss_turret* t = turret(i).get()) {
       t->active = true;
-      nextTurret_[i] = rs::gameTime() + aimed_rate * (0.5f + 0.25f * static_cast<float>(i));
+      t->nextTime = rs::gameTime() + t->timeRate * 0.25f * static_cast<float>(i + 1);
     }
-  if (boss_part* c = core.get()) c->active = true;
   for (float& next : nextPattern_) next = rs::gameTime() + 1.0f;
 }
 
@@ -98,44 +106,24 @@ void boss::fight() {
   const float sway_x = sway_period > 0.0f ? sway * std::sin(6.2831853f * state_time / sway_period) : 0.0f;
   self.setPosition(rs::vec3(hold_.x + sway_x, hold_.y, hold_.z));
 
-  boss_part* c = core.get();
+  boss_core* c = core.get();
   bool turretsLeft = false;
-  for (int i = 0; i < 4; ++i)
-    if (boss_part* t = turret(i); t && !t->broken()) turretsLeft = true;
-  if (!turretsLeft && c && c->armoured) c->armoured = false;
-  if (c && !c->armoured && opened_ < 1.0f) openArmour(std::min(1.0f, opened_ + rs::frameTime() / kOpenTime));
+  for (int i = 0; i < kTurrets; ++i)
+    if (!broken(turret(i))) turretsLeft = true;
+  if (!turretsLeft && opened_ < 1.0f) {
+    openArmour(std::min(1.0f, opened_ + rs::frameTime() / kOpenTime));
+    if (c && opened_ >= 1.0f) c->active = true;
+  }
 
   const float share = healthShare();
   phase = share > phase2_at ? 1 : share > phase3_at ? 2 : 3;
-  turretsFire();
   if (phase == 1) patternFire(patternOf(pattern1));
   if (phase >= 2) patternFire(patternOf(pattern2));
   if (phase == 3) patternFire(patternOf(pattern3));
 
-  if (!c || c->broken()) {
+  if (!c || c->HP <= 0) {
     state = Dying;
     state_time = 0.0f;
-    for (int i = 0; i < 4; ++i)
-      if (boss_part* t = turret(i)) t->active = false;
-  }
-}
-
-void boss::turretsFire() {
-  rs::Object* player = target_.get();
-  for (int i = 0; i < 4; ++i) {
-    boss_part* t = turret(i);
-    if (!t || t->broken()) continue;
-    rs::Object* model = t->model.get();
-    if (model && player) {
-      const rs::vec3 to = player->position() - model->position();
-      if (std::fabs(to.x) + std::fabs(to.z) > 0.01f)
-        model->setRotation(rs::headingOnly(rs::lookRotation(rs::vec3(to.x, 0.0f, to.z))));
-    }
-    if (!due(nextTurret_[i], aimed_rate)) continue;
-    rs::Object* m = t->muzzle.get() ? t->muzzle.get() : &t->object();
-    rs::vec3 from = m->position();
-    from.y = shot_height;
-    fireAlong(heavy ? heavy : shoot, from, headingToPlayer(from));
   }
 }
 
@@ -187,7 +175,7 @@ float boss::headingToPlayer(rs::vec3 from) const {
 }
 
 rs::vec3 boss::coreMuzzle() const {
-  const boss_part* c = core.get();
+  const boss_core* c = core.get();
   const rs::Object* m = c ? (c->muzzle.get() ? c->muzzle.get() : &c->object()) : &object();
   rs::vec3 p = m->position();
   p.y = shot_height;
@@ -243,6 +231,7 @@ static const rs::Field kFields[] = {
     rs::above(RS_FIELD(boss, enter_speed, rs::Scene), 0),
     rs::inRange(RS_FIELD(boss, sway, rs::Scene), 0, 100),
     rs::inRange(RS_FIELD(boss, sway_period, rs::Scene), 0, 600),
+    rs::above(RS_FIELD(boss, toughness, rs::Scene), 0),
     RS_FIELD(boss, core, rs::Scene),
     RS_FIELD(boss, turret1, rs::Scene),
     RS_FIELD(boss, turret2, rs::Scene),
@@ -252,7 +241,6 @@ static const rs::Field kFields[] = {
     RS_FIELD(boss, armour_right, rs::Scene),
     rs::inRange(RS_FIELD(boss, armour_open, rs::Scene), 0, 100),
     RS_FIELD(boss, shoot, rs::Scene),
-    RS_FIELD(boss, heavy, rs::Scene),
     rs::above(RS_FIELD(boss, bullet_speed, rs::Scene), 0),
     RS_FIELD(boss, shot_height, rs::Scene),
     rs::inRange(RS_FIELD(boss, phase2_at, rs::Scene), 0, 1),

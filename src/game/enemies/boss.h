@@ -1,14 +1,16 @@
-// A boss: a large enemy of several parts (boss_part.h), up to four
-// sub-turrets (`turret1` to `turret4`) and an armoured `core`. The stage
-// director (stage_director.h) spawns it far ahead; it comes in at
-// `enter_speed` to `hold_z` and `height`, where it sways `sway` units
-// either side every `sway_period` seconds while it fights.
+// A boss: a large enemy of several parts, up to four sub-turrets
+// (`turret1` to `turret4`, boss_turret.h) and an armoured `core`
+// (boss_core.h), each a zone_enemy of its own. The stage director
+// (stage_director.h) spawns it far ahead; it comes in at `enter_speed` to
+// `hold_z` and `height`, where it sways `sway` units either side every
+// `sway_period` seconds while it fights. Its parts' hit points are their
+// class's times `toughness` and the director's `health_scale`.
 //
-// While it fights, every sub-turret left turns its model towards the player
-// and fires a heavy bullet at it every `aimed_rate` seconds, and the core
-// fires its pattern. The pattern changes as the boss loses health (its
-// health is the sum of its parts'): `pattern1` above `phase2_at` of it,
-// `pattern2` above `phase3_at`, then `pattern2` and `pattern3` together.
+// When it arrives it wakes its sub-turrets, which aim and fire on their
+// own, and the core fires its pattern. The pattern changes as the boss
+// loses health (its health is the sum of its parts'): `pattern1` above
+// `phase2_at` of it, `pattern2` above `phase3_at`, then `pattern2` and
+// `pattern3` together.
 // Patterns, each from the core's muzzle at the player's height:
 //   "aimed"   a burst of three at the player, every `aimed_rate`
 //   "fan"     `fan_count` shots `fan_spread` degrees apart at the player, every `fan_rate`
@@ -18,8 +20,8 @@
 // bullets' speed, `bullet_speed`, the difficulty's shot speed (shot_pace.h).
 //
 // The core's armour (`armour_left`, `armour_right`) slides `armour_open`
-// units aside once every sub-turret is broken, and only then do shots hurt
-// the core. When the core breaks the boss is defeated: for `death_time`
+// units aside once every sub-turret is broken, and only then is the core
+// woken, so shots hurt it. When the core breaks the boss is defeated: for `death_time`
 // seconds `blast` explosions burst over it every `blast_every` seconds with
 // `blast_sound`, then `final_blast` and `final_sound` with a long shake, it
 // drops `drops` pickups (its pickup_drop), sinks by `sink` units a second
@@ -30,7 +32,8 @@
 
 #include "engine/api.h"
 
-class boss_part;
+class boss_core;
+class boss_turret;
 
 class boss : public rs::Role {
   RS_CLASS(boss)
@@ -43,12 +46,12 @@ class boss : public rs::Role {
   float enter_speed = 16.0f;
   float sway = 12.0f;
   float sway_period = 10.0f;
-  rs::CompRef<boss_part> core;
-  rs::CompRef<boss_part> turret1, turret2, turret3, turret4;
+  float toughness = 1.0f;
+  rs::CompRef<boss_core> core;
+  rs::CompRef<boss_turret> turret1, turret2, turret3, turret4;
   rs::ObjRef armour_left, armour_right;
   float armour_open = 4.0f;
   const rs::Template* shoot = nullptr;  // the core's bullets
-  const rs::Template* heavy = nullptr;  // the sub-turrets'
   float bullet_speed = 30.0f;
   float shot_height = 5.0f;
   float phase2_at = 0.66f;
@@ -56,7 +59,7 @@ class boss : public rs::Role {
   std::string pattern1 = "aimed";
   std::string pattern2 = "spiral";
   std::string pattern3 = "fan";
-  float aimed_rate = 1.8f;
+  float aimed_rate = 1.8f;  // the core's aimed bursts
   float fan_rate = 2.0f;
   int fan_count = 5;
   float fan_spread = 14.0f;
@@ -84,6 +87,8 @@ class boss : public rs::Role {
   static boss* inPlay();
   // Health left of all its parts, 0..1.
   float healthShare() const;
+  // A part broken (or already removed).
+  static bool broken(const rs::CompRef<boss_turret>& part);
   bool defeated() const { return state >= Dying; }
 
   void start() override;
@@ -94,7 +99,6 @@ class boss : public rs::Role {
   void fight();
   void die();
   void sinkAway();
-  void turretsFire();
   void patternFire(int pattern);
   void fireAlong(const rs::Template* bullet, rs::vec3 from, float headingDegrees);
   float headingToPlayer(rs::vec3 from) const;
@@ -104,12 +108,13 @@ class boss : public rs::Role {
   void play(const rs::Sound& clip, float volume);
 
   enum Pattern { Aimed = 0, Fan = 1, Spiral = 2, Ring = 3, kPatterns = 4 };
+  static constexpr int kTurrets = 4;
   static int patternOf(const std::string& name);
-  boss_part* turret(int i) const;
+  const rs::CompRef<boss_turret>& turret(int i) const;
 
   rs::ObjRef target_;
   rs::vec3 hold_{0.0f};
-  float nextTurret_[4] = {};
+  int fullHealth_ = 0;
   float nextPattern_[kPatterns] = {};
   float nextBlast_ = 0.0f;
   float opened_ = 0.0f;  // 0..1 of the armour's opening

@@ -2,7 +2,8 @@
 #include "engine/objects/registry.h"
 #include "game/enemies/bagi_cannon.h"
 #include "game/enemies/boss.h"
-#include "game/enemies/boss_part.h"
+#include "game/enemies/boss_core.h"
+#include "game/enemies/boss_turret.h"
 #include "game/enemies/enemy_heli01.h"
 #include "game/enemies/enemy_heli1.h"
 #include "game/enemies/enemy_heli2.h"
@@ -31,5 +32,6 @@ void register_enemies_classes(rs::Registry& r) {
   r.add(fire_pace::staticInfo());
   r.add(shot_pace::staticInfo());
   r.add(boss::staticInfo());
-  r.add(boss_part::staticInfo());
+  r.add(boss_turret::staticInfo());
+  r.add(boss_core::staticInfo());
 }

@@ -63,6 +63,7 @@ void score_chain::end() {
 
 void score_chain::show() {
   const bool on = multiplier > 1;
+  if (rs::Object* p = panel.get()) p->setOn(on);
   if (auto* t = label.get()) {
     t->enabled = on;
     t->text = "x" + rs::intText(multiplier) + " CHAIN";
@@ -78,6 +79,7 @@ static const rs::Field kFields[] = {
     rs::above(RS_FIELD(score_chain, window, rs::Scene), 0),
     rs::inRange(RS_FIELD(score_chain, step_kills, rs::Scene), 1, 1000),
     rs::inRange(RS_FIELD(score_chain, max_multiplier, rs::Scene), 1, 100),
+    RS_FIELD(score_chain, panel, rs::Scene),
     RS_FIELD(score_chain, label, rs::Scene),
     RS_FIELD(score_chain, bar, rs::Scene),
     RS_FIELD(score_chain, sound, rs::Scene),

@@ -10,8 +10,8 @@
 // that are no kill (a stage's clear bonus) go through AddUnchained, which
 // the chain leaves as they are.
 //
-// On the HUD, under the score: `label` shows "x3 CHAIN" while the
-// multiplier is above 1, with `bar` draining as the window runs out; `sound`
+// On the HUD, under the score: `label` shows "x3 CHAIN" over `panel` while
+// the multiplier is above 1, with `bar` draining as the window runs out; `sound`
 // plays on each kill of a chain, a semitone higher for each kill up to an
 // octave, and the label swells when the multiplier climbs.
 #pragma once
@@ -24,6 +24,7 @@ class score_chain : public rs::Role {
   float window = 3.0f;
   int step_kills = 3;
   int max_multiplier = 8;
+  rs::ObjRef panel;
   rs::CompRef<rs::UIText> label;
   rs::CompRef<rs::UIImage> bar;
   rs::Sound sound;

@@ -2,7 +2,9 @@
 // stage director (stage_director.h), in the order they are played. It
 // plays `duration` seconds of game time before its `boss` comes; its
 // threat begins at `pressure` and climbs after `calm_time` seconds (the
-// first stage of a run keeps the scene's threat_director as it is).
+// first stage of a run keeps the scene's threat_director as it is). Its
+// `wave` (a flock template) is dropped `wave_time` seconds in, and again
+// every `wave_every` seconds after that (0: once).
 //
 // Its look: the camera's `sky`, the fog (`fog`, `fog_start`, `fog_end`) and
 // the light (`light`, `ambient`), and the colours of the tiles' scenery:
@@ -23,6 +25,9 @@ class stage : public rs::Role {
   const rs::Template* boss = nullptr;
   float pressure = 0.0f;
   float calm_time = 8.0f;
+  const rs::Template* wave = nullptr;
+  float wave_time = 15.0f;
+  float wave_every = 0.0f;
   bool scene_look = false;
   rs::Color sky{0.62f, 0.78f, 0.93f, 1.0f};
   rs::Color fog{0.62f, 0.78f, 0.93f, 1.0f};

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/enemies/boss.h"
+#include "game/player/player_heli.h"
 #include "game/state/Global.h"
 #include "game/state/difficulty.h"
 #include "game/state/score_chain.h"
@@ -71,12 +72,14 @@ void stage_director::begin(int stageNumber) {
   phase = Playing;
   phase_time = 0.0f;
   shots_fired = shots_missed = 0;
+  next_wave = -1.0f;
   clearShown_ = false;
   rs::noteHighest("stage", number);
   const stage* s = stageOf(number);
   if (!s) return;
   setThreat(number);
   lookTo(*s, number == 1);
+  if (s->wave) next_wave = s->wave_time;
   const int round = roundOf(number);
   if (stage_banner* b = banner.get())
     b->show("STAGE " + rs::intText(number), s->title,
@@ -109,6 +112,10 @@ void stage_director::frame() {
   if (!s) return;
   switch (phase) {
     case Playing:
+      if (next_wave >= 0.0f && phase_time >= next_wave) {
+        rs::spawn(s->wave, wave_drop, rs::kIdentity);
+        next_wave = s->wave_every > 0.0f ? next_wave + s->wave_every : -1.0f;
+      }
       if (phase_time >= s->duration) bossComes();
       break;
     case Boss: {
@@ -127,6 +134,7 @@ void stage_director::bossComes() {
   phase = Boss;
   phase_time = 0.0f;
   if (threat_director* d = threat_director::inPlay()) d->quiet = true;
+  clearAhead();
   const stage* s = stageOf(number);
   rs::Object* o = s && s->boss ? rs::spawn(s->boss, boss_entry, rs::kIdentity) : nullptr;
   boss_ = o ? o->ref() : rs::ObjRef{};
@@ -134,6 +142,17 @@ void stage_director::bossComes() {
   if (b) b->health_scale = 1.0f + loop_boss_health * static_cast<float>(roundOf(number));
   if (stage_banner* ban = banner.get()) ban->show("WARNING", b ? b->title + " APPROACHING" : "", "", warning_time, true);
   play(warning_sound);
+}
+
+void stage_director::clearAhead() {
+  for (const rs::ObjRef& tile : {tile1, tile2, tile3}) {
+    rs::Object* t = tile.get();
+    if (!t) continue;
+    for (int i = 0; i < t->childCount(); ++i) {
+      rs::Object* c = t->child(i);
+      if (hasRole(*c) && c->position().z > clear_beyond) rs::destroy(c);
+    }
+  }
 }
 
 void stage_director::bossFell() {
@@ -161,9 +180,14 @@ void stage_director::showClear() {
   const int health = static_cast<int>(std::ceil(std::max(0.0f, Global::heli_HP)));
   last_bonus = clearBonus(Global::heli_HP, percent);
   score_chain::AddUnchained(last_bonus);
+  const float before = Global::heli_HP;
+  Global::heli_HP = std::min(player_heli::kMaxHealth, Global::heli_HP + clear_repair);
+  const int repaired = static_cast<int>(std::lround(Global::heli_HP - before));
   if (stage_banner* b = banner.get())
     b->show("STAGE " + rs::intText(number) + " CLEAR", "BONUS " + rs::intText(last_bonus),
-            "HEALTH " + rs::intText(health) + "   HITS " + rs::intText(percent) + "%", banner_time);
+            "HEALTH " + rs::intText(health) + "   HITS " + rs::intText(percent) + "%" +
+                (repaired > 0 ? "   REPAIR +" + rs::intText(repaired) : ""),
+            banner_time);
   play(clear_sound);
 }
 
@@ -235,6 +259,8 @@ static const rs::Field kFields[] = {
     RS_FIELD(stage_director, environment, rs::Scene),
     RS_FIELD(stage_director, banner, rs::Scene),
     RS_FIELD(stage_director, boss_entry, rs::Scene),
+    RS_FIELD(stage_director, wave_drop, rs::Scene),
+    RS_FIELD(stage_director, clear_beyond, rs::Scene),
     rs::inRange(RS_FIELD(stage_director, warning_time, rs::Scene), 0, 60),
     rs::inRange(RS_FIELD(stage_director, clear_wait, rs::Scene), 0, 60),
     rs::inRange(RS_FIELD(stage_director, banner_time, rs::Scene), 0, 60),
@@ -244,11 +270,13 @@ static const rs::Field kFields[] = {
     rs::inRange(RS_FIELD(stage_director, loop_boss_health, rs::Scene), 0, 100),
     rs::inRange(RS_FIELD(stage_director, health_points, rs::Scene), 0, 1e6),
     rs::inRange(RS_FIELD(stage_director, accuracy_points, rs::Scene), 0, 1e6),
+    rs::inRange(RS_FIELD(stage_director, clear_repair, rs::Scene), 0, 1000),
     RS_FIELD(stage_director, warning_sound, rs::Scene),
     RS_FIELD(stage_director, clear_sound, rs::Scene),
     RS_FIELD(stage_director, number, rs::Private),
     RS_FIELD(stage_director, phase, rs::Private),
     RS_FIELD(stage_director, phase_time, rs::Private),
+    RS_FIELD(stage_director, next_wave, rs::Private),
     RS_FIELD(stage_director, bosses_defeated, rs::Private),
     RS_FIELD(stage_director, shots_fired, rs::Private),
     RS_FIELD(stage_director, shots_missed, rs::Private),

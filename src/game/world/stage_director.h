@@ -16,13 +16,18 @@
 //
 // A stage, in game time while the helicopter flies (nothing moves on once
 // it is down):
-//   playing  `duration` seconds
+//   playing  `duration` seconds, with the stage's waves dropped at
+//            `wave_drop` (where a tile drops its flocks: their members come
+//            in at the top of the screen)
 //   boss     the stage's boss comes in from `boss_entry` under a blinking
-//            "WARNING" and `warning_sound`, and fights until it falls
+//            "WARNING" and `warning_sound`, and fights until it falls; what
+//            the tiles carry beyond `clear_beyond` (not on screen yet) is
+//            taken away, so the boss comes alone
 //   cleared  once it has gone (or after `clear_wait` seconds), "STAGE N
 //            CLEAR" with the bonus, added as no kill (score_chain.h), and
-//            `clear_sound`; `banner_time` seconds later the next stage
-//            begins, its name on the banner while its look comes.
+//            `clear_sound`; then `clear_repair` health comes back (up to
+//            full); `banner_time` seconds later the next stage begins, its
+//            name on the banner while its look comes.
 // Each stage begun is noted as "stage" and each boss beaten counted as
 // "bosses_defeated" for --stats.
 #pragma once
@@ -44,6 +49,8 @@ class stage_director : public rs::Role {
   rs::CompRef<rs::Environment> environment;
   rs::CompRef<stage_banner> banner;
   rs::vec3 boss_entry{0.0f, 0.0f, 160.0f};
+  rs::vec3 wave_drop{0.0f, 0.0f, -405.0f};
+  float clear_beyond = 65.0f;
   float warning_time = 4.0f;
   float clear_wait = 8.0f;
   float banner_time = 4.5f;
@@ -53,11 +60,13 @@ class stage_director : public rs::Role {
   float loop_boss_health = 0.5f;
   float health_points = 30.0f;    // bonus a point of health left
   float accuracy_points = 40.0f;  // bonus a percent of shots that hit
+  float clear_repair = 50.0f;
   rs::Sound warning_sound;
   rs::Sound clear_sound;
   int number = 0;  // the stage being played, from 1
   int phase = Playing;
   float phase_time = 0.0f;  // game time in this phase, while the helicopter flies
+  float next_wave = 0.0f;   // phase time of the stage's next wave (-1: none)
   int bosses_defeated = 0;
   int shots_fired = 0;   // this stage's
   int shots_missed = 0;
@@ -91,6 +100,7 @@ class stage_director : public rs::Role {
 
   void begin(int stageNumber);
   void bossComes();
+  void clearAhead();
   void bossFell();
   void showClear();
   void setThreat(int stageNumber);
