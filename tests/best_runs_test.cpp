@@ -72,6 +72,23 @@ TEST(BestRuns, TheFileKeepsTheTableBitForBit) {
   EXPECT_EQ(again.runs()[1].end, 20);
 }
 
+TEST(BestRuns, RunsKeepTheirStageAndDifficultyAndAnOlderTableReadsAsNoStageAtNormal) {
+  rs::BestRun hard = run(900, 1798000000);
+  hard.stage = 3;
+  hard.difficulty = 2;
+  std::vector<rs::BestRun> back;
+  std::string why;
+  ASSERT_TRUE(rs::BestRuns::parse(rs::BestRuns::format({hard}), back, &why)) << why;
+  ASSERT_EQ(back.size(), 1u);
+  EXPECT_EQ(back[0].stage, 3);
+  EXPECT_EQ(back[0].difficulty, 2);
+  ASSERT_TRUE(rs::BestRuns::parse("rotorstorm-runs 1\n500 1798000000 61.5 r.replay 10 20\nend\n", back, &why)) << why;
+  EXPECT_EQ(back[0].stage, 0);
+  EXPECT_EQ(back[0].difficulty, 1);
+  EXPECT_FALSE(rs::BestRuns::parse("rotorstorm-runs 2\n500 1798000000 61.5 r.replay 10 20 1 7\nend\n", back, &why));
+  EXPECT_NE(why.find("difficulty"), std::string::npos) << why;
+}
+
 TEST(BestRuns, ADamagedFileIsReportedKeptAsideAndReadAsEmpty) {
   const std::string good = rs::BestRuns::format({run(9, 1), run(5, 2)});
   std::string eleven = "rotorstorm-runs 1\n";
@@ -288,6 +305,9 @@ TEST(BestRunsTitle, ARowReadsRankScoreLengthAndDate) {
   const std::string row = bestRunRow(10, r);
   EXPECT_EQ(row.substr(0, 18), "10. 12345  59:59  ") << row;
   EXPECT_EQ(row.size(), 24u) << row;  // "DD Mon"
+  r.stage = 4;
+  r.difficulty = 2;
+  EXPECT_EQ(bestRunRow(1, r).substr(0, 25), "1. 12345  S4 HARD  59:59 ") << "the stage reached and the difficulty";
 }
 
 }  // namespace

@@ -364,3 +364,21 @@ TEST(Cli, ABestScoreThatCannotBeKeptFailsTheRun) {
     EXPECT_NE(err.find(c.message), std::string::npos) << err;
   }
 }
+
+TEST(Cli, TheDifficultyIsChosenOnTheCommandLineAndKeptAsTheLastChoice) {
+  const Result bad = run("--headless --difficulty extreme --frames 1");
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_NE(bad.err.find("easy, normal or hard"), std::string::npos) << bad.err;
+  const std::string dir = tempDir();
+  const auto difficultyOf = [&](const std::string& args) {
+    const std::string cmd = std::string(RS_BINARY) + " --data-dir " + dir + " --headless --frames 2 --stats " + args +
+                            " >" + dir + "/out 2>/dev/null";
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    const std::string out = slurp(dir + "/out");
+    const size_t at = out.find("\"difficulty\":\"");
+    return at == std::string::npos ? std::string("none") : out.substr(at + 14, out.find('"', at + 14) - at - 14);
+  };
+  EXPECT_EQ(difficultyOf(""), "normal") << "at first";
+  EXPECT_EQ(difficultyOf("--difficulty hard"), "hard");
+  EXPECT_EQ(difficultyOf(""), "hard") << "the last one chosen";
+}

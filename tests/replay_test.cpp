@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <thread>
 
@@ -437,6 +438,47 @@ TEST(ReplayVerify, AGameToItsGameOverEntersTheTableAsTheBestScoreAndItsReplayPro
   EXPECT_GT(table.runs()[0].score, 0);
   EXPECT_EQ(table.runs()[0].replay, "over.replay");
   EXPECT_EQ(cli("--headless --verify --replay " + file).status, 0);
+}
+
+// The arcade run, quickly: the game's assets with a scene that is the
+// shooter with stages of two seconds and the four pickups put on the
+// helicopter, which takes them at once; the autopilot then meets a boss.
+std::string arcadeProofAssets(const std::string& dir) {
+  const std::string assets = dir + "/assets";
+  fs::copy(fs::canonical(rs::test::gameAssets()), assets, fs::copy_options::recursive);
+  nlohmann::json scene = nlohmann::json::parse(readText(assets + "/scenes/scroller_1.json"));
+  for (auto& o : scene["objects"]) {
+    if (o.value("name", "") != "stages") continue;
+    for (auto& stage : o["children"]) stage["components"][0]["duration"] = 2;
+  }
+  for (const char* p : {"pickup_weapon", "pickup_repair", "pickup_shield", "pickup_bomb"})
+    scene["objects"].push_back({{"template", p}, {"name", p}, {"position", {0, 5, -8}}});
+  writeText(assets + "/scenes/arcade_proof.json", scene.dump());
+  return assets;
+}
+
+TEST(ReplayVerify, AnArcadeRunWithEveryPickupAndABossProvesItself) {
+  const std::string dir = tempDir();
+  const std::string assets = arcadeProofAssets(dir);
+  const std::string file = dir + "/arcade.replay";
+  const std::string stats = dir + "/stats.json";
+  const std::string cmd = std::string(RS_BINARY) + " --headless --assets " + assets +
+                          " --scene arcade_proof --bot --frames 12000 --stats --difficulty easy --data-dir " + dir +
+                          " --record " + file + " >" + stats + " 2>/dev/null";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  const std::string out = readText(stats);
+  EXPECT_NE(out.find("\"difficulty\":\"easy\""), std::string::npos) << out;
+  const auto number = [&](const std::string& key) {
+    const size_t at = out.find("\"" + key + "\":");
+    return at == std::string::npos ? -1.0 : std::stod(out.substr(at + key.size() + 3));
+  };
+  EXPECT_GE(number("pickups"), 4) << out;
+  EXPECT_GE(number("bosses_defeated"), 1) << out;
+  rs::Replay r;
+  std::string error;
+  ASSERT_TRUE(rs::loadReplay(file, r, &error)) << error;
+  EXPECT_EQ(r.settings.difficulty, 0) << "the difficulty is in the header";
+  EXPECT_EQ(cli("--headless --verify --assets " + assets + " --replay " + file).status, 0);
 }
 
 TEST(ReplayVerify, AReplayOfOtherAssetsIsRefusedSayingSo) {

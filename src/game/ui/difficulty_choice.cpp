@@ -8,7 +8,9 @@ void difficulty_choice::frame() {
   const int chosen = static_cast<int>(currentDifficulty());
   const rs::CompRef<rs::UIButton>* buttons[] = {&easy, &normal, &hard};
   for (int i = 0; i < 3; ++i)
-    if (rs::UIButton* b = buttons[i]->get()) b->color = i == chosen ? chosen_color : other_color;
+    if (rs::UIButton* b = buttons[i]->get())
+      if (rs::Object* face = b->object().findChild("face"))
+        if (auto* image = face->get<rs::UIImage>()) image->color = i == chosen ? chosen_color : other_color;
 }
 
 void difficulty_choice::Choose(const std::string& word) {

@@ -1,8 +1,9 @@
 // The title's difficulty, in a row by START: its buttons call Choose with
 // "easy", "normal" or "hard" (by click, touch, or the menu's keys and pad),
-// and the one chosen is lit: its `easy`, `normal` or `hard` button takes
-// `chosen_color` and the others `other_color`. The choice is kept with the
-// options, so the last one chosen is there the next time.
+// and the one chosen is lit: the face (the child "face") of its `easy`,
+// `normal` or `hard` button takes `chosen_color`, the others' `other_color`.
+// The choice is kept with the options, so the last one chosen is there the
+// next time.
 #pragma once
 
 #include <string>
