@@ -2,7 +2,9 @@
 // score: headless runs to their first game over, ten seeds each, run side by
 // side. The scripted players stand for a new player's first tries; the
 // autopilot for a practised one. Figures, not pass marks: the first minute
-// should be learnable and the later game should wear everyone down.
+// should be learnable and the later game should wear everyone down. Of the
+// arcade run: the stage reached, the bosses beaten and the pickups taken,
+// and how EASY and HARD move the lives of the idle player and the autopilot.
 #include <unistd.h>
 
 #include <algorithm>
@@ -66,6 +68,7 @@ struct Player {
   const char* name;
   std::string (*script)();  // null: the autopilot
   long frames;              // the cap of a run
+  const char* difficulty = "normal";
 };
 
 // Bullets the enemies fired in a run (--stats counts spawns by template).
@@ -76,7 +79,7 @@ double enemyShots(const std::string& stats) {
 }
 
 struct Runs {
-  std::vector<double> lives, scores, shotsPerMinute;
+  std::vector<double> lives, scores, shotsPerMinute, stages, bosses, pickups;
 };
 
 // Runs the program with `args` on seeds 1..seeds at once, each with a data
@@ -112,7 +115,7 @@ Runs play(const Player& p, const std::string& dir) {
   } else {
     args += " --bot";
   }
-  args += " --frames " + std::to_string(p.frames);
+  args += " --frames " + std::to_string(p.frames) + " --difficulty " + p.difficulty;
   Runs r;
   for (const std::string& out : runSeeds(args, kSeeds, dir, p.name)) {
     // A run that outlives the cap counts as its whole length.
@@ -121,6 +124,9 @@ Runs play(const Player& p, const std::string& dir) {
     r.lives.push_back(life);
     r.scores.push_back(statField(out, "score"));
     r.shotsPerMinute.push_back(life > 0 ? enemyShots(out) * 60.0 / life : 0.0);
+    r.stages.push_back(statField(out, "stage"));
+    r.bosses.push_back(statField(out, "bosses_defeated"));
+    r.pickups.push_back(statField(out, "pickups"));
   }
   return r;
 }
@@ -183,17 +189,36 @@ void benchPlay() {
                             {"finger_on_the_ground", fingerOnTheGround, kScriptedFrames},
                             {"steer_both_axes", steerBothAxes, kScriptedFrames},
                             {"autopilot", nullptr, kBotFrames}};
+  double idleNormal = -1;
   for (const Player& p : players) {
     const Runs r = play(p, dir);
     if (!complete(r, p.name)) continue;
-    printFigure(std::string("play_") + p.name + "_life_median", median(r.lives), "s");
-    printFigure(std::string("play_") + p.name + "_score_median", median(r.scores), "points");
+    const std::string name = std::string("play_") + p.name;
+    printFigure(name + "_life_median", median(r.lives), "s");
+    printFigure(name + "_score_median", median(r.scores), "points");
+    printFigure(name + "_pickups_median", median(r.pickups), "pickups");
+    if (p.script == idle) idleNormal = median(r.lives);
     if (p.script) continue;
+    printFigure(name + "_stage_median", median(r.stages), "stage");
+    printFigure(name + "_runs_beating_a_boss",
+                static_cast<double>(std::count_if(r.bosses.begin(), r.bosses.end(), [](double b) { return b >= 1; })),
+                "of 10");
     // How much busier the game gets: the autopilot's first minute against its whole run.
     const Runs first = play({"autopilot_first_minute", nullptr, kMinute}, dir);
     if (!complete(first, "autopilot_first_minute")) continue;
     printFigure("play_autopilot_enemy_shots_per_minute_first_minute", median(first.shotsPerMinute), "shots");
     printFigure("play_autopilot_enemy_shots_per_minute_whole_run", median(r.shotsPerMinute), "shots");
+  }
+  // The difficulty's reach: an idle player lives longer on EASY, the autopilot less on HARD.
+  const Runs easyIdle = play({"idle_easy", idle, kScriptedFrames, "easy"}, dir);
+  if (complete(easyIdle, "idle_easy")) {
+    printFigure("play_idle_easy_life_median", median(easyIdle.lives), "s");
+    if (idleNormal > 0) printFigure("play_idle_easy_over_normal_life", median(easyIdle.lives) / idleNormal, "x");
+  }
+  const Runs hardBot = play({"autopilot_hard", nullptr, kBotFrames, "hard"}, dir);
+  if (complete(hardBot, "autopilot_hard")) {
+    printFigure("play_autopilot_hard_life_median", median(hardBot.lives), "s");
+    printFigure("play_autopilot_hard_stage_median", median(hardBot.stages), "stage");
   }
   benchNovice(dir);
   std::filesystem::remove_all(dir);
