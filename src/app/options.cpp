@@ -10,8 +10,6 @@
 #include <cstring>
 #include <string_view>
 
-#include "game/state/difficulty.h"
-
 namespace app {
 
 namespace {
@@ -95,11 +93,16 @@ std::string renderScale(Options& o, const char* value) {
   return "";
 }
 
+// The options' difficulty, 0 to 2 (the manual's tool builds this file
+// alone, so the words are here and not the game's difficulty.h).
 std::string difficulty(Options& o, const char* value) {
-  Difficulty d;
-  if (!difficultyNamed(value, d)) return "expected easy, normal or hard" + got(value);
-  o.difficulty = static_cast<int>(d);
-  return "";
+  const char* const words[] = {"easy", "normal", "hard"};
+  for (int i = 0; i < 3; ++i)
+    if (std::strcmp(value, words[i]) == 0) {
+      o.difficulty = i;
+      return "";
+    }
+  return "expected easy, normal or hard" + got(value);
 }
 
 std::string attractAfter(Options& o, const char* value) {

@@ -13,11 +13,13 @@ static constexpr float kDropSpread = 9.0f;   // units between the pickups it dro
 static constexpr int kAimedBurst = 3;
 static constexpr float kAimedBurstSpread = 5.0f;  // degrees between them
 
-// The boss in play.
-static rs::CompRef<boss> g_boss;
+// The boss in play, in each engine's own record.
+struct BossInPlay {
+  rs::CompRef<boss> fighting;
+};
 
 boss* boss::inPlay() {
-  boss* b = g_boss.get();
+  boss* b = rs::state<BossInPlay>().fighting.get();
   return b && b->object().inPlay() ? b : nullptr;
 }
 
@@ -47,7 +49,7 @@ static int toughen(zone_enemy* part, float factor) {
 }
 
 void boss::start() {
-  g_boss = rs::CompRef<boss>{object().ref()};
+  rs::state<BossInPlay>().fighting = rs::CompRef<boss>{object().ref()};
   rs::Object* player = rs::findTagged("Player");
   target_ = player ? player->ref() : rs::ObjRef{};
   hold_ = rs::vec3(object().position().x, height, hold_z);

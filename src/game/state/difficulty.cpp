@@ -20,8 +20,11 @@ const Named& named(Difficulty d) {
   return kLevels[i >= 0 && i < static_cast<int>(std::size(kLevels)) ? i : 1];
 }
 
-// The rules of the scene in play; a handle, so a scene change leaves nothing dangling.
-rs::CompRef<difficulty_rules> g_rules;
+// The rules of the scene in play, in each engine's own record; a handle, so
+// a scene change leaves nothing dangling.
+struct RulesInPlay {
+  rs::CompRef<difficulty_rules> rules;
+};
 
 }  // namespace
 
@@ -42,10 +45,10 @@ bool difficultyNamed(const std::string& word, Difficulty& out) {
   return false;
 }
 
-void difficulty_rules::load() { g_rules = rs::CompRef<difficulty_rules>{object().ref()}; }
+void difficulty_rules::load() { rs::state<RulesInPlay>().rules = rs::CompRef<difficulty_rules>{object().ref()}; }
 
 float difficulty_rules::pick(rs::vec3 difficulty_rules::*factor) {
-  const difficulty_rules* rules = g_rules.get();
+  const difficulty_rules* rules = rs::state<RulesInPlay>().rules.get();
   if (!rules || !rules->object().inPlay()) return 1.0f;
   return (rules->*factor)[static_cast<int>(currentDifficulty())];
 }

@@ -10,11 +10,13 @@ static constexpr float kSwellTime = 0.35f;    // seconds the label takes to sett
 static constexpr float kSwellSize = 0.5f;     // how much bigger it starts
 static constexpr int kPitchSteps = 12;        // a semitone a kill, up to an octave
 
-// The chain of the scene in play.
-static rs::CompRef<score_chain> g_chain;
+// The chain of the scene in play, in each engine's own record.
+struct ChainInPlay {
+  rs::CompRef<score_chain> chain;
+};
 
 void score_chain::start() {
-  g_chain = rs::CompRef<score_chain>{object().ref()};
+  rs::state<ChainInPlay>().chain = rs::CompRef<score_chain>{object().ref()};
   seen_score = Global::highscore;
   seen_health = Global::heli_HP;
   if (auto* t = label.get()) labelSize_ = t->fontSize;
@@ -28,7 +30,7 @@ int score_chain::multiplierOf(int chainKills) const {
 
 void score_chain::AddUnchained(int points) {
   UI_heli3::Addscore(points);
-  if (score_chain* c = g_chain.get()) c->seen_score += points;
+  if (score_chain* c = rs::state<ChainInPlay>().chain.get()) c->seen_score += points;
 }
 
 void score_chain::frame() {

@@ -14,8 +14,11 @@
 
 static constexpr float kSameColour = 0.01f;  // per channel, for a colour_swap's `from`
 
-// The director of the scene in play.
-static rs::CompRef<stage_director> g_director;
+// The director of the scene in play, in each engine's own record.
+struct DirectorInPlay {
+  rs::CompRef<stage_director> director;
+};
+static rs::CompRef<stage_director>& inPlay() { return rs::state<DirectorInPlay>().director; }
 
 static bool hasRole(const rs::Object& o) {
   for (const auto& c : o.components())
@@ -37,7 +40,7 @@ static bool same(rs::Color a, rs::Color b) {
 }
 
 void stage_director::start() {
-  g_director = rs::CompRef<stage_director>{object().ref()};
+  inPlay() = rs::CompRef<stage_director>{object().ref()};
   for (int i = 0; i < object().childCount(); ++i)
     if (const stage* s = object().child(i)->get<stage>()) stages_.push_back(s);
   for (const rs::ObjRef& tile : {tile1, tile2, tile3}) {
@@ -177,8 +180,9 @@ void stage_director::showClear() {
   clearShown_ = true;
   clearShownAt_ = phase_time;
   const int percent = hitPercent();
-  const int health = static_cast<int>(std::ceil(std::max(0.0f, Global::heli_HP)));
-  last_bonus = clearBonus(Global::heli_HP, percent);
+  const float left = Global::heli_HP;
+  const int health = static_cast<int>(std::ceil(std::max(0.0f, left)));
+  last_bonus = clearBonus(left, percent);
   score_chain::AddUnchained(last_bonus);
   const float before = Global::heli_HP;
   Global::heli_HP = std::min(player_heli::kMaxHealth, Global::heli_HP + clear_repair);
@@ -192,16 +196,16 @@ void stage_director::showClear() {
 }
 
 int stage_director::stageNow() {
-  const stage_director* d = g_director.get();
+  const stage_director* d = inPlay().get();
   return d && d->object().inPlay() ? d->number : 0;
 }
 
 void stage_director::shotFired() {
-  if (stage_director* d = g_director.get()) ++d->shots_fired;
+  if (stage_director* d = inPlay().get()) ++d->shots_fired;
 }
 
 void stage_director::shotMissed() {
-  if (stage_director* d = g_director.get()) ++d->shots_missed;
+  if (stage_director* d = inPlay().get()) ++d->shots_missed;
 }
 
 // --- the look ---
