@@ -58,7 +58,7 @@ TEST_F(Chain, EndsAfterItsWindowWithoutAKillOrOnAHit) {
   EXPECT_FALSE(chain().label->enabled);
   for (int k = 0; k < 3; ++k) kill();
   EXPECT_EQ(chain().multiplier, 2);
-  Global::heli_HP -= 10;
+  Global::heli_HP -= 10.0f;
   h.step(1);
   EXPECT_EQ(chain().multiplier, 1) << "a hit ends it";
   const int before = Global::highscore;

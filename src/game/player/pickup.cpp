@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "game/player/player_heli.h"
 #include "game/player/player_shield.h"
@@ -13,6 +14,13 @@
 static constexpr float kBobRate = 1.6f;       // bobs a second
 static constexpr float kBlinkRate = 6.0f;     // blinks a second near the end
 static constexpr float kLabelLife = 1.4f;     // seconds before the label is removed
+
+// "+25 HP" (printed: g++ 12 warns falsely of "+" + a string).
+static std::string plus(int n, const char* unit) {
+  char text[32];
+  std::snprintf(text, sizeof text, "+%d%s", n, unit);
+  return text;
+}
 
 void pickup::start() {
   rs::Object& self = object();
@@ -52,13 +60,13 @@ std::string pickup::apply(rs::Object& heli) {
     if (gun && gun->raise()) return player_weapon::levelName(gun->level);
     const int points = static_cast<int>(amount);
     score_chain::AddUnchained(points);
-    return "+" + rs::intText(points);
+    return plus(points, "");
   }
   if (kind == "repair") {
     const float before = Global::heli_HP;
     Global::heli_HP = std::min(player_heli::kMaxHealth, Global::heli_HP + amount);
     const int gained = static_cast<int>(std::round(Global::heli_HP - before));
-    return gained > 0 ? "+" + rs::intText(gained) + " HP" : "FULL HP";
+    return gained > 0 ? plus(gained, " HP") : "FULL HP";
   }
   if (kind == "shield") {
     if (auto* shield = heli.get<player_shield>()) shield->raise(amount);

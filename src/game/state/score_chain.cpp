@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "game/state/Global.h"
 #include "game/ui/UI_heli3.h"
@@ -68,7 +69,9 @@ void score_chain::show() {
   if (rs::Object* p = panel.get()) p->setOn(on);
   if (auto* t = label.get()) {
     t->enabled = on;
-    t->text = "x" + rs::intText(multiplier) + " CHAIN";
+    char text[32];  // printed: g++ 12 warns falsely of a short text + a string
+    std::snprintf(text, sizeof text, "x%d CHAIN", multiplier);
+    t->text = text;
     if (labelSize_ > 0.0f) t->fontSize = labelSize_ * (1.0f + kSwellSize * swell);
   }
   if (auto* b = bar.get()) {
