@@ -10,8 +10,8 @@
 // own, and the core fires its pattern. The pattern changes as the boss
 // loses health (its health is the sum of its parts'): `pattern1` above
 // `phase2_at` of it, `pattern2` above `phase3_at`, then `pattern2` and
-// `pattern3` together.
-// Patterns, each from the core's muzzle at the player's height:
+// `pattern3` together ("none": no pattern). Patterns, each from the core's
+// muzzle at `shot_height`:
 //   "aimed"   a burst of three at the player, every `aimed_rate`
 //   "fan"     `fan_count` shots `fan_spread` degrees apart at the player, every `fan_rate`
 //   "spiral"  two arms turning `spiral_turn` degrees a second, a shot each every `spiral_rate`
@@ -21,11 +21,12 @@
 //
 // The core's armour (`armour_left`, `armour_right`) slides `armour_open`
 // units aside once every sub-turret is broken, and only then is the core
-// woken, so shots hurt it. When the core breaks the boss is defeated: for `death_time`
-// seconds `blast` explosions burst over it every `blast_every` seconds with
-// `blast_sound`, then `final_blast` and `final_sound` with a long shake, it
-// drops `drops` pickups (its pickup_drop), sinks by `sink` units a second
-// and is gone `sink_time` seconds later.
+// woken, so shots hurt it. When the core breaks the boss is defeated: for
+// `death_time` seconds `blast` explosions burst over it (within `size`)
+// every `blast_every` seconds with `blast_sound`, then `final_blast` and
+// `final_sound` with a long shake, it drops `drops` pickups (its
+// pickup_drop), sinks by `sink` units a second and is gone `sink_time`
+// seconds later.
 #pragma once
 
 #include <string>
