@@ -347,7 +347,8 @@ TEST(Cli, ALostDisplayEndsWithOurMessage) {
 // A best score that cannot be kept fails the run, with one line saying why:
 // the folder cannot be made, or there is none at all.
 TEST(Cli, ABestScoreThatCannotBeKeptFailsTheRun) {
-  const std::string play = " --headless --scene scroller_1 --bot --until-game-over --frames 72000";
+  // HARD, so the autopilot meets its game over in minutes of game time.
+  const std::string play = " --headless --scene scroller_1 --bot --difficulty hard --until-game-over --frames 108000";
   struct Case {
     std::string env, dataDir, message;
   };

@@ -338,9 +338,12 @@ TEST(TitleMenu, ReturnStartsAndTheOtherButtonsAreBelowIt) {
   Headless h(rs::test::gameAssets());
   ASSERT_TRUE(h.loadScene("title"));
   h.step(12);
+  // Under START: the difficulty's row, then OPTIONS and ARENAS.
+  play(h, "0 key down down\n1 key down up", 3);
+  EXPECT_TRUE(focused(h) == "easy" || focused(h) == "normal" || focused(h) == "hard") << focused(h);
   play(h, "0 key down down\n1 key down up", 3);
   EXPECT_TRUE(focused(h) == "options_button" || focused(h) == "arenas_button") << focused(h);
-  play(h, "0 key up down\n1 key up up\n2 key return down\n3 key return up", 5);
+  play(h, "0 key up down\n1 key up up\n2 key up down\n3 key up up\n4 key return down\n5 key return up", 7);
   EXPECT_EQ(h.engine().sceneName(), "loading");
 }
 
@@ -373,14 +376,14 @@ TEST(TitleMenu, EveryArenaIsReachableByKeysPadMouseAndFinger) {
       if (hand == Keys || hand == Pad) {
         const bool pad = hand == Pad;
         const std::string press = pad ? "pad a" : "key return";
-        // To ARENAS: down from START, then right; there, Tab along the list,
-        // or the d-pad through the grid of two columns.
+        // To ARENAS: down from START past the difficulty's row, then right;
+        // there, Tab along the list, or the d-pad through the grid of two columns.
         auto key = [&](int f, const std::string& k) {
           const std::string word = pad ? "pad dp" + k : "key " + k;
           return std::to_string(f) + " " + word + " down\n" + std::to_string(f + 1) + " " + word + " up\n";
         };
-        play(h, (pad ? "0 pad added\n" : "") + key(1, "down") + key(3, "right") + "5 " + press + " down\n6 " +
-                    press + " up\n", 20);
+        play(h, (pad ? "0 pad added\n" : "") + key(1, "down") + key(3, "down") + key(5, "right") + "7 " + press +
+                    " down\n8 " + press + " up\n", 22);
         ASSERT_TRUE(shown(h, "arenas")) << focused(h);
         std::string walk;
         int f = 0;
@@ -409,7 +412,8 @@ TEST(TitleMenu, TheArenasMenuBacksOutToTheTitle) {
   Headless h(rs::test::gameAssets());
   ASSERT_TRUE(h.loadScene("title"));
   h.step(12);
-  play(h, "0 key down down\n1 key down up\n3 key right down\n4 key right up\n5 key return down\n6 key return up", 20);
+  play(h, "0 key down down\n1 key down up\n3 key down down\n4 key down up\n6 key right down\n7 key right up\n"
+          "9 key return down\n10 key return up", 22);
   ASSERT_TRUE(shown(h, "arenas"));
   play(h, "0 key escape down\n1 key escape up", 3);
   EXPECT_FALSE(shown(h, "arenas"));

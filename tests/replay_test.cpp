@@ -423,11 +423,11 @@ TEST(ReplayVerify, ARunRecordedOnAPhoneVerifiesOnADesktop) {
   EXPECT_EQ(cli("--headless --verify --replay " + file).status, 2) << "on a desktop's screen it drifts";
 }
 
-// The autopilot's game, to its game over (ten minutes or more of game time).
+// The autopilot's game, to its game over (minutes of game time on HARD).
 TEST(ReplayVerify, AGameToItsGameOverEntersTheTableAsTheBestScoreAndItsReplayProvesIt) {
   const std::string dir = tempDir();
   const std::string file = dir + "/replays/over.replay";
-  ASSERT_EQ(cli("--headless --scene scroller_1 --bot --until-game-over --frames 108000 --data-dir " + dir +
+  ASSERT_EQ(cli("--headless --scene scroller_1 --bot --difficulty hard --until-game-over --frames 108000 --data-dir " + dir +
                 " --record " + file).status, 0);
   rs::BestRuns table;
   table.open(dir + "/runs.txt");
