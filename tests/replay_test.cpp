@@ -306,6 +306,9 @@ TEST(ReplayVerify, ProvesARunAndFindsTheFrameOfATamperedOne) {
       {"a run's score raised", [](rs::Replay& t) { t.runs.at(0).score = 999999; },
        "run 1 of 1 (frames 0 to 900) differs from the recording: score"},
       {"a run's length", [](rs::Replay& t) { t.runs.at(0).seconds += 1; }, "run 1 of 1 (frames 0 to 900) differs"},
+      {"a run's stage", [](rs::Replay& t) { t.runs.at(0).stage += 2; }, "differs from the recording: stage"},
+      {"a run's difficulty", [](rs::Replay& t) { t.runs.at(0).difficulty = 2; },
+       "differs from the recording: difficulty"},
       {"a run left out", [](rs::Replay& t) { t.runs.clear(); }, "the game played a run more than recorded (frames 0 to 900)"},
   };
   for (const Tamper& c : cases) {
@@ -345,8 +348,8 @@ TEST(ReplayVerify, ARecordingThatCannotBeWrittenEndsWithExit2) {
 // kept in memory, said once, and the run ends with exit 2 as the score's would.
 TEST(ReplayVerify, ATableThatCannotBeWrittenEndsWithExit2) {
   const std::string dir = tempDir();
-  const Cli c = cli("--headless --scene scroller_1 --bot --until-game-over --frames 108000 --data-dir " + dir +
-                        " --record " + dir + "/over.replay",
+  const Cli c = cli("--headless --scene scroller_1 --bot --difficulty hard --until-game-over --frames 108000"
+                    " --data-dir " + dir + " --record " + dir + "/over.replay",
                     "mkdir -p " + dir + "/runs.txt.tmp.$$/in-the-way; exec ");
   EXPECT_EQ(c.status, 2) << c.err;
   EXPECT_NE(c.err.find("best runs " + dir + "/runs.txt: cannot create"), std::string::npos) << c.err;
@@ -427,7 +430,8 @@ TEST(ReplayVerify, ARunRecordedOnAPhoneVerifiesOnADesktop) {
 TEST(ReplayVerify, AGameToItsGameOverEntersTheTableAsTheBestScoreAndItsReplayProvesIt) {
   const std::string dir = tempDir();
   const std::string file = dir + "/replays/over.replay";
-  ASSERT_EQ(cli("--headless --scene scroller_1 --bot --difficulty hard --until-game-over --frames 108000 --data-dir " + dir +
+  ASSERT_EQ(cli("--headless --scene scroller_1 --bot --difficulty hard --until-game-over --frames 108000"
+                " --data-dir " + dir +
                 " --record " + file).status, 0);
   rs::BestRuns table;
   table.open(dir + "/runs.txt");

@@ -181,6 +181,10 @@ static std::string differentRun(const std::vector<rs::ReplayRun>& recorded,
       what = "health " + rs::floatText(b.health) + ", recorded " + rs::floatText(a.health);
     else if (a.seconds != b.seconds)
       what = "length " + std::to_string(b.seconds) + " s, recorded " + std::to_string(a.seconds) + " s";
+    else if (a.stage >= 0 && a.stage != b.stage)  // lines from before stages have none
+      what = "stage " + std::to_string(b.stage) + ", recorded " + std::to_string(a.stage);
+    else if (a.stage >= 0 && a.difficulty != b.difficulty)
+      what = "difficulty " + std::to_string(b.difficulty) + ", recorded " + std::to_string(a.difficulty);
     if (!what.empty()) return which + " (" + span(a) + ") differs from the recording: " + what;
   }
   return "";

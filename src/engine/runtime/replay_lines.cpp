@@ -98,7 +98,12 @@ std::string runText(const ReplayRun& run) {
   t += ' ';
   put(t, run.date);
   // A run read from a line of before stages is written as it was.
-  if (run.stage >= 0) t += " " + std::to_string(run.stage) + " " + std::to_string(run.difficulty);
+  if (run.stage >= 0) {
+    t += ' ';
+    t += std::to_string(run.stage);
+    t += ' ';
+    t += std::to_string(run.difficulty);
+  }
   return t;
 }
 
