@@ -5,7 +5,7 @@
 include(GNUInstallDirs)
 
 # The programs installed: the packages take every one of them.
-set(RS_PROGRAMS rotorstorm)
+set(RS_PROGRAMS rotorstorm rotorstorm-board)
 
 set(RS_DIST ${CMAKE_SOURCE_DIR}/dist)
 

@@ -194,10 +194,17 @@ std::unique_ptr<Session> Session::game(const Options& o, bool record, std::strin
 
 std::unique_ptr<Session> Session::replay(const Options& o, const std::string& path,
                                          const rs::Settings& watcher, std::string* error) {
+  auto r = std::make_unique<rs::Replay>();
+  if (!rs::loadReplay(path, *r, error)) return nullptr;
+  return replay(o, std::move(r), path, watcher, error);
+}
+
+std::unique_ptr<Session> Session::replay(const Options& o, std::unique_ptr<rs::Replay> replay,
+                                         const std::string& path, const rs::Settings& watcher,
+                                         std::string* error) {
   std::unique_ptr<Session> s(new Session);
-  s->replay_ = std::make_unique<rs::Replay>();
+  s->replay_ = std::move(replay);
   rs::Replay& r = *s->replay_;
-  if (!rs::loadReplay(path, r, error)) return nullptr;
   rs::EngineConfig config;
   config.assetsDir = assetsFolder(o, error);
   if (config.assetsDir.empty()) return nullptr;

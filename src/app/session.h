@@ -56,6 +56,10 @@ class Session : public rs::FrameObserver {
   // those the replay carries; refused when it was recorded on other assets.
   static std::unique_ptr<Session> replay(const Options& o, const std::string& path,
                                          const rs::Settings& watcher, std::string* error);
+  // The same with a replay already read; `name` is its file's name.
+  static std::unique_ptr<Session> replay(const Options& o, std::unique_ptr<rs::Replay> replay,
+                                         const std::string& name, const rs::Settings& watcher,
+                                         std::string* error);
   // The autopilot in the game scene with the watcher's options, not recorded.
   static std::unique_ptr<Session> autopilot(const Options& o, const rs::Settings& watcher, std::string* error);
   ~Session() override;
