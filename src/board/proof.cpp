@@ -59,7 +59,8 @@ Verdict proveReplay(const std::string& body, const std::string& assetsDir) {
   if (!session) return refuse(error);
   rs::FrameDriver& driver = session->driver();
   const rs::FrameTimes times{1.0f / 60.0f};
-  while (driver.frame(times)) continue;
+  // A replay that goes astray is refused there, not played to its end.
+  while (session->player()->firstDifference() < 0 && driver.frame(times)) continue;
   // The session ends where the run did: the run ends with it, as it did
   // when it was recorded (3 s after its game over, or at a session's end).
   session->finish();

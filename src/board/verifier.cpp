@@ -92,7 +92,8 @@ bool Verifiers::verifyOne() {
 }
 
 std::optional<Verdict> Verifiers::verdictOf(const Claim& claim) {
-  const std::vector<std::string> args = {selfPath(), "--verify-child", "--assets", setup_.assetsDir};
+  const std::vector<std::string> args = {setup_.program.empty() ? selfPath() : setup_.program, "--verify-child",
+                                         "--assets", setup_.assetsDir};
   bool lost = false;
   auto keepClaim = [&] {
     if (stopping_) return false;

@@ -28,6 +28,7 @@ inline constexpr int kMaxAttempts = 3;
 struct VerifierSetup {
   int threads = 1;
   std::string assetsDir;
+  std::string program;  // the rotorstorm-board to run (default: this program)
   ChildLimits limits;
   double idleSeconds = 1.0;  // how often an idle verifier looks at the queue
 };
