@@ -56,17 +56,20 @@ target_compile_definitions(rs_make_manual PRIVATE RS_VERSION="${PROJECT_VERSION}
 add_custom_command(OUTPUT ${RS_DIST_OUT}/rotorstorm.6
   COMMAND rs_make_manual ${RS_DIST_OUT}/rotorstorm.6.in ${RS_DIST_OUT}/rotorstorm.6
   DEPENDS rs_make_manual ${RS_DIST_OUT}/rotorstorm.6.in VERBATIM)
+# The board's manual lists its options itself (a test holds it to --help).
+configure_file(${RS_DIST}/rotorstorm-board.6.in ${RS_DIST_OUT}/rotorstorm-board.6 @ONLY)
 
 # Debian wants the manual page and the changelog compressed, with no time
 # stamp in the gzip header so that builds repeat.
 find_program(GZIP gzip REQUIRED)
-foreach(file ${RS_DIST_OUT}/rotorstorm.6 ${RS_CHANGELOG})
+foreach(file ${RS_DIST_OUT}/rotorstorm.6 ${RS_DIST_OUT}/rotorstorm-board.6 ${RS_CHANGELOG})
   get_filename_component(name ${file} NAME)
   add_custom_command(OUTPUT ${RS_DIST_OUT}/${name}.gz
     COMMAND ${GZIP} -9nc ${file} > ${RS_DIST_OUT}/${name}.gz
     DEPENDS ${file})
 endforeach()
-add_custom_target(rs_docs ALL DEPENDS ${RS_DIST_OUT}/rotorstorm.6.gz ${RS_DIST_OUT}/changelog.gz)
+add_custom_target(rs_docs ALL DEPENDS ${RS_DIST_OUT}/rotorstorm.6.gz ${RS_DIST_OUT}/rotorstorm-board.6.gz
+                  ${RS_DIST_OUT}/changelog.gz)
 
 # Everything installed, and nothing else (`make install` and `make package`
 # need not build the tests).
@@ -77,5 +80,6 @@ install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/ DESTINATION ${CMAKE_INSTALL_DATADI
 install(FILES ${RS_DIST_OUT}/${RS_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${RS_DIST_OUT}/${RS_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(DIRECTORY ${RS_ICONS_OUT}/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
-install(FILES ${RS_DIST_OUT}/rotorstorm.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${RS_DIST_OUT}/rotorstorm.6.gz ${RS_DIST_OUT}/rotorstorm-board.6.gz
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${CMAKE_SOURCE_DIR}/debian/copyright ${RS_DIST_OUT}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})

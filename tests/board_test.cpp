@@ -499,6 +499,16 @@ TEST(Board, CommandLine) {
     EXPECT_EQ(ok, std::string(c.error).empty()) << c.args[0] << ": " << error;
     EXPECT_NE(error.find(c.error), std::string::npos) << c.args[0] << ": " << error;
   }
+  // The manual lists every option --help does.
+  std::string manual, why;
+  ASSERT_EQ(rs::readRegularFile(RS_BOARD_MANUAL, 1 << 20, manual, why), rs::ReadStatus::Ok) << why;
+  const std::string usage = board::boardUsage();
+  for (size_t at = usage.find("--"); at != std::string::npos; at = usage.find("--", at + 2)) {
+    const std::string name = usage.substr(at + 2, usage.find_first_of(" \n", at) - at - 2);
+    std::string roff = "\\-\\-";
+    for (char c : name) roff += c == '-' ? std::string("\\-") : std::string(1, c);
+    EXPECT_NE(manual.find(roff), std::string::npos) << "--" << name;
+  }
   // The password in an address never shows in what the board says of it.
   EXPECT_EQ(board::describeDatabase("postgresql://board:s3cret@db.example:5433/runs"),
             "PostgreSQL database runs on db.example");
