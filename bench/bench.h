@@ -25,3 +25,4 @@ void benchPeers();
 void benchStartup();
 void benchPlay();
 void benchReplay();
+void benchBoard();

@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
   const std::pair<const char*, void (*)()> all[] = {
       {"engine", benchEngine}, {"physics", benchPhysics}, {"scroller", benchScroller},
       {"render", benchRender}, {"peers", benchPeers}, {"startup", benchStartup},
-      {"play", benchPlay}, {"replay", benchReplay},
+      {"play", benchPlay}, {"replay", benchReplay}, {"board", benchBoard},
   };
   for (auto [name, fn] : all) {
     bool wanted = argc < 2;

@@ -1,5 +1,6 @@
 #include "board/proof.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -82,6 +83,10 @@ Verdict proveReplay(const std::string& body, const std::string& assetsDir) {
 
 int verifyChildMain(const std::string& assetsDir) {
   rs::log::setQuiet(true);
+  // A frame's large blocks come and go: without these, the heap is given back
+  // to the system and taken again every frame, which cost more than the play.
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
+  mallopt(M_TOP_PAD, 16 << 20);
   std::string body;
   char buf[1 << 16];
   for (ssize_t n; (n = read(0, buf, sizeof buf)) > 0;) {
