@@ -28,6 +28,7 @@ void limit(int resource, rlim_t value) {
   dup2(out, 1);
   const int null = open("/dev/null", O_WRONLY);
   if (null >= 0) dup2(null, 2);
+  close_range(3, ~0u, 0);  // the server's sockets and files are none of its business
   const rlim_t cpu = static_cast<rlim_t>(std::ceil(l.cpuSeconds));
   const rlimit soft{cpu, cpu + 1};  // SIGXCPU, then SIGKILL a second later
   setrlimit(RLIMIT_CPU, &soft);
