@@ -92,9 +92,13 @@ int serve(const board::BoardOptions& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The verifier runs this program again, one replay a process.
-  if (argc == 4 && std::strcmp(argv[1], "--verify-child") == 0 && std::strcmp(argv[2], "--assets") == 0)
-    return board::verifyChildMain(argv[3]);
+  // The verifier runs this program again, one replay a process. Once its
+  // verdict is written there is nothing to tear down: the process just ends.
+  if (argc == 4 && std::strcmp(argv[1], "--verify-child") == 0 && std::strcmp(argv[2], "--assets") == 0) {
+    const int status = board::verifyChildMain(argv[3]);
+    std::fflush(stdout);
+    _exit(status);
+  }
   board::BoardOptions o;
   std::string error;
   if (!board::parseBoardOptions(argc, argv, o, &error)) return fail(error);
