@@ -66,6 +66,7 @@ const std::string& botRun(uint64_t seed) {
   o.bot = true;
   o.scene = "scroller_1";
   o.seed = seed;
+  o.difficulty = 2;  // HARD: on NORMAL the autopilot plays for most of an hour, past a body's 1 MB
   o.record = dir + "/run.replay";
   std::string error, data, text;
   {
