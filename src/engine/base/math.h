@@ -1,4 +1,7 @@
-// Math for the game: glm types and the few helpers the behaviours share.
+// Math for the game: glm types, the functions that give the same results on
+// every platform (portable_math.h), and the few helpers the behaviours share.
+// glm's own trigonometry (slerp, angleAxis, eulerAngles, perspective) goes
+// through the C library, so the simulation uses these instead.
 //
 // World conventions: y is up, the landscape lies in the x-z plane. An object's
 // forward is its local +z, right its local +x. Cameras show local +x to the
@@ -8,6 +11,8 @@
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+
+#include "engine/base/portable_math.h"
 
 namespace rs {
 
@@ -30,6 +35,8 @@ float clamp01(float t);
 float lerp(float a, float b, float t);
 vec3 lerp(vec3 a, vec3 b, float t);
 
+// Rotation by `radians` about the unit vector `axis`.
+quat angleAxis(float radians, vec3 axis);
 // Rotation from Euler angles in degrees, applied about z, then x, then y.
 quat euler(float x, float y, float z);
 inline quat euler(vec3 deg) { return euler(deg.x, deg.y, deg.z); }

@@ -18,7 +18,7 @@ void Spin::frame() {
   const float len = glm::length(axis);
   if (len < 1e-6f) return;
   t->setRotInParent(t->rotInParent() *
-                    glm::angleAxis(glm::radians(speed * frameTimeOf(*this)), axis / len));
+                    angleAxis(glm::radians(speed * frameTimeOf(*this)), axis / len));
 }
 
 void Hover::start() {
@@ -29,7 +29,7 @@ void Hover::start() {
 void Hover::frame() {
   if (period <= 0.0f) return;
   t_ += frameTimeOf(*this);
-  const float s = std::sin(6.2831853f * (t_ / period) + glm::radians(phase));
+  const float s = math::sin(6.2831853f * (t_ / period) + glm::radians(phase));
   object().setPosInParent(rest_ + amplitude * s);
 }
 

@@ -49,8 +49,20 @@ static constexpr float kWidestFov = 110.0f;  // degrees, vertical: beyond it the
 float Camera::halfExtent(float aspect) const {
   const float widen = aspect > 0.0f && aspect < kNarrowestAspect ? kNarrowestAspect / aspect : 1.0f;
   if (orthographic) return halfHeight * widen;
-  const float t = std::tan(glm::radians(fieldOfView) * 0.5f) * widen;
-  return std::min(t, std::tan(glm::radians(kWidestFov) * 0.5f));
+  const float t = math::tan(glm::radians(fieldOfView) * 0.5f) * widen;
+  return std::min(t, math::tan(glm::radians(kWidestFov) * 0.5f));
+}
+
+// glm::perspectiveLH_NO's matrix, from the tangent of half the vertical
+// field of view rather than the angle (whose tangent glm takes from the C library).
+static mat4 perspective(float tanHalfFov, float aspect, float zNear, float zFar) {
+  mat4 m(0.0f);
+  m[0][0] = 1.0f / (aspect * tanHalfFov);
+  m[1][1] = 1.0f / tanHalfFov;
+  m[2][2] = (zFar + zNear) / (zFar - zNear);
+  m[2][3] = 1.0f;
+  m[3][2] = -(2.0f * zFar * zNear) / (zFar - zNear);
+  return m;
 }
 
 mat4 Camera::projection(float aspect) const {
@@ -60,7 +72,7 @@ mat4 Camera::projection(float aspect) const {
     const float w = h * aspect;
     return glm::orthoLH_NO(-w, w, -h, h, nearOf(*this), farOf(*this));
   }
-  return glm::perspectiveLH_NO(2.0f * std::atan(h), aspect, nearOf(*this), farOf(*this));
+  return perspective(h, aspect, nearOf(*this), farOf(*this));
 }
 
 Ray Camera::screenRay(vec2 p, vec2 screenSize) const {

@@ -35,8 +35,8 @@ void hit_feedback::frame() {
   }
   if (rs::UIImage* r = ring.get()) {
     // Real time, so the warning goes on pulsing while the game stands still.
-    pulse_phase = std::fmod(pulse_phase + pulse_rate * rs::realFrameTime(), 1.0f);
-    const float wave = 0.5f + 0.5f * std::sin(6.2831853f * pulse_phase);
+    pulse_phase = rs::math::fmod(pulse_phase + pulse_rate * rs::realFrameTime(), 1.0f);
+    const float wave = 0.5f + 0.5f * rs::math::sin(6.2831853f * pulse_phase);
     r->color = low ? glm::mix(ringColor_, low_color, wave) : ringColor_;
   }
   showHealth(health);
