@@ -323,6 +323,32 @@ TEST(ReplayVerify, ProvesARunAndFindsTheFrameOfATamperedOne) {
   }
 }
 
+// A replay says it was played with the portable math; one from before
+// (no such line) plays with the C library's, as it was recorded, and the
+// game's own session after it is back on the portable math.
+TEST(ReplayVerify, AReplayFromBeforeThePortableMathPlaysWithTheCLibrarys) {
+  const std::string dir = tempDir();
+  const std::string file = dir + "/run.replay";
+  ASSERT_EQ(cli("--headless --scene scroller_1 --bot --frames 1200 --data-dir " + dir + " --record " + file).status, 0);
+  rs::Replay r;
+  std::string error;
+  ASSERT_TRUE(rs::loadReplay(file, r, &error)) << error;
+  EXPECT_TRUE(r.portableMath);
+  r.portableMath = false;
+  const std::string old = dir + "/old.replay";
+  ASSERT_TRUE(rs::saveReplay(old, r, &error)) << error;
+  // The two maths differ in last bits, which the turning enemies show soon.
+  EXPECT_EQ(cli("--headless --verify --replay " + old).status, 2);
+
+  const app::Options o = optionsIn(dir);
+  auto replay = app::Session::replay(o, old, rs::Settings{}, &error);
+  ASSERT_TRUE(replay) << error;
+  EXPECT_TRUE(rs::math::usesCLibrary());
+  auto game = app::Session::game(o, false, &error);
+  ASSERT_TRUE(game) << error;
+  EXPECT_FALSE(rs::math::usesCLibrary());
+}
+
 void writeText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 std::string readText(const std::string& path) {
@@ -499,10 +525,30 @@ TEST(ReplayVerify, AReplayOfOtherAssetsIsRefusedSayingSo) {
     EXPECT_EQ(v.status, 2) << mode;
     EXPECT_NE(v.err.find(file + ": recorded on other assets (digest 0000000000000000"), std::string::npos) << v.err;
   }
+  // A replay of an earlier browser build (its digest counted sizes in 4 bytes) still plays.
+  std::string earlier;
+  ASSERT_FALSE(rs::assetsDigest(rs::test::gameAssets(), &error, &earlier).empty()) << error;
+  r.assets = earlier;
+  ASSERT_TRUE(rs::saveReplay(file, r, &error)) << error;
+  EXPECT_EQ(cli("--headless --verify --replay " + file).status, 0);
+
   std::ofstream(dir + "/junk.replay") << "not a replay";
   const Cli junk = cli("--headless --replay " + dir + "/junk.replay");
   EXPECT_EQ(junk.status, 2);
   EXPECT_NE(junk.err.find("junk.replay: not a replay"), std::string::npos) << junk.err;
+}
+
+// The digest's bytes are defined (names in byte order, sizes as 8 bytes), so
+// every platform computes the same one: here as worked out by hand.
+TEST(ReplayFile, TheAssetsDigestIsTheSameOnEveryPlatform) {
+  const std::string dir = tempDir();
+  fs::create_directory(dir + "/sub");
+  std::ofstream(dir + "/sub/b.json") << "{}";
+  std::ofstream(dir + "/a.txt") << "hi";
+  std::string error, earlier;
+  EXPECT_EQ(rs::assetsDigest(dir, &error, &earlier), "528e37af75ad4cfa") << error;
+  EXPECT_EQ(earlier, "97094efbe8fd8b7a");
+  fs::remove_all(dir);
 }
 
 // The autopilot recorded headless in a process of its own (--stats into

@@ -86,13 +86,15 @@ std::string newRecording(const std::string& folder, rs::HeldFile& held, std::str
   return "";
 }
 
+// The digest of the assets in use and the one earlier browser builds wrote.
+static std::string g_digestDir, g_digest, g_earlierBrowserDigest;
+
 const std::string& assetsDigestOf(const std::string& assetsDir, std::string* error) {
-  static std::string dir, digest;
-  if (digest.empty() || dir != assetsDir) {
-    dir = assetsDir;
-    digest = rs::assetsDigest(assetsDir, error);
+  if (g_digest.empty() || g_digestDir != assetsDir) {
+    g_digestDir = assetsDir;
+    g_digest = rs::assetsDigest(assetsDir, error, &g_earlierBrowserDigest);
   }
-  return digest;
+  return g_digest;
 }
 
 static std::string assetsFolder(const Options& o, std::string* error) {
@@ -170,6 +172,7 @@ std::unique_ptr<Session> Session::game(const Options& o, bool record, std::strin
   rec.header.program = RS_VERSION;
   rec.header.assets = assetsDigestOf(config.assetsDir, error);
   if (rec.header.assets.empty()) return nullptr;
+  rec.header.portableMath = true;
   rec.header.seed = o.seed;
   rec.header.scene = s->engine_->sceneName();
   rec.header.size = config.screenSize;
@@ -210,7 +213,7 @@ std::unique_ptr<Session> Session::replay(const Options& o, std::unique_ptr<rs::R
   if (config.assetsDir.empty()) return nullptr;
   const std::string& digest = assetsDigestOf(config.assetsDir, error);
   if (digest.empty()) return nullptr;
-  if (digest != r.assets) {
+  if (digest != r.assets && r.assets != g_earlierBrowserDigest) {
     *error = path + ": recorded on other assets (digest " + r.assets + ", these are " + digest +
              "): it would not play the same, so it is not played";
     return nullptr;
@@ -219,6 +222,7 @@ std::unique_ptr<Session> Session::replay(const Options& o, std::unique_ptr<rs::R
     rs::log::warning(path + ": recorded by rotorstorm " + r.program + ", played by " RS_VERSION);
   config.seed = r.seed;
   config.screenSize = r.size;
+  config.cLibraryMath = !r.portableMath;
   // In memory only: a replay never writes the player's files.
   if (!s->start(o, config, r.scene, error)) return nullptr;
   s->engine_->changeSettings(rs::withPlayedSettings(watcher, r.settings));

@@ -16,7 +16,11 @@ namespace rs {
 // bound last.
 static Engine* g_engine = nullptr;
 
-void bindApi(Engine* engine) { g_engine = engine; }
+// The math the simulation computes with is the bound engine's too.
+void bindApi(Engine* engine) {
+  g_engine = engine;
+  math::useCLibrary(engine && engine->cLibraryMath());
+}
 void unbindApi(Engine* engine) {
   if (g_engine == engine) g_engine = nullptr;
 }

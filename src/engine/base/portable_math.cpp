@@ -265,9 +265,15 @@ bool isOddInteger(float y) {
   return absF(y) < 0x1p24f && static_cast<float>(static_cast<int32_t>(y)) == y && (static_cast<int32_t>(y) & 1);
 }
 
+bool g_cLibrary = false;
+
 }  // namespace
 
+void useCLibrary(bool on) { g_cLibrary = on; }
+bool usesCLibrary() { return g_cLibrary; }
+
 float sin(float x) {
+  if (g_cLibrary) return std::sin(x);
   if (isNaN(x) || isInf(x)) return kNaN;
   const Reduced a = reduce(absF(x));
   double s;
@@ -281,6 +287,7 @@ float sin(float x) {
 }
 
 float cos(float x) {
+  if (g_cLibrary) return std::cos(x);
   if (isNaN(x) || isInf(x)) return kNaN;
   const Reduced a = reduce(absF(x));
   double c;
@@ -294,6 +301,7 @@ float cos(float x) {
 }
 
 float tan(float x) {
+  if (g_cLibrary) return std::tan(x);
   if (isNaN(x) || isInf(x)) return kNaN;
   const Reduced a = reduce(absF(x));
   const double s = sinKernel(a.r), c = cosKernel(a.r);
@@ -302,11 +310,13 @@ float tan(float x) {
 }
 
 float atan(float x) {
+  if (g_cLibrary) return std::atan(x);
   if (isNaN(x)) return kNaN;
   return static_cast<float>(withSign(atanPositive(absD(x)), x));
 }
 
 float atan2(float y, float x) {
+  if (g_cLibrary) return std::atan2(y, x);
   if (isNaN(x) || isNaN(y)) return kNaN;
   const bool left = bitsOf(x) >> 31;  // x < 0, or -0
   double a;
@@ -326,6 +336,7 @@ float atan2(float y, float x) {
 }
 
 float asin(float x) {
+  if (g_cLibrary) return std::asin(x);
   if (!(absF(x) <= 1.0f)) return kNaN;  // NaN too
   const double d = x, s = std::sqrt((1.0 - d) * (1.0 + d));
   const double a = s == 0 ? kAtanInf.hi : atanPositive(absD(d) / s);
@@ -333,6 +344,7 @@ float asin(float x) {
 }
 
 float acos(float x) {
+  if (g_cLibrary) return std::acos(x);
   if (!(absF(x) <= 1.0f)) return kNaN;
   const double d = x, s = std::sqrt((1.0 - d) * (1.0 + d));
   if (d == 0) return static_cast<float>(kAtanInf.hi);
@@ -341,6 +353,7 @@ float acos(float x) {
 }
 
 float exp(float x) {
+  if (g_cLibrary) return std::exp(x);
   if (isNaN(x)) return kNaN;
   if (x > 89.0f) return kInf;
   if (x < -104.0f) return 0.0f;
@@ -348,6 +361,7 @@ float exp(float x) {
 }
 
 float log(float x) {
+  if (g_cLibrary) return std::log(x);
   if (isNaN(x) || x < 0) return kNaN;
   if (x == 0) return -kInf;
   if (x == kInf) return kInf;
@@ -355,6 +369,7 @@ float log(float x) {
 }
 
 float pow(float x, float y) {
+  if (g_cLibrary) return std::pow(x, y);
   if (y == 0 || x == 1.0f) return 1.0f;
   if (isNaN(x) || isNaN(y)) return kNaN;
   const float ax = absF(x);
@@ -377,6 +392,7 @@ float pow(float x, float y) {
 }
 
 float fmod(float x, float y) {
+  if (g_cLibrary) return std::fmod(x, y);
   if (isNaN(x) || isNaN(y) || isInf(x) || y == 0) return kNaN;
   const uint32_t ux = bitsOf(x), uy = bitsOf(y);
   const uint32_t sign = ux & 0x80000000u;

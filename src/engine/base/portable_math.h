@@ -30,6 +30,12 @@ float log(float x);  // natural; -inf at 0, NaN below
 float pow(float x, float y);
 float fmod(float x, float y);  // exact: x - n y with n = trunc(x / y)
 
+// Replays recorded before these functions existed were computed with the C
+// library's; they play again with it, on the platform that recorded them
+// (EngineConfig::cLibraryMath, switched as a frame driver binds its engine).
+void useCLibrary(bool on);
+bool usesCLibrary();
+
 double sin(double) = delete;
 double cos(double) = delete;
 double tan(double) = delete;

@@ -72,7 +72,9 @@ mat4 Camera::projection(float aspect) const {
     const float w = h * aspect;
     return glm::orthoLH_NO(-w, w, -h, h, nearOf(*this), farOf(*this));
   }
-  return perspective(h, aspect, nearOf(*this), farOf(*this));
+  // Replays from before the portable math took the tangent back from the angle.
+  const float tanHalf = math::usesCLibrary() ? math::tan(2.0f * math::atan(h) / 2.0f) : h;
+  return perspective(tanHalf, aspect, nearOf(*this), farOf(*this));
 }
 
 Ray Camera::screenRay(vec2 p, vec2 screenSize) const {

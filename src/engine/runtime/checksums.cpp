@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <vector>
 
 #include "engine/base/files.h"
@@ -17,6 +18,8 @@ namespace {
 // No assets file is this large; a bigger one is not ours.
 constexpr size_t kMaxAssetBytes = 64u << 20;
 
+// FNV-1a over bytes; values go in as their bytes (fixed-width types only,
+// little-endian on every platform the game runs on).
 struct Fnv {
   uint64_t h = 1469598103934665603ull;
   void bytes(const void* p, size_t n) {
@@ -26,6 +29,17 @@ struct Fnv {
   template <class T>
   void value(const T& v) {
     bytes(&v, sizeof v);
+  }
+  // A NaN's sign and payload differ by platform: every NaN counts as one.
+  void value(float v) {
+    if (v != v) v = std::numeric_limits<float>::quiet_NaN();
+    bytes(&v, sizeof v);
+  }
+  void value(vec3 v) {
+    for (int i = 0; i < 3; ++i) value(v[i]);
+  }
+  void value(quat q) {
+    for (int i = 0; i < 4; ++i) value(q[i]);
   }
 };
 
@@ -42,7 +56,7 @@ bool parseHex16(const std::string& s, uint64_t& out) {
   return s.size() == 16 && r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
 
-std::string assetsDigest(const std::string& assetsDir, std::string* error) {
+std::string assetsDigest(const std::string& assetsDir, std::string* error, std::string* earlierBrowser) {
   namespace fs = std::filesystem;
   std::error_code ec;
   std::vector<std::string> names;
@@ -54,17 +68,19 @@ std::string assetsDigest(const std::string& assetsDir, std::string* error) {
     return "";
   }
   std::sort(names.begin(), names.end());
-  Fnv h;
+  Fnv h, earlier;
   for (const std::string& n : names) {
     std::string text, why;
     if (readRegularFile(assetsDir + "/" + n, kMaxAssetBytes, text, why) != ReadStatus::Ok) {
       if (error) *error = assetsDir + "/" + n + ": " + why;
       return "";
     }
-    h.bytes(n.data(), n.size() + 1);
-    h.value(text.size());
-    h.bytes(text.data(), text.size());
+    for (Fnv* d : {&h, &earlier}) d->bytes(n.data(), n.size() + 1);
+    h.value(static_cast<uint64_t>(text.size()));
+    earlier.value(static_cast<uint32_t>(text.size()));
+    for (Fnv* d : {&h, &earlier}) d->bytes(text.data(), text.size());
   }
+  if (earlierBrowser) *earlierBrowser = hex16(earlier.h);
   return hex16(h.h);
 }
 

@@ -10,9 +10,14 @@ namespace rs {
 
 class Engine;
 
-// A digest of every file under the assets folder (names and contents), as
-// 16 hex digits; "" with a message when the folder cannot be read.
-std::string assetsDigest(const std::string& assetsDir, std::string* error);
+// A digest of every file under the assets folder (its name, its size as 8
+// bytes and its contents, in the byte order of the names), as 16 hex
+// digits, the same on every platform; "" with a message when the folder
+// cannot be read. `earlierBrowser`, if given, gets the digest that earlier
+// browser builds recorded (they counted sizes in 4 bytes; desktops always
+// used 8), so that their replays are still recognised.
+std::string assetsDigest(const std::string& assetsDir, std::string* error,
+                         std::string* earlierBrowser = nullptr);
 
 // A checksum of what the game is: game time, the shared game state, and
 // every object's place, rotation and whether it is in play.

@@ -46,6 +46,9 @@ struct EngineConfig {
   // Without threads (the browser), background loads run at once, inline,
   // and their time is logged and kept in inlineLoadSeconds.
   bool threads = true;
+  // A replay from before the portable math: its frames compute with the C
+  // library's math, as they were recorded (rs::math::useCLibrary).
+  bool cLibraryMath = false;
 };
 
 // What the platform under the engine can do.
@@ -103,6 +106,7 @@ class Engine final : public Services {
   std::shared_ptr<SceneLoad> loadInBackground(const std::string& name);
   void requestQuit() { quit_ = config_.canQuit; }
   bool canQuit() const { return config_.canQuit; }
+  bool cLibraryMath() const { return config_.cLibraryMath; }
   bool quitRequested() const { return quit_; }
   const std::string& sceneName() const { return sceneName_; }
   // Scenes built so far (a reload counts): a new number is a new scene's life.

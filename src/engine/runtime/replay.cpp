@@ -14,6 +14,7 @@
 //   rotorstorm-replay 1
 //   program VERSION
 //   assets DIGEST
+//   math portable              (played with rs::math; missing: the C library's)
 //   seed N
 //   scene NAME
 //   size W H
@@ -53,7 +54,8 @@ void put(std::string& out, T v) {
 
 std::string formatReplay(const Replay& r) {
   std::string out = std::string(kReplayHeader) + "\nprogram " + r.program + "\nassets " + r.assets +
-                    "\nseed " + std::to_string(r.seed) + "\nscene " + r.scene + "\nsize";
+                    (r.portableMath ? "\nmath portable" : "") + "\nseed " + std::to_string(r.seed) +
+                    "\nscene " + r.scene + "\nsize";
   putVec(out, r.size);
   out += '\n';
   if (r.traitsKnown) out += traitsText(r.traits) + "\n";

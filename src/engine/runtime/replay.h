@@ -51,6 +51,9 @@ struct ReplayFrame {
 struct Replay {
   std::string program;  // the version that recorded it
   std::string assets;   // assetsDigest() of what it was played on
+  // Played with rs::math, the same on every platform ("math portable");
+  // older replays were played with the C library's math of their platform.
+  bool portableMath = false;
   uint64_t seed = 1;
   std::string scene;
   vec2 size{1280.0f, 720.0f};

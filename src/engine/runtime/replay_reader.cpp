@@ -105,6 +105,11 @@ bool ReplayReader::headerLine(const Words& w, std::string& why) {
   };
   if (w[0] == "program") return args(1) && (r.program = w[1], true);
   if (w[0] == "assets") return args(1) && (r.assets = w[1], true);
+  if (w[0] == "math") {
+    if (!args(1)) return false;
+    if (w[1] != "portable") return why = "unknown math \"" + w[1] + "\"", false;
+    return r.portableMath = true;
+  }
   if (w[0] == "scene") return args(1) && (r.scene = w[1], true);
   if (w[0] == "seed") return args(1) && (get(w[1], r.seed) || (why = "bad seed", false));
   if (w[0] == "size") return args(2) && (screenSize(w[1], w[2], r.size) || (why = kBadSize, false));
