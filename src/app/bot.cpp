@@ -42,6 +42,14 @@ uint32_t Bot::next() {
 
 float Bot::uniform(float a, float b) { return a + (b - a) * (next() / 4294967296.0f); }
 
+// One draw a statement, in a fixed order (y, then x, as the desktop build
+// always drew them): the order of a call's arguments is the compiler's.
+rs::vec2 Bot::uniformIn(rs::vec2 lo, rs::vec2 hi) {
+  const float y = uniform(lo.y, hi.y);
+  const float x = uniform(lo.x, hi.x);
+  return {x, y};
+}
+
 void Bot::drive(rs::Engine& engine, rs::InputEvents& in) {
   ++frames_;
   if (touching_) stepTouch(in);
@@ -117,16 +125,18 @@ void Bot::fiddle(rs::Engine& engine, rs::InputEvents& in) {
       rs::UIElement* c = controls[next() % controls.size()];
       const rs::Rect r = c->screenRect(screen);
       const bool isButton = dynamic_cast<rs::UIButton*>(c) != nullptr;
-      const rs::vec2 drift = dynamic_cast<rs::VirtualJoystick*>(c)
-                                 ? rs::vec2(uniform(-2, 2), uniform(-2, 2))
-                                 : rs::vec2(0.0f);
-      startTouch(in, r.center(), drift, isButton ? kTapFrames : 20 + static_cast<int>(next() % 70));
+      const rs::vec2 drift = dynamic_cast<rs::VirtualJoystick*>(c) ? uniformIn(rs::vec2(-2), rs::vec2(2)) : rs::vec2(0.0f);
+      const int frames = isButton ? kTapFrames : 20 + static_cast<int>(next() % 70);
+      startTouch(in, r.center(), drift, frames);
       break;
     }
-    default:  // a drag anywhere
-      startTouch(in, rs::vec2(uniform(0, screen.x), uniform(0, screen.y)),
-                 rs::vec2(uniform(-6, 6), uniform(-6, 6)), 10 + static_cast<int>(next() % 50));
+    default: {  // a drag anywhere
+      const int frames = 10 + static_cast<int>(next() % 50);
+      const rs::vec2 drift = uniformIn(rs::vec2(-6), rs::vec2(6));
+      const rs::vec2 at = uniformIn(rs::vec2(0), screen);
+      startTouch(in, at, drift, frames);
       break;
+    }
   }
 }
 

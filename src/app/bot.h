@@ -43,6 +43,7 @@ class Bot {
   void stepTouch(rs::InputEvents& in);
   uint32_t next();
   float uniform(float a, float b);
+  rs::vec2 uniformIn(rs::vec2 lo, rs::vec2 hi);
 
   long frames_ = 0;
   rs::ObjRef heli_;  // the helicopter flown, if any

@@ -49,7 +49,12 @@ float Random::range(float a, float b) {
 
 vec3 Random::inUnitBall() {
   for (;;) {
-    vec3 p(range(-1.0f, 1.0f), range(-1.0f, 1.0f), range(-1.0f, 1.0f));
+    // One draw a statement: the order of a call's arguments is the
+    // compiler's. z first, as the desktop build always drew them.
+    const float z = range(-1.0f, 1.0f);
+    const float y = range(-1.0f, 1.0f);
+    const float x = range(-1.0f, 1.0f);
+    const vec3 p(x, y, z);
     if (glm::dot(p, p) <= 1.0f) return p;
   }
 }

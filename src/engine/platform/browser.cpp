@@ -7,6 +7,7 @@
 
 #include <cstdio>
 
+#include "engine/base/portable_math_table.h"
 #include "engine/platform/audio_device.h"
 #include "engine/platform/window.h"
 #include "engine/platform/window_run.h"
@@ -180,6 +181,13 @@ EMSCRIPTEN_KEEPALIVE int rs_web_back() {
 }
 
 // Valid until the next call.
+// The portable math's results table, which the browser test compares with
+// the desktop's (tests/fixtures/portable_math.txt).
+EMSCRIPTEN_KEEPALIVE const char* rs_web_math_table() {
+  static const std::string table = rs::math::resultsTable();
+  return table.c_str();
+}
+
 EMSCRIPTEN_KEEPALIVE const char* rs_web_state() {
   static std::string state;
   if (!rs::page.run) return "null";

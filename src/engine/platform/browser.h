@@ -16,6 +16,8 @@
 //                               game is away from its title; 1 if it was
 //   rs_web_state()              the state as JSON for the test hook (with
 //                               the traits and the texts last drawn)
+//   rs_web_math_table()         the portable math's results, for the test
+//                               that they are the desktop's
 //   Module.rsScreen()           asks the page for the traits now
 //   Module.rsSyncStore()        called after files of the data folder
 //                               changed (at once for a replaced file, at
