@@ -151,6 +151,8 @@ const std::vector<OptionRow> kRows = {
      "Write one JSON object a frame with the game's state, in a window too.", text<&Options::trace>},
     {"trace-every", 0, "N", "trace every N-th frame only", "Trace every {N}-th frame only.",
      count<&Options::traceEvery, 1>},
+    {"trace-from", 0, "N", "trace frame N and those after it only",
+     "Trace frame {N} and those after it only (the end of a long run).", count<&Options::traceFrom, 0>},
     {"trace-filter", 0, "GLOB", "trace only objects whose name matches GLOB",
      "Trace only the objects whose name matches GLOB.", text<&Options::traceFilter>},
     {"stats", 0, nullptr,

@@ -26,6 +26,7 @@ struct Options {
   std::string input;       // --input FILE
   std::string trace;       // --trace FILE
   long traceEvery = 1;     // --trace-every N
+  long traceFrom = 0;      // --trace-from N
   std::string traceFilter; // --trace-filter GLOB
   bool stats = false;      // --stats
   bool untilGameOver = false;  // --until-game-over

@@ -118,6 +118,7 @@ bool Session::start(const Options& o, rs::EngineConfig config, const std::string
   setup.input = o.input;
   setup.trace = o.trace;
   setup.traceEvery = o.traceEvery;
+  setup.traceFrom = o.traceFrom;
   setup.traceFilter = o.traceFilter;
   setup.frames = o.frames;
   if (!driver_->open(setup, error)) return false;

@@ -20,7 +20,7 @@ FrameDriver::FrameDriver(Engine& engine) : engine_(engine), serial_(nextSerial()
 
 bool FrameDriver::open(const DriverSetup& setup, std::string* error) {
   if (!setup.input.empty() && !script_.load(setup.input, error)) return false;
-  if (!setup.trace.empty() && !trace_.open(setup.trace, setup.traceEvery, setup.traceFilter, error))
+  if (!setup.trace.empty() && !trace_.open(setup.trace, setup.traceEvery, setup.traceFrom, setup.traceFilter, error))
     return false;
   maxFrames_ = setup.frames;
   over_ = maxFrames_ == 0;

@@ -46,6 +46,7 @@ struct DriverSetup {
   std::string input;        // input script file ("": none)
   std::string trace;        // trace file ("": none)
   long traceEvery = 1;      // trace every N-th frame
+  long traceFrom = 0;       // and none before this one
   std::string traceFilter;  // trace only objects whose name matches this glob
   long frames = -1;         // end after this many frames (-1: at quit)
 };

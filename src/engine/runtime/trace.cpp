@@ -206,7 +206,7 @@ std::string Trace::frameJson(Engine& e, const std::string& filter) {
 
 Trace::~Trace() { close(); }
 
-bool Trace::open(const std::string& path, long every, const std::string& filter, std::string* error) {
+bool Trace::open(const std::string& path, long every, long from, const std::string& filter, std::string* error) {
   file_ = std::fopen(path.c_str(), "w");
   if (!file_) {
     *error = "cannot write the trace file '" + path + "': " + std::strerror(errno);
@@ -215,6 +215,7 @@ bool Trace::open(const std::string& path, long every, const std::string& filter,
   path_ = path;
   error_.clear();
   every_ = every > 0 ? every : 1;
+  from_ = from;
   filter_ = filter;
   return true;
 }
@@ -228,7 +229,7 @@ bool Trace::fail(const std::string& what) {
 
 bool Trace::write(Engine& e) {
   if (!error_.empty()) return false;
-  if (!file_ || e.clock().frame % every_ != 0) return true;
+  if (!file_ || e.clock().frame < from_ || e.clock().frame % every_ != 0) return true;
   std::string line = frameJson(e, filter_);
   line += '\n';
   // Buffered writes fail late: a full disk shows at a later write or at the flush.

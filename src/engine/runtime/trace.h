@@ -21,9 +21,9 @@ class Component;
 class Trace {
  public:
   ~Trace();
-  // Opens FILE for writing; every N-th frame; only objects whose name
-  // matches `filter` (a glob; "" for all).
-  bool open(const std::string& path, long every, const std::string& filter, std::string* error);
+  // Opens FILE for writing; every N-th frame from frame `from` on; only
+  // objects whose name matches `filter` (a glob; "" for all).
+  bool open(const std::string& path, long every, long from, const std::string& filter, std::string* error);
   bool isOpen() const { return file_ != nullptr; }
   // Appends this frame; false once a write failed (a full disk), with the
   // reason in error() and no further writes.
@@ -44,6 +44,7 @@ class Trace {
   std::string path_;
   std::string error_;
   long every_ = 1;
+  long from_ = 0;
   std::string filter_;
 };
 
