@@ -4,8 +4,10 @@ JOBS ?= $(shell nproc)
 
 .PHONY: run test deps build install uninstall package dist bench soak fuzz sanitize clean web web-test web-deps
 
+# Debian's packages, then Bullet from Debian's source (once: build-deps/).
 deps:
 	@scripts/install-deps
+	@scripts/build-bullet build-deps/bullet
 
 # Extra CMake options for a first configure, e.g. CMAKE_FLAGS=-DRS_WERROR=ON (CI).
 CMAKE_FLAGS ?=
@@ -84,8 +86,10 @@ $(WEB)/build.ninja:
 web: web-deps $(WEB)/build.ninja
 	NODE_PATH=/usr/share/nodejs cmake --build $(WEB) -j $(JOBS)
 
-web-test: web
-	scripts/web-test $(WEB)
+# The desktop program too: each build proves the other's runs.
+web-test: web deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target rotorstorm
+	scripts/web-test $(WEB) $(BUILD)/rotorstorm
 
 clean:
-	rm -rf $(BUILD) build-asan build-fuzz $(WEB)
+	rm -rf $(BUILD) build-asan build-fuzz build-deps $(WEB)

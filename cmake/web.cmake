@@ -34,12 +34,7 @@ target_include_directories(glm::glm SYSTEM INTERFACE "${RS_WEB_HEADERS}")
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
 target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE "${RS_WEB_HEADERS}")
 
-add_library(rs_web_bullet INTERFACE)
-target_include_directories(rs_web_bullet SYSTEM INTERFACE "${RS_WEB_DEPS}/include/bullet")
-target_link_libraries(rs_web_bullet INTERFACE
-  "${RS_WEB_DEPS}/lib/libBulletDynamics.a"
-  "${RS_WEB_DEPS}/lib/libBulletCollision.a"
-  "${RS_WEB_DEPS}/lib/libLinearMath.a")
+rs_bullet_libraries(rs_web_bullet "${RS_WEB_DEPS}")
 
 # Replays are gzip, as on the desktop.
 if(NOT EXISTS "${RS_WEB_DEPS}/lib/libz.a")

@@ -10,8 +10,9 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
+
+#include "engine/base/bit_cast.h"
 
 namespace rs::math {
 
@@ -20,29 +21,10 @@ namespace {
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
-uint32_t bitsOf(float x) {
-  uint32_t u;
-  std::memcpy(&u, &x, sizeof u);
-  return u;
-}
-
-float floatOf(uint32_t u) {
-  float x;
-  std::memcpy(&x, &u, sizeof x);
-  return x;
-}
-
-uint64_t bitsOf(double x) {
-  uint64_t u;
-  std::memcpy(&u, &x, sizeof u);
-  return u;
-}
-
-double doubleOf(uint64_t u) {
-  double x;
-  std::memcpy(&x, &u, sizeof x);
-  return x;
-}
+uint32_t bitsOf(float x) { return bitCast<uint32_t>(x); }
+float floatOf(uint32_t u) { return bitCast<float>(u); }
+uint64_t bitsOf(double x) { return bitCast<uint64_t>(x); }
+double doubleOf(uint64_t u) { return bitCast<double>(u); }
 
 bool isNaN(float x) { return x != x; }
 bool isInf(float x) { return x == kInf || x == -kInf; }

@@ -3,9 +3,9 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <limits>
 
+#include "engine/base/bit_cast.h"
 #include "engine/base/portable_math.h"
 
 namespace rs::math {
@@ -28,17 +28,8 @@ const float kHard[] = {
     kInf, -kInf, std::numeric_limits<float>::quiet_NaN(),
 };
 
-uint32_t bits(float x) {
-  uint32_t u;
-  std::memcpy(&u, &x, sizeof u);
-  return u;
-}
-
-float fromBits(uint32_t u) {
-  float x;
-  std::memcpy(&x, &u, sizeof x);
-  return x;
-}
+uint32_t bits(float x) { return bitCast<uint32_t>(x); }
+float fromBits(uint32_t u) { return bitCast<float>(u); }
 
 using Unary = float (*)(float);
 using Binary = float (*)(float, float);
