@@ -63,7 +63,7 @@ bench: build
 	scripts/bench $(BUILD)
 
 soak: build
-	scripts/soak $(BUILD)
+	scripts/soak $(BUILD) $(WEB)
 
 sanitize: deps
 	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRS_SANITIZE=ON $(CMAKE_FLAGS)

@@ -1,0 +1,120 @@
+// One game on both builds: the page's math is the desktop's bit for bit, a
+// desktop run proves itself in the page and a page's run on the desktop, at
+// a desktop's and a phone's screen size, and a run that does not shows
+// where the builds part.
+//
+//   RS_WEB_URL   the served build; RS_NATIVE   the desktop program (scripts/web-test sets both)
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { gunzipSync, gzipSync } from 'node:zlib';
+import puppeteer from 'puppeteer-core';
+import { launchBrowser, openGame, waitForState, tap, findUi } from './game_page.mjs';
+import { nativeProgram, nativeRecording, verifyInPage, verifyNatively, pageRecordings,
+         explainDifference } from './cross_platform.mjs';
+
+const url = process.env.RS_WEB_URL;
+const DESKTOP = { width: 1280, height: 720, deviceScaleFactor: 1, hasTouch: true };
+const PHONE = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+const SLOW = 240000;  // ms: drawing in software is what takes the time
+
+let browser;
+const problems = [];
+
+before(async () => {
+  assert.ok(url, 'RS_WEB_URL is not set (run scripts/web-test)');
+  assert.ok(nativeProgram, 'RS_NATIVE is not set (run scripts/web-test)');
+  browser = await launchBrowser(puppeteer);
+});
+after(async () => {
+  if (browser) await browser.close();
+});
+
+test('the page computes the desktop math table bit for bit', async () => {
+  const page = await openGame(browser, url + '?attract-after=0', DESKTOP, problems);
+  await page.waitForFunction(() => window.rotorstorm && window.rotorstorm.state(), { timeout: SLOW });
+  const table = await page.evaluate(() => UTF8ToString(Module._rs_web_math_table()));
+  const fixture = readFileSync(new URL('../fixtures/portable_math.txt', import.meta.url), 'utf8');
+  const a = table.split('\n'), b = fixture.split('\n');
+  const line = a.findIndex((l, i) => l !== b[i]);
+  assert.equal(line, -1, `line ${line + 1}: the page's "${a[line]}", the desktop's "${b[line]}"`);
+  assert.equal(a.length, b.length);
+  await page.browserContext().close();
+});
+
+for (const [name, size] of [['desktop', ['--size', '1280x720']], ['phone', ['--size', '1170x2532', '--phone', '480']]]) {
+  test(`a desktop bot run to its game over at ${name} size proves itself in the page`, async () => {
+    const replay = nativeRecording(['--scene', 'scroller_1', '--bot', '--seed', '11', '--until-game-over',
+                                    '--frames', '60000', ...size]);
+    const v = await verifyInPage(browser, url, replay);
+    assert.ok(v.ok, await explainDifference(browser, url, replay, v.line));
+    assert.match(v.line, /health (0|-\d+)$/, `the run ended in its game over: ${v.line}`);
+  });
+}
+
+// The page's session ends after --frames: its recording is whole, end line and all.
+async function recordInPage(viewport, query, play) {
+  const page = await openGame(browser, url + query, viewport, problems);
+  await waitForState(page, (s) => s.frame > 0, SLOW, 'the game');
+  if (play) await play(page);
+  await waitForState(page, (s) => s.platform.ended, SLOW, 'the end of the session');
+  const [replay] = await pageRecordings(page);
+  await page.browserContext().close();
+  assert.ok(replay, 'the page recorded the session');
+  return replay;
+}
+
+for (const [name, viewport] of [['desktop', DESKTOP], ['phone', PHONE]]) {
+  test(`a bot run recorded in the page at ${name} size proves itself on the desktop`, async () => {
+    const replay = await recordInPage(viewport, '?scene=scroller_1&bot&seed=5&frames=1500');
+    const v = verifyNatively(replay);
+    assert.ok(v.ok, v.line);
+  });
+}
+
+test('a touch run in the page, turned on its side and back, proves itself on the desktop', async () => {
+  const replay = await recordInPage(PHONE, '?frames=1800', async (page) => {
+    const title = await waitForState(page, (s) => s.scene === 'title' && s.frame > 10, SLOW, 'the title');
+    await tap(page, findUi(title, 'start_button'));
+    await waitForState(page, (s) => s.scene === 'scroller_1' && s.heli, SLOW, 'the game');
+    const client = await page.createCDPSession();
+    // Fly by a finger held on the ground, sliding left and right, then turn the phone.
+    const drag = async (w, h) => {
+      const points = [[0.3, 0.7], [0.7, 0.6], [0.5, 0.8], [0.2, 0.65]];
+      await client.send('Input.dispatchTouchEvent',
+                        { type: 'touchStart', touchPoints: [{ x: w * points[0][0], y: h * points[0][1], id: 1 }] });
+      for (const [fx, fy] of points.slice(1)) {
+        await new Promise((r) => setTimeout(r, 300));
+        await client.send('Input.dispatchTouchEvent',
+                          { type: 'touchMove', touchPoints: [{ x: w * fx, y: h * fy, id: 1 }] });
+      }
+      await client.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    };
+    await drag(PHONE.width, PHONE.height);
+    await page.setViewport({ ...PHONE, width: PHONE.height, height: PHONE.width });
+    await waitForState(page, (s) => s.platform.drawable[0] > s.platform.drawable[1], SLOW, 'the turned screen');
+    await drag(PHONE.height, PHONE.width);
+    await page.setViewport(PHONE);
+    await waitForState(page, (s) => s.platform.drawable[0] < s.platform.drawable[1], SLOW, 'upright again');
+    await drag(PHONE.width, PHONE.height);
+  });
+  const v = verifyNatively(replay);
+  assert.ok(v.ok, v.line);
+  assert.match(gunzipSync(replay).toString(), /\n\d+ size \d+ \d+\n/, 'the turns are in the replay');
+});
+
+test('a run whose builds part is reported with the first frame and object that differ', async () => {
+  // Played with the C library's math (as replays from before the portable
+  // math are), the builds part: the browser's C library is not the desktop's.
+  const replay = nativeRecording(['--scene', 'scroller_1', '--bot', '--seed', '3', '--frames', '1200']);
+  const old = gzipSync(Buffer.from(gunzipSync(replay).toString().replace('\nmath portable\n', '\n')));
+  const v = await verifyInPage(browser, url, old);
+  assert.ok(!v.ok, 'in the page it differs');
+  const why = await explainDifference(browser, url, old, v.line);
+  assert.match(why, /first difference: frame \d+: (object \d+ \(.+\) )?\S+ desktop .+, browser .+/, why);
+  console.log(why);
+});
+
+test('no page errors', () => {
+  assert.deepEqual(problems, []);
+});
