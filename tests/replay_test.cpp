@@ -21,6 +21,7 @@
 #include "engine/runtime/replay.h"
 #include "engine/runtime/replay_player.h"
 #include "engine/store/files.h"
+#include "engine/store/settings_file.h"
 #include "fixture.h"
 #include "game/game.h"
 #include "game/state/Global.h"
@@ -73,6 +74,10 @@ TEST(ReplayFile, EveryVerbAndNumberReadsBackExactly) {
   r.settings.leftHanded = true;
   r.traitsKnown = true;
   r.traits = rs::phoneTraits(420, r.size);
+  r.portableMath = true;
+  r.platformKnown = true;
+  r.platform.canQuit = false;
+  r.platformAt[0].windowed = true;
   rs::BestRun b;
   b.score = 40;
   b.date = 1798000000;
@@ -149,6 +154,10 @@ TEST(ReplayFile, EveryVerbAndNumberReadsBackExactly) {
   ASSERT_EQ(back.traitsAt.size(), 1u);
   EXPECT_EQ(back.traitsAt.at(4).dpi, 1.0f / 3.0f);
   EXPECT_TRUE(back.traitsAt.at(4).touch);
+  EXPECT_TRUE(back.portableMath);
+  EXPECT_TRUE(back.platformKnown);
+  EXPECT_EQ(back.platform, r.platform);
+  EXPECT_EQ(back.platformAt, r.platformAt);
 
   // Cut inside its last line (a kill): read up to the line before.
   rs::Replay cut;
@@ -347,6 +356,47 @@ TEST(ReplayVerify, AReplayFromBeforeThePortableMathPlaysWithTheCLibrarys) {
   auto game = app::Session::game(o, false, &error);
   ASSERT_TRUE(game) << error;
   EXPECT_FALSE(rs::math::usesCLibrary());
+}
+
+// A window session that pauses, opens the options, changes every one of
+// them (the full-screen switch, which only a window shows, too) and plays
+// on proves itself headless.
+TEST(ReplayVerify, AWindowSessionThatChangesEveryOptionVerifies) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  const std::string dir = tempDir();
+  std::string script;
+  long f = 200;
+  auto key = [&](const char* k) {
+    script += std::to_string(f) + " key " + k + " down\n" + std::to_string(f + 1) + " key " + k + " up\n";
+    f += 6;
+  };
+  key("p");
+  f = 214;  // the menu takes keys once it has been up for ten frames
+  for (const char* k : {"down", "down", "return"}) key(k);  // OPTIONS
+  f += 20;
+  // From the sound's +, Tab goes along: music -, music +, full screen,
+  // frame rate, shake, left-handed, back, then the sound's -.
+  for (const char* k : {"tab", "return", "tab", "tab", "return", "tab", "return", "tab", "return", "tab",
+                        "return", "tab", "tab", "return", "escape", "p"})
+    key(k);
+  script += std::to_string(f + 300) + " quit\n";
+  std::ofstream(dir + "/in.txt") << script;
+  const std::string file = dir + "/run.replay";
+  const Cli w = cli("--scene scroller_1 --size 640x360 --no-pace --data-dir " + dir + " --input " + dir +
+                    "/in.txt --record " + file);
+  if (w.status == 2 && w.err.find("cannot open the window") != std::string::npos) GTEST_SKIP() << w.err;
+  ASSERT_EQ(w.status, 0) << w.err;
+  rs::SettingsFile options;
+  options.open(dir + "/options.txt");
+  const rs::Settings s = options.get(), defaults;
+  EXPECT_NE(s.soundVolume, defaults.soundVolume);
+  EXPECT_NE(s.musicVolume, defaults.musicVolume);
+  EXPECT_NE(s.fullscreen, defaults.fullscreen);
+  EXPECT_NE(s.showFrameRate, defaults.showFrameRate);
+  EXPECT_NE(s.screenShake, defaults.screenShake);
+  EXPECT_NE(s.leftHanded, defaults.leftHanded);
+  const Cli v = cli("--headless --verify --replay " + file);
+  EXPECT_EQ(v.status, 0) << v.err;
 }
 
 void writeText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }

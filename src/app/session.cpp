@@ -104,7 +104,8 @@ static std::string assetsFolder(const Options& o, std::string* error) {
 bool Session::start(const Options& o, rs::EngineConfig config, const std::string& scene,
                     std::string* error) {
 #ifdef __EMSCRIPTEN__
-  config.canQuit = false;  // a page has nothing to quit to
+  // A page has nothing to quit to; a replay plays as it was recorded.
+  if (!replay_ || !replay_->platformKnown) config.canQuit = false;
   config.threads = false;
 #endif
   engine_ = std::make_unique<rs::Engine>(std::move(config));
@@ -179,6 +180,8 @@ std::unique_ptr<Session> Session::game(const Options& o, bool record, std::strin
   rec.header.size = config.screenSize;
   rec.header.traitsKnown = true;
   rec.header.traits = s->engine_->screenTraits();  // a window's are noted at its first frame
+  rec.header.platformKnown = true;
+  rec.header.platform = s->engine_->platform();  // a window's too
   rec.header.settings = s->engine_->settings();
   rec.header.store = s->engine_->store().values();
   rec.header.best = s->engine_->bestRuns().runs();
@@ -224,6 +227,7 @@ std::unique_ptr<Session> Session::replay(const Options& o, std::unique_ptr<rs::R
   config.seed = r.seed;
   config.screenSize = r.size;
   config.cLibraryMath = !r.portableMath;
+  if (r.platformKnown) config.canQuit = r.platform.canQuit;  // the exit button, as it was
   // In memory only: a replay never writes the player's files.
   if (!s->start(o, config, r.scene, error)) return nullptr;
   s->engine_->changeSettings(rs::withPlayedSettings(watcher, r.settings));

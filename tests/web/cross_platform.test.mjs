@@ -74,7 +74,9 @@ for (const [name, viewport] of [['desktop', DESKTOP], ['phone', PHONE]]) {
 
 test('a touch run in the page, turned on its side and back, proves itself on the desktop', async () => {
   const replay = await recordInPage(PHONE, '?frames=1800', async (page) => {
-    const title = await waitForState(page, (s) => s.scene === 'title' && s.frame > 10, SLOW, 'the title');
+    // A while on the title first: the page shows no exit button, and the
+    // desktop must play the title as the page had it.
+    const title = await waitForState(page, (s) => s.scene === 'title' && s.frame > 130, SLOW, 'the title');
     await tap(page, findUi(title, 'start_button'));
     await waitForState(page, (s) => s.scene === 'scroller_1' && s.heli, SLOW, 'the game');
     const client = await page.createCDPSession();

@@ -78,7 +78,7 @@ bool WindowRun::open(std::string* error) {
 void WindowRun::showTo(Engine& engine) {
   engine.setScreenSize(display_.drawableSize());
   engine.setScreenTraits(traits());
-  PlatformTraits platform;
+  PlatformTraits platform = engine.platform();
 #ifndef __ANDROID__
   platform.windowed = true;
 #endif

@@ -41,6 +41,7 @@ Engine::Engine(EngineConfig config)
       effectsRandom_(config_.seed ^ kEffectsSeedSalt),
       screenSize_(config_.screenSize) {
   addEngineClasses();
+  platform_.canQuit = config_.canQuit;
   world_ = std::make_unique<World>(*this);
   physics_ = Physics::create(*world_, assets_.layers());
   audio_ = Audio::createSilent();
@@ -137,7 +138,7 @@ bool Engine::buildScene(const std::string& name, std::shared_ptr<Prototype> scen
   sceneName_ = name;
   scene_ = std::move(scene);
   world_->build(*scene_);
-  if (!config_.canQuit)
+  if (!canQuit())
     for (Object* quitControl : world_->findAllTagged("quit")) quitControl->setOn(false);
   return true;
 }

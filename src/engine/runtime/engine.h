@@ -51,9 +51,12 @@ struct EngineConfig {
   bool cLibraryMath = false;
 };
 
-// What the platform under the engine can do.
+// What the platform under the engine can do. Menus follow it (an exit
+// button, a full-screen switch), so a replay plays with the recorded one.
 struct PlatformTraits {
+  bool canQuit = true;    // EngineConfig::canQuit
   bool windowed = false;  // a desktop window that can go full screen
+  bool operator==(const PlatformTraits&) const = default;
 };
 
 // A scene being read and checked on a worker thread, while the frame that
@@ -104,8 +107,8 @@ class Engine final : public Services {
   bool requestScene(const std::string& name);
   void requestReload();
   std::shared_ptr<SceneLoad> loadInBackground(const std::string& name);
-  void requestQuit() { quit_ = config_.canQuit; }
-  bool canQuit() const { return config_.canQuit; }
+  void requestQuit() { quit_ = platform_.canQuit; }
+  bool canQuit() const { return platform_.canQuit; }
   bool cLibraryMath() const { return config_.cLibraryMath; }
   bool quitRequested() const { return quit_; }
   const std::string& sceneName() const { return sceneName_; }

@@ -19,6 +19,7 @@
 //   scene NAME
 //   size W H
 //   traits DPI TOUCH LEFT RIGHT BOTTOM TOP   (the screen's; missing: unknown)
+//   platform QUIT FULLSCREEN   (what it could do, 1 or 0 each; missing: unknown)
 //   setting KEY VALUE          (the options that change play; a missing one
 //                               was played at its default)
 //   store KEY VALUE            (any number)
@@ -28,7 +29,8 @@
 //   FRAME VERB ARGS            (frames in order)
 // Verbs after "frames": the frame's step time when it changes (dt S), the
 // screen size when it changes (size W H), its traits when they change
-// (traits as in the header), its input events (key NAME 1|0,
+// (traits as in the header), what the platform can do when it changes
+// (platform as in the header), its input events (key NAME 1|0,
 // axis NAME V, stick NAME V, mouse B 1|0 X Y, pointer X Y, touch ID PHASE X Y,
 // vaxis NAME V, vbutton NAME 1|0, pad NAME 1|0, padaxis NAME V, release,
 // quit), the checksum of the state before it (check HEX), a run that ended
@@ -59,6 +61,7 @@ std::string formatReplay(const Replay& r) {
   putVec(out, r.size);
   out += '\n';
   if (r.traitsKnown) out += traitsText(r.traits) + "\n";
+  if (r.platformKnown) out += platformText(r.platform) + "\n";
   for (const SettingItem& i : settingItems())
     if (i.inPlay) out += "setting " + std::string(i.key) + " " + std::to_string(i.get(r.settings)) + "\n";
   for (const auto& [k, v] : r.store) out += "store " + k + " " + std::to_string(v) + "\n";
@@ -88,6 +91,7 @@ std::string formatReplay(const Replay& r) {
       out += '\n';
     }
     if (const auto t = r.traitsAt.find(i); t != r.traitsAt.end()) out += at + traitsText(t->second) + "\n";
+    if (const auto p = r.platformAt.find(i); p != r.platformAt.end()) out += at + platformText(p->second) + "\n";
     for (const InputEvent& e : f.events) out += at + eventText(e) + "\n";
   }
   const std::string at = std::to_string(r.frames.size()) + " ";

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "engine/input/input_events.h"
+#include "engine/runtime/engine.h"
 #include "engine/store/best_runs.h"
 #include "engine/store/settings_file.h"
 #include "engine/ui/ui.h"
@@ -62,6 +63,12 @@ struct Replay {
   // replays from before they were recorded: those play with the watcher's.
   bool traitsKnown = false;
   ScreenTraits traits;
+  // What the platform could do (quit, go full screen), as the session began
+  // and from the frames it changed at; unknown in replays from before: those
+  // play with the watcher's.
+  bool platformKnown = false;
+  PlatformTraits platform;
+  std::map<long, PlatformTraits> platformAt;
   // The player's options that change play (SettingItem::inPlay) as the
   // session began; the rest are not recorded. Later changes are the options
   // screen's clicks among the events.

@@ -143,6 +143,16 @@ bool parseTraits(const Words& w, size_t at, ScreenTraits& t, std::string& why) {
   return true;
 }
 
+std::string platformText(const PlatformTraits& p) {
+  return std::string("platform ") + (p.canQuit ? "1" : "0") + (p.windowed ? " 1" : " 0");
+}
+
+bool parsePlatform(const Words& w, size_t at, PlatformTraits& p, std::string& why) {
+  if (w.size() == at + 2 && downUp(w[at], p.canQuit) && downUp(w[at + 1], p.windowed)) return true;
+  why = "bad platform (platform QUIT FULLSCREEN, 1 or 0 each)";
+  return false;
+}
+
 std::string eventText(const InputEvent& e) {
   std::string out;
   auto name = [&](const char* verb) {

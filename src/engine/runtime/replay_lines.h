@@ -40,6 +40,11 @@ bool parseTraits(const Words& w, size_t at, ScreenTraits& t, std::string& why);
 // The traits the layout reads from the screen (the left-handed layout is a setting).
 bool sameScreen(const ScreenTraits& a, const ScreenTraits& b);
 
+// "platform QUIT FULLSCREEN" (1 or 0 each); parsed from the words after
+// "platform", from w[at] on.
+std::string platformText(const PlatformTraits& p);
+bool parsePlatform(const Words& w, size_t at, PlatformTraits& p, std::string& why);
+
 // "run START SCORE HEALTH SECONDS DATE" (the line's frame is its end).
 std::string runText(const ReplayRun& run);
 

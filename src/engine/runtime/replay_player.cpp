@@ -70,6 +70,9 @@ bool ReplayPlayer::next(long frame, FrameTimes& times, InputEvents& events) {
   engine_.setScreenSize(size_.x > 0 ? size_ : replay_.size);
   if (const auto t = replay_.traitsAt.find(frame); t != replay_.traitsAt.end()) traits_ = t->second;
   if (replay_.traitsKnown) engine_.setScreenTraits(traits_);
+  // Every frame too: a window tells every engine it shows that it is one.
+  if (const auto p = replay_.platformAt.find(frame); p != replay_.platformAt.end()) platform_ = p->second;
+  if (replay_.platformKnown) engine_.setPlatform(platform_);
   for (const InputEvent& e : f.events) events.push(e);
   ++next_;
   return true;

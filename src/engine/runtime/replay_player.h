@@ -19,7 +19,8 @@ class ReplayPlayer : public FrameSource {
  public:
   // `name`: the replay's file name, for the runs it puts in the table.
   ReplayPlayer(const Replay& replay, Engine& engine, std::string name)
-      : replay_(replay), engine_(engine), name_(std::move(name)), traits_(replay.traits) {}
+      : replay_(replay), engine_(engine), name_(std::move(name)), traits_(replay.traits),
+        platform_(replay.platform) {}
   // Ends watching at this frame (-1: the end of the recording).
   void stopAt(long frame) { stopAt_ = frame; }
   // Any key, button or touch ends it (the title's attract mode).
@@ -48,6 +49,7 @@ class ReplayPlayer : public FrameSource {
   bool paused_ = false;
   vec2 size_{0.0f};
   ScreenTraits traits_;
+  PlatformTraits platform_;
 };
 
 }  // namespace rs

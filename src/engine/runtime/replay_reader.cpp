@@ -131,6 +131,7 @@ bool ReplayReader::headerLine(const Words& w, std::string& why) {
     return true;
   }
   if (w[0] == "traits") return parseTraits(w, 1, r.traits, why) && (r.traitsKnown = true);
+  if (w[0] == "platform") return parsePlatform(w, 1, r.platform, why) && (r.platformKnown = true);
   if (w[0] == "setting") {
     if (!args(2)) return false;
     const SettingItem* item = settingItem(w[1]);
@@ -247,6 +248,7 @@ bool ReplayReader::bodyLine(const Words& w, std::string& why) {
     return true;
   }
   if (verb == "traits") return parseTraits(w, 2, r.traitsAt[at], why);
+  if (verb == "platform") return parsePlatform(w, 2, r.platformAt[at], why);
   if (verb == "size") {
     if (w.size() != 4 || !screenSize(w[2], w[3], f.size)) {
       why = kBadSize;

@@ -47,6 +47,7 @@ bool ReplayRecorder::open(Setup setup, std::string* error) {
   }
   size_ = setup_.header.size;
   traits_ = setup_.header.traits;
+  platform_ = setup_.header.platform;
   return true;
 }
 
@@ -91,6 +92,10 @@ void ReplayRecorder::frameInput(long frame, const FrameTimes& times, const Input
   if (!sameScreen(engine_.screenTraits(), traits_)) {
     traits_ = engine_.screenTraits();
     line(frame, traitsText(traits_));
+  }
+  if (engine_.platform() != platform_) {
+    platform_ = engine_.platform();
+    line(frame, platformText(platform_));
   }
   for (const InputEvent& e : events.list())
     if (recordable(e)) {

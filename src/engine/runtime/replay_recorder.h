@@ -76,6 +76,7 @@ class ReplayRecorder : public FrameObserver {
   float step_ = 0.0f;
   vec2 size_{0.0f};
   ScreenTraits traits_;
+  PlatformTraits platform_;
   bool ended_ = false;  // the end line is written (or a write failed)
   HeldFile held_;       // the file as last written: no copy removes it meanwhile
   std::string error_;
