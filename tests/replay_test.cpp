@@ -124,6 +124,8 @@ TEST(ReplayFile, EveryVerbAndNumberReadsBackExactly) {
   run.seconds = 1.0 / 3.0;
   run.date = 1798000001;
   r.runs = {run};
+  r.ends[6] = {100, -20.5f, 0x1234};  // the session went on after the run's end
+  r.frames[7].events = {event(rs::InputEvent::Key, "x", 1)};
   r.finished = true;
   r.score = 100;
   r.health = 0.3f;
@@ -147,6 +149,7 @@ TEST(ReplayFile, EveryVerbAndNumberReadsBackExactly) {
   EXPECT_EQ(back.runs[0].seconds, 1.0 / 3.0);
   EXPECT_EQ(back.best[0].seconds, 0.1 + 0.2);
   EXPECT_EQ(back.endCheck, 42u);
+  EXPECT_EQ(back.ends, r.ends);
   EXPECT_EQ(back.store.at("highscore"), -7);
   EXPECT_EQ(back.settings, rs::withPlayedSettings(rs::Settings{}, r.settings));
   EXPECT_TRUE(back.traitsKnown);
@@ -164,6 +167,7 @@ TEST(ReplayFile, EveryVerbAndNumberReadsBackExactly) {
   ASSERT_TRUE(rs::parseReplay(text.substr(0, text.size() - 5), cut, &error)) << error;
   EXPECT_FALSE(cut.finished);
   EXPECT_EQ(cut.runs.size(), 1u);
+  EXPECT_EQ(cut.ends, r.ends) << "the end it went on from is still there";
 }
 
 TEST(ReplayFile, AFaultNamesItsLine) {
@@ -181,7 +185,7 @@ TEST(ReplayFile, AFaultNamesItsLine) {
       {head + "0 pointer 1 nan\n", "line 8: bad position"},
       {head + "0 dt -1\n", "line 8: bad frame time"},
       {head + "0 check 12\n", "line 8: bad check"},
-      {head + "9 end 1 1 0000000000000000\n9 key a 1\n", "line 9: text after the end line"},
+      {head + "9 end 1 1 0000000000000000\n8 key a 1\n", "line 9: frame 8 goes back"},
       {"rotorstorm-replay 1\nprogram 1\nframes\n", "lacks its program, assets or scene"},
       {"rotorstorm-replay 1\ntraits 160 1 0 0 -1 0\n", "line 2: bad traits"},
       {head + "0 traits 160 2 0 0 0 0\n", "line 8: bad traits"},
@@ -273,17 +277,19 @@ TEST(ReplaySession, AWindowStyleRunReplaysToTheSameScoreAndChecksums) {
 
 struct Cli {
   int status;
-  std::string err;
+  std::string err, out;
 };
 
 // `shell`: what the shell runs before the program (limits, a trap).
 Cli cli(const std::string& args, const std::string& shell = "") {
   const std::string dir = tempDir();
-  const std::string cmd = shell + std::string(RS_BINARY) + " " + args + " 2>" + dir + "/err >/dev/null";
+  const std::string cmd = shell + std::string(RS_BINARY) + " " + args + " 2>" + dir + "/err >" + dir + "/out";
   const int raw = std::system(cmd.c_str());
-  std::ifstream in(dir + "/err");
-  std::string err((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, err};
+  auto text = [](const std::string& path) {
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, text(dir + "/err"), text(dir + "/out")};
 }
 
 TEST(ReplayVerify, ProvesARunAndFindsTheFrameOfATamperedOne) {
@@ -379,11 +385,11 @@ TEST(ReplayVerify, AWindowSessionThatChangesEveryOptionVerifies) {
   for (const char* k : {"tab", "return", "tab", "tab", "return", "tab", "return", "tab", "return", "tab",
                         "return", "tab", "tab", "return", "escape", "p"})
     key(k);
-  script += std::to_string(f + 300) + " quit\n";
   std::ofstream(dir + "/in.txt") << script;
   const std::string file = dir + "/run.replay";
-  const Cli w = cli("--scene scroller_1 --size 640x360 --no-pace --data-dir " + dir + " --input " + dir +
-                    "/in.txt --record " + file);
+  // A counted run: it never pauses when another test's window takes the focus.
+  const Cli w = cli("--scene scroller_1 --size 640x360 --no-pace --frames " + std::to_string(f + 300) +
+                    " --data-dir " + dir + " --input " + dir + "/in.txt --record " + file);
   if (w.status == 2 && w.err.find("cannot open the window") != std::string::npos) GTEST_SKIP() << w.err;
   ASSERT_EQ(w.status, 0) << w.err;
   rs::SettingsFile options;
@@ -662,6 +668,41 @@ TEST(ReplayVerify, AStopSignalEndsAHeadlessRunCleanly) {
     const Cli v = cli("--headless --verify --replay " + file);
     EXPECT_EQ(v.status, 0) << v.err;
   }
+}
+
+// Each run's end is an end of the recording so far: a session cut short in
+// the run after it (a page closed, a game killed) still proves the runs
+// before, and says that the one going on did not end.
+TEST(ReplayVerify, ARunProvesItselfThoughTheSessionGoesOnAndIsCutShort) {
+  const std::string dir = tempDir();
+  const std::string file = dir + "/run.replay";
+  // The autopilot's first run ends in a game over; it flies the next.
+  ASSERT_EQ(cli("--headless --scene scroller_1 --bot --seed 7 --frames 30000 --data-dir " + dir + " --record " + file).status, 0);
+  rs::Replay r;
+  std::string error;
+  ASSERT_TRUE(rs::loadReplay(file, r, &error)) << error;
+  ASSERT_FALSE(r.runs.empty());
+  ASSERT_TRUE(r.finished);
+  const long runEnd = r.runs.front().end;
+  ASSERT_EQ(r.ends.count(runEnd), 1u) << "the run's end is an end of the recording";
+  EXPECT_EQ(r.ends.at(runEnd).score, r.runs.front().score);
+
+  // Cut well after it, in the next run.
+  const std::string text = rs::formatReplay(r);
+  const std::string at = "\n" + std::to_string(runEnd + 600) + " ";
+  size_t cut = text.find(at);
+  for (long f = runEnd + 600; cut == std::string::npos && f < runEnd + 700; ++f)
+    cut = text.find("\n" + std::to_string(f) + " ");
+  ASSERT_NE(cut, std::string::npos);
+  rs::Replay cutShort;
+  ASSERT_TRUE(rs::parseReplay(text.substr(0, cut + 1), cutShort, &error)) << error;
+  EXPECT_FALSE(cutShort.finished);
+  ASSERT_TRUE(rs::saveReplay(file, cutShort, &error)) << error;
+  const Cli v = cli("--headless --verify --replay " + file);
+  EXPECT_EQ(v.status, 0) << v.err;
+  EXPECT_NE(v.out.find("verified to frame " + std::to_string(runEnd) + ", its last end"), std::string::npos) << v.out;
+  EXPECT_NE(v.out.find("cut short at frame"), std::string::npos) << v.out;
+  EXPECT_EQ(cutShort.runs.size(), 1u) << "the run going on is no run of the table";
 }
 
 // A recording in the data folder and a table whose one run is frames

@@ -180,10 +180,11 @@ const std::vector<OptionRow> kRows = {
      "goes to the title. With --headless, play it without a window.",
      text<&Options::replay>},
     {"verify", 0, nullptr,
-     "with --replay --headless: exit 0 only if it ends as recorded,\n"
-     "  else 2 naming the first frame where the game differs",
+     "with --replay --headless: exit 0 only if it ends as recorded (one cut "
+     "short: at its last end), else 2 naming the first frame where the game differs",
      "With --replay and --headless: exit 0 only if the replay ends with the score and health it "
-     "recorded; else exit 2 naming the first frame where the game differs.",
+     "recorded (a recording cut short: as it recorded at its last end, the end of a run, and it "
+     "says so); else exit 2 naming the first frame where the game differs.",
      flag<&Options::verify>},
     {"record", 0, "FILE", "write the session's replay to FILE (a window records anyway)",
      "Write this session's replay to FILE. A game in a window records into the data folder anyway.",

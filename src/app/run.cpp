@@ -176,9 +176,24 @@ static int playReplay(const Options& o, Session& session) {
   if (differs >= 0)
     return fail("replay " + o.replay + ": the game differs from the recording from frame " +
                 std::to_string(differs) + " on (its checksum there does not match)");
-  if (!r.finished)
+  if (!r.finished && r.ends.empty())
     return fail("replay " + o.replay + ": the recording was cut short at frame " +
                 std::to_string(r.frames.size()) + "; it has no recorded end to prove");
+  if (!r.finished) {
+    // Every end it has agreed (its checksum was compared there): the runs
+    // up to the last one are proven, the one going on when it was cut is not.
+    const auto& [at, last] = *r.ends.rbegin();
+    std::vector<rs::ReplayRun> ended;
+    for (const rs::ReplayRun& run : session.playedRuns())
+      if (run.end <= at) ended.push_back(run);
+    if (const std::string runs = differentRun(r.runs, ended); !runs.empty())
+      return fail("replay " + o.replay + ": " + runs);
+    std::printf("replay %s: verified to frame %ld, its last end (score %d, health %s); cut short at frame %zu "
+                "after it, in a run that did not end\n",
+                o.replay.c_str(), at, static_cast<int>(last.score), rs::floatText(last.health).c_str(),
+                r.frames.size());
+    return 0;
+  }
   if (frames != static_cast<long>(r.frames.size()) || score != r.score || health != r.health ||
       rs::stateChecksum(session.engine()) != r.endCheck)
     return fail("replay " + o.replay + ": the game differs from the recording at its end, frame " +

@@ -82,6 +82,9 @@ class Session : public rs::FrameObserver {
   void finish();
 
   void frameInput(long frame, const rs::FrameTimes& times, const rs::InputEvents& events) override;
+  void away() override {
+    if (recorder_) recorder_->away();
+  }
   // Another observer of the frames (game overs for --stats); null for none.
   void setWatcher(rs::FrameObserver* watcher) { watcher_ = watcher; }
 

@@ -25,7 +25,7 @@ export function tempFolder() {
 
 // A page of the game whose data folder holds `files` ({name: bytes}), then
 // opened at `query`: the page's program runs with them from its start.
-async function pageWith(browser, url, files, query, problems) {
+export async function pageWith(browser, url, files, query, problems) {
   const page = await openGame(browser, url + '?attract-after=0', { width: 640, height: 360 }, problems);
   await page.waitForFunction(() => window.rotorstorm && window.rotorstorm.state(), { timeout: SLOW });
   await page.evaluate((all) => new Promise((done) => {

@@ -10,8 +10,10 @@ import { readFileSync } from 'node:fs';
 import { gunzipSync, gzipSync } from 'node:zlib';
 import puppeteer from 'puppeteer-core';
 import { launchBrowser, openGame, waitForState, tap, findUi } from './game_page.mjs';
-import { nativeProgram, nativeRecording, verifyInPage, verifyNatively, pageRecordings,
-         explainDifference } from './cross_platform.mjs';
+import { nativeProgram, native, nativeRecording, verifyInPage, verifyNatively, pageRecordings,
+         explainDifference, pageWith, tempFolder } from './cross_platform.mjs';
+import { rmSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
 
 const url = process.env.RS_WEB_URL;
 const DESKTOP = { width: 1280, height: 720, deviceScaleFactor: 1, hasTouch: true };
@@ -103,6 +105,66 @@ test('a touch run in the page, turned on its side and back, proves itself on the
   const v = verifyNatively(replay);
   assert.ok(v.ok, v.line);
   assert.match(gunzipSync(replay).toString(), /\n\d+ size \d+ \d+\n/, 'the turns are in the replay');
+});
+
+// Fire held while sweeping left and right until frame `until`: a new
+// player's first game, over soon.
+function sweepScript(until) {
+  let text = '0 key space down\n';
+  for (let f = 10, right = true; f + 74 < until; f += 74, right = !right) {
+    const key = right ? 'right' : 'left';
+    text += `${f} key ${key} down\n${f + 72} key ${key} up\n`;
+  }
+  return text;
+}
+
+test('a run that ended in the page proves itself after a reload; the one the page was hidden in stays unended', async () => {
+  // A seed whose sweep ends soon in a game over, found on the desktop.
+  const dir = tempFolder();
+  let seed = 0, over = 0;
+  try {
+    writeFileSync(join(dir, 'sweep.txt'), sweepScript(3000));
+    for (let s = 1; s <= 40 && !over; ++s) {
+      const r = native(['--headless', '--scene', 'scroller_1', '--seed', String(s), '--input', join(dir, 'sweep.txt'),
+                        '--until-game-over', '--frames', '3000', '--stats', '--data-dir', dir]);
+      const stats = JSON.parse(r.stdout);
+      if (stats.heli_HP <= 0) [seed, over] = [s, stats.frames];
+    }
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+  assert.ok(over > 0, 'a game over within 3000 frames');
+  // After it, Return on the game-over panel starts a second run.
+  const script = sweepScript(over) + `${over + 240} key return down\n${over + 241} key return up\n`;
+  const { page } = await pageWith(browser, url, { 'in.txt': Buffer.from(script) },
+                                  `?scene=scroller_1&seed=${seed}&input=/store/in.txt`, problems);
+  await waitForState(page, (s) => s.runs === 1 && s.frame > over + 600, SLOW,
+                     'the first run in the table and the second under way');
+  await page.evaluate(() => {
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
+    document.dispatchEvent(new Event('visibilitychange'));
+    window.dispatchEvent(new Event('pagehide'));
+  });
+  await page.waitForFunction(() => !window.rotorstorm.saving(), { timeout: SLOW });
+  const context = page.browserContext();
+  await page.close();  // and gone, as a phone may close a hidden tab
+
+  const again = await context.newPage();
+  await again.goto(url + '?attract-after=0', { waitUntil: 'load' });
+  const title = await waitForState(again, (s) => s.scene === 'title', SLOW, 'the title after the reload');
+  assert.equal(title.runs, 1, 'the table kept the run');
+  const [row] = await again.evaluate(() =>
+    new TextDecoder().decode(FS.readFile('/store/runs.txt')).split('\n').slice(1, 2));
+  const [, , , name, , end] = row.split(' ');
+  const replay = Buffer.from(await again.evaluate((n) => Array.from(FS.readFile('/store/replays/' + n)), name));
+  await context.close();
+
+  const proofs = [['the desktop', verifyNatively(replay)], ['the page', await verifyInPage(browser, url, replay)]];
+  for (const [where, v] of proofs) {
+    assert.ok(v.ok, `${where}: ${v.line}`);
+    assert.match(v.line, new RegExp(`verified to frame ${end}, its last end .*cut short at frame \\d+ after it, in a run that did not end`),
+                 `${where}: the row's run is proven, the second one not ended: ${v.line}`);
+  }
 });
 
 test('a run whose builds part is reported with the first frame and object that differ', async () => {

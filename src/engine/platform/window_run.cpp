@@ -268,6 +268,7 @@ void WindowRun::updatePause() {
     events_.clear();
     devices_.releaseAll(events_);
     flushStore();
+    if (driver_) driver_->away();
   } else {
     if (!guest_ && engine_->clock().gameSpeed > 0.0f) {
       events_.virtualButton("pause", true);

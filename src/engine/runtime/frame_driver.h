@@ -56,6 +56,9 @@ class FrameObserver {
   virtual ~FrameObserver() = default;
   // Frame `frame` is about to run with these times and events.
   virtual void frameInput(long frame, const FrameTimes& times, const InputEvents& events) = 0;
+  // The run may end unannounced (a page hidden may be closed): what is
+  // kept of the frames so far goes to its files now.
+  virtual void away() {}
 };
 
 // Takes over where a frame's times and events come from (a replay player):
@@ -92,6 +95,10 @@ class FrameDriver {
   bool frame(const FrameTimes& times);
 
   bool over() const { return over_; }
+  // The window went away (hidden, in the background): see FrameObserver::away.
+  void away() {
+    if (observer_) observer_->away();
+  }
   // Closes the trace; false with the reason if a write to it failed (a
   // failed write also ends the run at that frame).
   bool finish(std::string* error);

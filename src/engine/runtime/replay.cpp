@@ -78,6 +78,7 @@ std::string formatReplay(const Replay& r) {
     const std::string at = std::to_string(i) + " ";
     for (; runs != r.runs.end() && runs->end <= i; ++runs)
       out += std::to_string(runs->end) + " " + runText(*runs) + "\n";
+    if (const auto e = r.ends.find(i); e != r.ends.end()) out += at + endText(e->second) + "\n";
     if (const auto c = r.checks.find(i); c != r.checks.end()) out += at + "check " + hex16(c->second) + "\n";
     if (f.step != step) {
       out += at + "dt ";
@@ -96,13 +97,7 @@ std::string formatReplay(const Replay& r) {
   }
   const std::string at = std::to_string(r.frames.size()) + " ";
   for (; runs != r.runs.end(); ++runs) out += std::to_string(runs->end) + " " + runText(*runs) + "\n";
-  if (r.finished) {
-    out += at + "end ";
-    put(out, r.score);
-    out += ' ';
-    put(out, r.health);
-    out += " " + hex16(r.endCheck) + "\n";
-  }
+  if (r.finished) out += at + endText({r.score, r.health, r.endCheck}) + "\n";
   return out;
 }
 

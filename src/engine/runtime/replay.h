@@ -84,6 +84,16 @@ struct Replay {
   int32_t score = 0;
   float health = 0.0f;
   uint64_t endCheck = 0;
+  // The ends of the recording so far that the session went on from: each
+  // run's end writes one, so the runs before it prove themselves even when
+  // the rest never gets its end (a page closed, a game killed).
+  struct End {
+    int32_t score = 0;
+    float health = 0.0f;
+    uint64_t check = 0;  // stateChecksum() there
+    bool operator==(const End&) const = default;
+  };
+  std::map<long, End> ends;  // by the frame count they were written at
 };
 
 // Frames between checksums.

@@ -7,6 +7,7 @@
 #include "engine/base/files.h"
 #include "engine/base/numbers.h"
 #include "engine/input/gamepad.h"
+#include "engine/runtime/checksums.h"
 
 namespace rs::replay_lines {
 
@@ -141,6 +142,14 @@ bool parseTraits(const Words& w, size_t at, ScreenTraits& t, std::string& why) {
   t.safeBottom = v[3];
   t.safeTop = v[4];
   return true;
+}
+
+std::string endText(const Replay::End& e) {
+  std::string out = "end ";
+  appendNumber(out, e.score);
+  out += ' ';
+  appendNumber(out, e.health);
+  return out + " " + hex16(e.check);
 }
 
 std::string platformText(const PlatformTraits& p) {

@@ -45,6 +45,9 @@ bool sameScreen(const ScreenTraits& a, const ScreenTraits& b);
 std::string platformText(const PlatformTraits& p);
 bool parsePlatform(const Words& w, size_t at, PlatformTraits& p, std::string& why);
 
+// "end SCORE HEALTH CHECK" (the line's frame is the frame count there).
+std::string endText(const Replay::End& e);
+
 // "run START SCORE HEALTH SECONDS DATE" (the line's frame is its end).
 std::string runText(const ReplayRun& run);
 

@@ -62,6 +62,9 @@ bool ReplayPlayer::next(long frame, FrameTimes& times, InputEvents& events) {
   if (const auto c = replay_.checks.find(frame);
       differs_ < 0 && c != replay_.checks.end() && c->second != stateChecksum(engine_))
     differs_ = frame;
+  if (const auto e = replay_.ends.find(frame);
+      differs_ < 0 && e != replay_.ends.end() && e->second.check != stateChecksum(engine_))
+    differs_ = frame;
   const ReplayFrame& f = replay_.frames[frame];
   times.step = f.step;  // times.draw stays the loop's: the counter shows the watching machine's rate
   if (f.size.x > 0) size_ = f.size;

@@ -184,9 +184,9 @@ bool ReplayReader::bodyLine(const Words& w, std::string& why) {
     why = "missing verb after the frame";
     return false;
   }
-  if (r.finished) {
-    why = "text after the end line";
-    return false;
+  if (r.finished) {  // the session went on from that end
+    r.ends[static_cast<long>(r.frames.size())] = {r.score, r.health, r.endCheck};
+    r.finished = false;
   }
   // A frame's lines may name frames no line named: they ran with no events.
   const float step = r.frames.empty() ? 1.0f / 60.0f : r.frames.back().step;

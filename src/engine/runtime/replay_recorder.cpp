@@ -108,6 +108,7 @@ void ReplayRecorder::frameInput(long frame, const FrameTimes& times, const Input
 void ReplayRecorder::endRun(long frame) {
   const ReplayRun& run = runs_->ended();
   line(frame, runText(run));
+  endLine(frame);  // what was recorded so far proves itself, whatever comes after
   writeAll();
   if (run.health <= 0.0f)
     engine_.bestRuns().add(bestRunOf(run, std::filesystem::path(setup_.path).filename().string()));
@@ -116,22 +117,21 @@ void ReplayRecorder::endRun(long frame) {
 
 void ReplayRecorder::finish(long frames) { end(frames); }
 
-// The run going on ends with the recording, then the end line.
+// The run going on ends with the recording (its end line is the
+// recording's), else the end line alone.
 void ReplayRecorder::end(long frame) {
   if (ended_) return;
   ended_ = true;
-  if (runs_->finish(frame)) endRun(frame);
-  int32_t score = 0;
-  float health = 0.0f;
-  runs_->outcome(score, health);
-  std::string t = "end ";
-  appendNumber(t, score);
-  t += ' ';
-  appendNumber(t, health);
-  t += ' ';
-  t += hex16(stateChecksum(engine_));
-  line(frame, t);
+  if (runs_->finish(frame)) return endRun(frame);
+  endLine(frame);
   writeAll();
+}
+
+void ReplayRecorder::endLine(long frame) {
+  Replay::End e;
+  runs_->outcome(e.score, e.health);
+  e.check = stateChecksum(engine_);
+  line(frame, endText(e));
 }
 
 // One gzip member more at the end of the file: a kill loses at most the

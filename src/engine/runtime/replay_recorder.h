@@ -50,6 +50,9 @@ class ReplayRecorder : public FrameObserver {
   void frameInput(long frame, const FrameTimes& times, const InputEvents& events) override;
   // Ends the session after `frames` frames: the end line, the file written.
   void finish(long frames);
+  // The frames recorded since the last member, appended now (no end line:
+  // the run going on stays unended if the session never comes back).
+  void away() override { append(); }
   const std::string& path() const { return setup_.path; }
   // A write failed: the file lacks what came after (error() says what failed).
   bool failed() const { return !error_.empty(); }
@@ -58,6 +61,7 @@ class ReplayRecorder : public FrameObserver {
  private:
   void line(long frame, const std::string& text);
   void endRun(long frame);
+  void endLine(long frame);
   void end(long frame);
   bool full(long frame, size_t events) const;
   void append();
