@@ -125,7 +125,8 @@ void Bot::fiddle(rs::Engine& engine, rs::InputEvents& in) {
       rs::UIElement* c = controls[next() % controls.size()];
       const rs::Rect r = c->screenRect(screen);
       const bool isButton = dynamic_cast<rs::UIButton*>(c) != nullptr;
-      const rs::vec2 drift = dynamic_cast<rs::VirtualJoystick*>(c) ? uniformIn(rs::vec2(-2), rs::vec2(2)) : rs::vec2(0.0f);
+      const rs::vec2 drift =
+          dynamic_cast<rs::VirtualJoystick*>(c) ? uniformIn(rs::vec2(-2), rs::vec2(2)) : rs::vec2(0.0f);
       const int frames = isButton ? kTapFrames : 20 + static_cast<int>(next() % 70);
       startTouch(in, r.center(), drift, frames);
       break;

@@ -180,7 +180,6 @@ EMSCRIPTEN_KEEPALIVE int rs_web_back() {
   return 1;
 }
 
-// Valid until the next call.
 // The portable math's results table, which the browser test compares with
 // the desktop's (tests/fixtures/portable_math.txt).
 EMSCRIPTEN_KEEPALIVE const char* rs_web_math_table() {
@@ -188,6 +187,7 @@ EMSCRIPTEN_KEEPALIVE const char* rs_web_math_table() {
   return table.c_str();
 }
 
+// Valid until the next call.
 EMSCRIPTEN_KEEPALIVE const char* rs_web_state() {
   static std::string state;
   if (!rs::page.run) return "null";

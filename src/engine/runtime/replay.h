@@ -5,17 +5,19 @@
 // driver again.
 //
 // A session starts with the program (seed, first scene, screen size and
-// traits, the options that change play, the store as it was) and every
-// frame after that is given again exactly: its frame time, the screen size
-// and traits when they changed, and every input event the frame saw, in
-// order. Runs are deterministic, so the same frames make the same game.
-// Every second the recording notes a checksum of the game state, so a
-// player can say at which frame a replay stops agreeing; the end line holds
-// the frame count, the score and the health.
+// traits, what the platform can do, the options that change play, the store
+// as it was) and every frame after that is given again exactly: its frame
+// time, the screen size, traits and platform when they changed, and every
+// input event the frame saw, in order. Runs are deterministic, on every
+// platform, so the same frames make the same game. Every second the
+// recording notes a checksum of the game state, so a player can say at which
+// frame a replay stops agreeing; an end line holds the frame count, the score
+// and the health, at the session's end and at every run's end (the end of
+// what was recorded so far, which the frames after it go on from).
 //
-// The file (gzip, text inside; see replay.cpp) carries the program's version
-// and a digest of the assets it was played on: a replay from other assets is
-// refused, never left to drift.
+// The file (gzip, text inside; see replay.cpp) carries the program's version,
+// the math it was played with and a digest of the assets it was played on: a
+// replay from other assets is refused, never left to drift.
 #pragma once
 
 #include <cstdint>

@@ -1,9 +1,11 @@
 // Records a session into a replay file (replay.h): an observer of the
 // frame driver that writes down each frame's times, screen and events.
 //
-// While recording, a gzip member is appended every second, so a killed
-// game keeps all but the last second; at the end of every run and of the
-// session the whole file is written by atomic replace. A session that
+// While recording, a gzip member is appended every second and when the
+// window goes away, so a killed game keeps all but the last second; at the
+// end of every run (with an end line of what was recorded so far, so each
+// run proves itself as soon as it ends) and of the session the whole file
+// is written by atomic replace. A session that
 // outgrows what a replay may hold (12 hours of frames, kReplayMaxEvents)
 // ends its recording there with an end line, so what was recorded still
 // proves itself; a failed write stops the recording and is said once.
