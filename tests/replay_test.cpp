@@ -364,9 +364,35 @@ TEST(ReplayVerify, AReplayFromBeforeThePortableMathPlaysWithTheCLibrarys) {
   EXPECT_FALSE(rs::math::usesCLibrary());
 }
 
-// A window session that pauses, opens the options, changes every one of
-// them (the full-screen switch, which only a window shows, too) and plays
-// on proves itself headless.
+// Where a shown button sits on a 640x360 window once `open` is done, from a
+// headless twin of that window (a window, as far as the menus can tell): the
+// middle of the button `name` in the row or panel `in`.
+struct ButtonPlaces {
+  rs::test::Headless twin{rs::test::gameAssets(), 1, "", [](rs::EngineConfig& c) { c.screenSize = {640, 360}; }};
+  ButtonPlaces() {
+    twin.engine().setPlatform({true, true});
+    EXPECT_TRUE(twin.loadScene("scroller_1"));
+    twin.step(3);
+  }
+  rs::UIButton* find(const std::string& in, const std::string& name) {
+    for (rs::Object* o : twin.world().objects())
+      if (o->name() == name && o->inPlay() && o->get<rs::UIButton>() && o->parent()->name() == in)
+        return o->get<rs::UIButton>();
+    ADD_FAILURE() << "no button " << in << "/" << name;
+    return nullptr;
+  }
+  std::string at(const std::string& in, const std::string& name) {
+    rs::UIButton* b = find(in, name);
+    if (!b) return "0 0";
+    const rs::vec2 c = b->screenRect(twin.engine().screenSize()).center();
+    return std::to_string(static_cast<int>(c.x)) + " " + std::to_string(static_cast<int>(c.y));
+  }
+};
+
+// A window session that pauses, opens the options with the mouse, changes
+// every one of them (the full-screen switch, which only a window shows,
+// last: the window grows) and goes back and on by the keys proves itself
+// headless.
 TEST(ReplayVerify, AWindowSessionThatChangesEveryOptionVerifies) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
   const std::string dir = tempDir();
@@ -374,17 +400,24 @@ TEST(ReplayVerify, AWindowSessionThatChangesEveryOptionVerifies) {
   long f = 200;
   auto key = [&](const char* k) {
     script += std::to_string(f) + " key " + k + " down\n" + std::to_string(f + 1) + " key " + k + " up\n";
-    f += 6;
+    f += 12;
   };
+  auto click = [&](const std::string& at) {
+    script += std::to_string(f) + " mouse 0 down " + at + "\n" + std::to_string(f + 2) + " mouse 0 up " + at + "\n";
+    f += 12;
+  };
+  ButtonPlaces places;
   key("p");
-  f = 214;  // the menu takes keys once it has been up for ten frames
-  for (const char* k : {"down", "down", "return"}) key(k);  // OPTIONS
-  f += 20;
-  // From the sound's +, Tab goes along: music -, music +, full screen,
-  // frame rate, shake, left-handed, back, then the sound's -.
-  for (const char* k : {"tab", "return", "tab", "tab", "return", "tab", "return", "tab", "return", "tab",
-                        "return", "tab", "tab", "return", "escape", "p"})
-    key(k);
+  rs::test::play(places.twin, "0 key p down\n1 key p up", 3);
+  click(places.at("pause_panel", "options_button"));
+  if (rs::UIButton* b = places.find("pause_panel", "options_button")) b->click();
+  places.twin.step(2);
+  for (auto [row, button] : {std::pair{"sound", "down"}, {"music", "down"}, {"frame_rate", "toggle"},
+                             {"shake", "toggle"}, {"handed", "toggle"}, {"fullscreen", "toggle"}})
+    click(places.at(row, button));
+  f += 20;  // the menu takes keys once it has been up for ten frames
+  key("escape");  // back to the pause menu
+  key("p");       // and on
   std::ofstream(dir + "/in.txt") << script;
   const std::string file = dir + "/run.replay";
   // A counted run: it never pauses when another test's window takes the focus.
@@ -676,12 +709,17 @@ TEST(ReplayVerify, AStopSignalEndsAHeadlessRunCleanly) {
 TEST(ReplayVerify, ARunProvesItselfThoughTheSessionGoesOnAndIsCutShort) {
   const std::string dir = tempDir();
   const std::string file = dir + "/run.replay";
-  // The autopilot's first run ends in a game over; it flies the next.
-  ASSERT_EQ(cli("--headless --scene scroller_1 --bot --seed 7 --frames 30000 --data-dir " + dir + " --record " + file).status, 0);
+  // A run left for the title by the pause menu, then a second one from START.
+  std::ofstream(dir + "/in.txt") << "200 key p down\n201 key p up\n"
+                                 << "214 key down down\n215 key down up\n216 key down down\n217 key down up\n"
+                                 << "218 key down down\n219 key down up\n220 key return down\n221 key return up\n"
+                                 << "400 key return down\n401 key return up\n";
+  ASSERT_EQ(cli("--headless --scene scroller_1 --frames 1600 --input " + dir + "/in.txt --data-dir " + dir +
+                " --record " + file).status, 0);
   rs::Replay r;
   std::string error;
   ASSERT_TRUE(rs::loadReplay(file, r, &error)) << error;
-  ASSERT_FALSE(r.runs.empty());
+  ASSERT_EQ(r.runs.size(), 2u) << "the first run and the one after it";
   ASSERT_TRUE(r.finished);
   const long runEnd = r.runs.front().end;
   ASSERT_EQ(r.ends.count(runEnd), 1u) << "the run's end is an end of the recording";

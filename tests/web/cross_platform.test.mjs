@@ -46,8 +46,14 @@ test('the page computes the desktop math table bit for bit', async () => {
 
 for (const [name, size] of [['desktop', ['--size', '1280x720']], ['phone', ['--size', '1170x2532', '--phone', '480']]]) {
   test(`a desktop bot run to its game over at ${name} size proves itself in the page`, async () => {
-    const replay = nativeRecording(['--scene', 'scroller_1', '--bot', '--seed', '11', '--until-game-over',
-                                    '--frames', '60000', ...size]);
+    // The first of a few seeds whose autopilot falls within 60,000 frames.
+    let replay = null;
+    for (let seed = 11; seed < 16 && !replay; ++seed) {
+      const r = nativeRecording(['--scene', 'scroller_1', '--bot', '--seed', String(seed), '--until-game-over',
+                                 '--frames', '60000', ...size]);
+      if (/\n\d+ end -?\d+ (0|-\d+) [0-9a-f]+\n$/.test(gunzipSync(r).toString())) replay = r;
+    }
+    assert.ok(replay, 'a game over within 60,000 frames');
     const v = await verifyInPage(browser, url, replay);
     assert.ok(v.ok, await explainDifference(browser, url, replay, v.line));
     assert.match(v.line, /health (0|-\d+)$/, `the run ended in its game over: ${v.line}`);
@@ -107,25 +113,17 @@ test('a touch run in the page, turned on its side and back, proves itself on the
   assert.match(gunzipSync(replay).toString(), /\n\d+ size \d+ \d+\n/, 'the turns are in the replay');
 });
 
-// Fire held while sweeping left and right until frame `until`: a new
-// player's first game, over soon.
-function sweepScript(until) {
-  let text = '0 key space down\n';
-  for (let f = 10, right = true; f + 74 < until; f += 74, right = !right) {
-    const key = right ? 'right' : 'left';
-    text += `${f} key ${key} down\n${f + 72} key ${key} up\n`;
-  }
-  return text;
-}
+// Fire held and no steering: a new player's first game, over soon.
+const FIRE_HELD = '0 key space down\n';
 
 test('a run that ended in the page proves itself after a reload; the one the page was hidden in stays unended', async () => {
-  // A seed whose sweep ends soon in a game over, found on the desktop.
+  // A seed whose first game is over soon, found on the desktop.
   const dir = tempFolder();
   let seed = 0, over = 0;
   try {
-    writeFileSync(join(dir, 'sweep.txt'), sweepScript(3000));
+    writeFileSync(join(dir, 'fire.txt'), FIRE_HELD);
     for (let s = 1; s <= 40 && !over; ++s) {
-      const r = native(['--headless', '--scene', 'scroller_1', '--seed', String(s), '--input', join(dir, 'sweep.txt'),
+      const r = native(['--headless', '--scene', 'scroller_1', '--seed', String(s), '--input', join(dir, 'fire.txt'),
                         '--until-game-over', '--frames', '3000', '--stats', '--data-dir', dir]);
       const stats = JSON.parse(r.stdout);
       if (stats.heli_HP <= 0) [seed, over] = [s, stats.frames];
@@ -135,7 +133,7 @@ test('a run that ended in the page proves itself after a reload; the one the pag
   }
   assert.ok(over > 0, 'a game over within 3000 frames');
   // After it, Return on the game-over panel starts a second run.
-  const script = sweepScript(over) + `${over + 240} key return down\n${over + 241} key return up\n`;
+  const script = FIRE_HELD + `${over + 240} key return down\n${over + 241} key return up\n`;
   const { page } = await pageWith(browser, url, { 'in.txt': Buffer.from(script) },
                                   `?scene=scroller_1&seed=${seed}&input=/store/in.txt`, problems);
   await waitForState(page, (s) => s.runs === 1 && s.frame > over + 600, SLOW,

@@ -116,7 +116,7 @@ void viewAngles(std::string& out, const Camera& c, vec2 screen) {
   if (c.orthographic) return;
   const float aspect = viewing::aspectOf(screen);
   const float t = c.halfExtent(aspect);
-  const float angles[2] = {glm::degrees(2.0f * std::atan(t * aspect)), glm::degrees(2.0f * std::atan(t))};
+  const float angles[2] = {glm::degrees(2.0f * math::atan(t * aspect)), glm::degrees(2.0f * math::atan(t))};
   out.pop_back();  // the fields' closing brace
   out += ",\"viewAngles\":";
   vec<2>(out, angles);
