@@ -105,7 +105,7 @@ bool boss::due(float& next, float rate) {
 
 void boss::fight() {
   rs::Object& self = object();
-  const float sway_x = sway_period > 0.0f ? sway * std::sin(6.2831853f * state_time / sway_period) : 0.0f;
+  const float sway_x = sway_period > 0.0f ? sway * rs::math::sin(6.2831853f * state_time / sway_period) : 0.0f;
   self.setPosition(rs::vec3(hold_.x + sway_x, hold_.y, hold_.z));
 
   boss_core* c = core.get();
@@ -173,7 +173,7 @@ float boss::headingToPlayer(rs::vec3 from) const {
   const rs::Object* player = target_.get();
   if (!player) return 180.0f;  // straight down the screen
   const rs::vec3 to = player->position() - from;
-  return glm::degrees(std::atan2(to.x, to.z));
+  return glm::degrees(rs::math::atan2(to.x, to.z));
 }
 
 rs::vec3 boss::coreMuzzle() const {

@@ -36,10 +36,10 @@ void pickup::frame() {
   // Per frame, as the tiles move: it lies on the ground's flow.
   rs::vec3 p = self.position();
   p.z += Global::world_scroll;
-  p.y = height + bob * std::sin(6.2831853f * kBobRate * age);
+  p.y = height + bob * rs::math::sin(6.2831853f * kBobRate * age);
   self.setPosition(p);
   self.rotate(rs::vec3(0.0f, spin * rs::frameTime(), 0.0f));
-  if (rs::Object* b = body.get()) b->setOn(p.z > blink_z || std::fmod(age * kBlinkRate, 1.0f) < 0.6f);
+  if (rs::Object* b = body.get()) b->setOn(p.z > blink_z || rs::math::fmod(age * kBlinkRate, 1.0f) < 0.6f);
   if (p.z < gone_z) rs::destroy(&self);
 }
 

@@ -28,7 +28,7 @@ void player_shield::frame() {
 void player_shield::show() {
   rs::Object* b = bubble.get();
   if (!b) return;
-  const bool flicker = time_left < warn_time && std::fmod(time_left * kFlickerRate, 1.0f) < 0.35f;
+  const bool flicker = time_left < warn_time && rs::math::fmod(time_left * kFlickerRate, 1.0f) < 0.35f;
   b->setOn(up() && !flicker);
   rs::Color c = glm::mix(bubbleColor_, rs::Color(1.0f, 1.0f, 1.0f, std::min(1.0f, bubbleColor_.a + 0.3f)), glow);
   for (rs::MeshPart* part : b->getAll<rs::MeshPart>()) part->material.color = c;

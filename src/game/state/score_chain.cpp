@@ -55,7 +55,7 @@ void score_chain::kill(int award) {
   if (multiplier > 1) UI_heli3::Addscore(award * (multiplier - 1));
   if (kills > 1)
     if (auto* s = object().get<rs::SoundSource>())
-      s->play(sound, volume, std::exp2(static_cast<float>(std::min(kills - 1, kPitchSteps)) / kPitchSteps));
+      s->play(sound, volume, rs::math::pow(2.0f, static_cast<float>(std::min(kills - 1, kPitchSteps)) / kPitchSteps));
 }
 
 void score_chain::end() {

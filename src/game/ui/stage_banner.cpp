@@ -49,7 +49,7 @@ void stage_banner::paint() {
     // The title blinks in a warning; the rest stays.
     if (blink && i == 0) {
       own = warning_color;
-      a *= std::fmod(shown * kBlinkRate, 1.0f) < 0.6f ? 1.0f : 0.35f;
+      a *= rs::math::fmod(shown * kBlinkRate, 1.0f) < 0.6f ? 1.0f : 0.35f;
     }
     if (rs::Color* c = colourOf(p.element)) *c = rs::Color(own.r, own.g, own.b, own.a * a);
   }
