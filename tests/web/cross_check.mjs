@@ -15,16 +15,17 @@ let failed = 0;
 try {
   for (let seed = 1; seed <= seeds; ++seed) {
     const size = seed % 2 ? ['--size', '1280x720'] : ['--size', '1170x2532', '--phone', '480'];
+    const difficulty = ['easy', 'normal', 'hard'][seed % 3];  // each its enemies, drops and bosses
     const started = Date.now();
-    const replay = nativeRecording(['--scene', 'scroller_1', '--bot', '--seed', String(seed),
-                                    '--frames', String(frames), ...size]);
+    const replay = nativeRecording(['--scene', 'scroller_1', '--bot', '--seed', String(seed), '--difficulty',
+                                    difficulty, '--frames', String(frames), ...size]);
     const v = await verifyInPage(browser, url, replay);
     const took = ((Date.now() - started) / 1000).toFixed(1);
     if (v.ok) {
-      console.log(`cross-check: seed ${seed} (${size[1]}): ${v.line} (${took} s)`);
+      console.log(`cross-check: seed ${seed} (${size[1]}, ${difficulty}): ${v.line} (${took} s)`);
     } else {
       ++failed;
-      console.log(`cross-check: FAIL seed ${seed} (${size[1]}): ${await explainDifference(browser, url, replay, v.line)}`);
+      console.log(`cross-check: FAIL seed ${seed} (${size[1]}, ${difficulty}): ${await explainDifference(browser, url, replay, v.line)}`);
     }
   }
 } finally {

@@ -46,11 +46,11 @@ test('the page computes the desktop math table bit for bit', async () => {
 
 for (const [name, size] of [['desktop', ['--size', '1280x720']], ['phone', ['--size', '1170x2532', '--phone', '480']]]) {
   test(`a desktop bot run to its game over at ${name} size proves itself in the page`, async () => {
-    // The first of a few seeds whose autopilot falls within 60,000 frames.
+    // The first of a few seeds whose autopilot falls on HARD within 60,000 frames.
     let replay = null;
-    for (let seed = 11; seed < 16 && !replay; ++seed) {
-      const r = nativeRecording(['--scene', 'scroller_1', '--bot', '--seed', String(seed), '--until-game-over',
-                                 '--frames', '60000', ...size]);
+    for (let seed = 11; seed < 21 && !replay; ++seed) {
+      const r = nativeRecording(['--scene', 'scroller_1', '--bot', '--seed', String(seed), '--difficulty', 'hard',
+                                 '--until-game-over', '--frames', '60000', ...size]);
       if (/\n\d+ end -?\d+ (0|-\d+) [0-9a-f]+\n$/.test(gunzipSync(r).toString())) replay = r;
     }
     assert.ok(replay, 'a game over within 60,000 frames');
@@ -123,7 +123,8 @@ test('a run that ended in the page proves itself after a reload; the one the pag
   try {
     writeFileSync(join(dir, 'fire.txt'), FIRE_HELD);
     for (let s = 1; s <= 40 && !over; ++s) {
-      const r = native(['--headless', '--scene', 'scroller_1', '--seed', String(s), '--input', join(dir, 'fire.txt'),
+      const r = native(['--headless', '--scene', 'scroller_1', '--seed', String(s), '--difficulty', 'hard',
+                        '--input', join(dir, 'fire.txt'),
                         '--until-game-over', '--frames', '3000', '--stats', '--data-dir', dir]);
       const stats = JSON.parse(r.stdout);
       if (stats.heli_HP <= 0) [seed, over] = [s, stats.frames];
@@ -135,7 +136,7 @@ test('a run that ended in the page proves itself after a reload; the one the pag
   // After it, Return on the game-over panel starts a second run.
   const script = FIRE_HELD + `${over + 240} key return down\n${over + 241} key return up\n`;
   const { page } = await pageWith(browser, url, { 'in.txt': Buffer.from(script) },
-                                  `?scene=scroller_1&seed=${seed}&input=/store/in.txt`, problems);
+                                  `?scene=scroller_1&seed=${seed}&difficulty=hard&input=/store/in.txt`, problems);
   await waitForState(page, (s) => s.runs === 1 && s.frame > over + 600, SLOW,
                      'the first run in the table and the second under way');
   await page.evaluate(() => {

@@ -61,8 +61,10 @@ vec3 ScreenShake::step(float& elapsedTime, float length, float power, bool& on) 
 
 void ScreenShake::frame() {
   if (!running && !kicking) return;
-  const vec3 offset = step(elapsed, duration, strength, running) +
-                      step(kick_elapsed, kick_duration, kick_strength, kicking);
+  // One draw a statement: the operands of + go in the compiler's order (the
+  // kick first, as the desktop build always drew them).
+  const vec3 kick = step(kick_elapsed, kick_duration, kick_strength, kicking);
+  const vec3 offset = step(elapsed, duration, strength, running) + kick;
   object().setPosInParent(servicesOf(*this).settings().screenShake ? rest + offset : rest);
 }
 

@@ -194,9 +194,12 @@ void boss::openArmour(float share) {
 void boss::die() {
   if (rs::gameTime() >= nextBlast_) {
     nextBlast_ = rs::gameTime() + blast_every;
-    const rs::vec3 at = object().position() + rs::vec3(rs::randomRange(-0.5f, 0.5f) * size.x,
-                                                        rs::randomRange(0.2f, 1.0f) * size.y,
-                                                        rs::randomRange(-0.5f, 0.5f) * size.z);
+    // One draw a statement: a call's arguments go in the compiler's order
+    // (z first, as the desktop build always drew them).
+    const float z = rs::randomRange(-0.5f, 0.5f) * size.z;
+    const float y = rs::randomRange(0.2f, 1.0f) * size.y;
+    const float x = rs::randomRange(-0.5f, 0.5f) * size.x;
+    const rs::vec3 at = object().position() + rs::vec3(x, y, z);
     if (blast)
       if (rs::Object* fx = rs::spawn(blast, at, rs::kIdentity)) rs::destroy(fx, 2.0f);
     play(blast_sound, 0.6f);
