@@ -51,9 +51,11 @@ std::string gameDigest() {
   return app::assetsDigestOf(rs::test::gameAssets(), &error);
 }
 
-// The text of a run of the autopilot in the shooter, recorded to its game
-// over (as a session ended by --until-game-over), once for each seed.
-const std::string& botRun(uint64_t seed) {
+// The text of a short run in the shooter on HARD, recorded to its game over
+// (as a session ended by --until-game-over), once for each seed: a player
+// who holds fire and weaves once lives 10 to 40 s, where the autopilot lives
+// a quarter of an hour and more, too long for the board's time limits.
+const std::string& shortRun(uint64_t seed) {
   static std::map<uint64_t, std::string> made;
   if (auto it = made.find(seed); it != made.end()) return it->second;
   static const bool registered = (registerGameClasses(), true);
@@ -63,10 +65,11 @@ const std::string& botRun(uint64_t seed) {
   app::Options o;
   o.dataDir = dir;
   o.assetsDir = rs::test::gameAssets();
-  o.bot = true;
+  o.input = dir + "/weave.txt";
+  std::ofstream(o.input) << "0 key space down\n100 axis Horizontal -1\n250 axis Horizontal 1\n400 axis Horizontal 0\n";
   o.scene = "scroller_1";
   o.seed = seed;
-  o.difficulty = 2;  // HARD: on NORMAL the autopilot plays for most of an hour, past a body's 1 MB
+  o.difficulty = 2;
   o.record = dir + "/run.replay";
   std::string error, data, text;
   {
@@ -125,6 +128,9 @@ class LiveBoard {
     v.assetsDir = rs::test::gameAssets();
     v.program = RS_BOARD_BINARY;
     v.idleSeconds = 0.05;
+    // A sanitized build proves a run several times slower than a player's; the
+    // limit is not what these tests are about.
+    v.limits.cpuSeconds = 600;
     verifiers_ = std::make_unique<board::Verifiers>(*db_, v);
     board::ServerSetup s;
     s.port = 0;
@@ -176,9 +182,9 @@ class LiveBoard {
     EXPECT_EQ(r->status, 202) << r->body;
     return json::parse(r->body, nullptr, false).value("id", "");
   }
-  // The run once it is settled (a minute at most).
+  // The run once it is settled (ten minutes at most: sanitized builds are slow).
   json settled(const std::string& id) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(600);
     json run;
     while (std::chrono::steady_clock::now() < until) {
       auto r = client_->Get("/api/runs/" + id);
@@ -218,9 +224,9 @@ class BoardOn : public ::testing::TestWithParam<std::string> {
 
 TEST_P(BoardOn, RunsAreVerifiedRankedAndWatchable) {
   LiveBoard b(url_);
-  const std::string& first = botRun(1);
-  const std::string& second = botRun(2);
-  // Sent gzipped, as the game sends it (its text is more than a body may be).
+  const std::string& first = shortRun(1);
+  const std::string& second = shortRun(2);
+  // Sent gzipped, as the game sends it.
   const std::string a = b.submitted(rs::gzip(first), "ACE", kKeyA);
   const std::string c = b.submitted(rs::gzip(second), "Bob the 2nd", kKeyB);
   ASSERT_FALSE(a.empty());
@@ -258,7 +264,7 @@ TEST_P(BoardOn, RunsAreVerifiedRankedAndWatchable) {
 
 TEST_P(BoardOn, ForgedRunsAreRefusedWithTheirReason) {
   LiveBoard b(url_);
-  const std::string& genuine = botRun(1);
+  const std::string& genuine = shortRun(1);
   const std::string score = [&] {
     const size_t at = genuine.find(" run 0 ");
     return genuine.substr(at + 7, genuine.find(' ', at + 7) - at - 7);
@@ -393,10 +399,10 @@ INSTANTIATE_TEST_SUITE_P(Databases, BoardOn, ::testing::Values("sqlite", "postgr
 TEST(Board, BodiesThatAreNoRunsAreRefusedBeforeTheQueue) {
   const std::string dir = tempDir();
   LiveBoard b("sqlite:" + dir + "/board.db", 0, 0);
-  const std::string genuine = rs::gzip(botRun(1));
+  const std::string genuine = rs::gzip(shortRun(1));
   std::string bomb = std::string(rs::kReplayHeader) + "\nprogram x\nassets " + gameDigest() + "\n";
   bomb.resize(40u << 20, '\n');
-  std::string other = botRun(1);
+  std::string other = shortRun(1);
   other.replace(other.find(gameDigest()), 16, "0123456789abcdef");
   other = rs::gzip(other);
   struct Case {
@@ -408,7 +414,7 @@ TEST(Board, BodiesThatAreNoRunsAreRefusedBeforeTheQueue) {
   };
   const Case cases[] = {
       {"garbage", "\x01\x02 not a replay", "ACE", kKeyA, {}, 400, "not a replay"},
-      {"a torn gzip", genuine.substr(0, 5000), "ACE", kKeyA, {}, 400, "damaged or cut short"},
+      {"a torn gzip", genuine.substr(0, genuine.size() / 2), "ACE", kKeyA, {}, 400, "damaged or cut short"},
       {"other game data", other, "ACE", kKeyA, {}, 422, "recorded on other game data"},
       {"a gzip bomb", rs::gzip(bomb), "ACE", kKeyA, {}, 413, "unpacks to more than"},
       {"an encoded body", rs::gzip(genuine), "ACE", kKeyA, {{"Content-Encoding", "gzip"}}, 415, "Content-Encoding"},
@@ -434,7 +440,7 @@ TEST(Board, BodiesThatAreNoRunsAreRefusedBeforeTheQueue) {
   }
   // A name is its first player's.
   EXPECT_EQ(b.submitted(genuine, "ACE", kKeyA).size(), 32u);
-  auto taken = b.submit(rs::gzip(botRun(2)), "Ace", kKeyB);
+  auto taken = b.submit(rs::gzip(shortRun(2)), "Ace", kKeyB);
   ASSERT_TRUE(taken);
   EXPECT_EQ(taken->status, 409);
   int64_t waiting = 0;
@@ -454,7 +460,7 @@ TEST(Board, BodiesThatAreNoRunsAreRefusedBeforeTheQueue) {
 TEST(Board, SubmissionsAreLimitedByAddress) {
   const std::string dir = tempDir();
   LiveBoard b("sqlite:" + dir + "/board.db", 2, 0);
-  const std::string body = rs::gzip(botRun(1));
+  const std::string body = rs::gzip(shortRun(1));
   EXPECT_EQ(b.submit(body)->status, 202);
   EXPECT_EQ(b.submit(body)->status, 200);
   auto r = b.submit(body);
