@@ -683,7 +683,7 @@ TEST(ScenePass, ASteadySceneHoldsNoMoreMemoryFrameAfterFrame) {
       pass.begin(rs::viewing::mainCamera(h.world()), 160.0f / 120.0f, env);
       for (rs::MeshPart* m : h.world().each<rs::MeshPart>()) pass.add(*m);
       pass.end();
-      pass.draw(rs::Color{0, 0, 0, 1});
+      pass.draw(rs::Color{0, 0, 0, 1}, {160, 120});
     };
     for (int i = 0; i < 10; ++i) frame();
     EXPECT_EQ(pass.instanceCount(), 3u);
@@ -776,17 +776,19 @@ TEST(WindowRun, BackFromAwayInPlayTheGameWaitsInItsPauseMenu) {
 }
 
 // Two ground tiles meeting in the view's middle (overlapping, or with a
-// gap between them), a hill sunk half into them, a
-// box standing on them and a see-through box half below them, drawn on
-// planes (which the renderer leaves to the clear colour when they fill the
-// picture) and on boxes a hair thick (always drawn). The pictures must be the
-// same but for a few pixels along the hill's rim, whatever the view shows:
-// a seam or the world's edge would differ along a whole line.
+// gap between them), a hill and a road sunk into them, a box standing on
+// them, a see-through box half below them, and a hill and a box sunk across
+// the world's edge, drawn on planes (which the renderer
+// leaves to the clear colour where they show unfogged) and on boxes a hair
+// thick (always drawn). The pictures must be the same but for a few pixels
+// along the hill's rim, whatever the view shows: a seam, the world's edge or
+// fog on the ground would differ along a whole line.
 struct GroundView {
   const char* name;
   float x, y, pitch;  // the camera's place over the strip and its pitch
   float gap;          // between the tiles: below 0 they overlap
-  bool fills;         // is the ground left to the clear colour?
+  float fogStart;
+  enum { kAll, kPart, kNone } cleared;  // how much is left to the clear colour
 };
 
 std::string groundScene(const GroundView& v, bool planes) {
@@ -803,10 +805,17 @@ std::string groundScene(const GroundView& v, bool planes) {
     {"name": "cam", "position": [)" + std::to_string(v.x) + ", " + std::to_string(v.y) +
          R"(, -20], "rotation": [)" + std::to_string(v.pitch) + R"(, 0, 0],
      "components": [{"type": "Camera", "main": true, "farClip": 150, "background": [0.6, 0.8, 0.9, 1]}]},
-    {"name": "env", "components": [{"type": "Environment", "fogStart": 400, "fogEnd": 500}]},
+    {"name": "env", "components": [{"type": "Environment", "fogStart": )" + std::to_string(v.fogStart) +
+         R"(, "fogEnd": )" + std::to_string(v.fogStart + 100) + R"(, "fogColor": [1, 1, 1, 1]}]},
     )" + tile(-60.0f, std::max(-v.gap, 0.0f)) + ",\n" + tile(std::max(v.gap, 0.0f), 140.0f) + R"(,
     {"name": "hill", "position": [)" + std::to_string(v.x) + R"(, -1.5, -4], "components": [
       {"type": "MeshPart", "mesh": "sphere", "size": [12, 6, 10], "color": [0.3, 0.5, 0.2, 1]}]},
+    {"name": "edge_hill", "position": [101, -1.5, 6], "components": [
+      {"type": "MeshPart", "mesh": "sphere", "size": [12, 6, 10], "color": [0.3, 0.5, 0.2, 1]}]},
+    {"name": "road", "position": [)" + std::to_string(v.x + 3) + R"(, 0.02, 40], "components": [
+      {"type": "MeshPart", "mesh": "box", "size": [4, 0.12, 200], "color": [0.4, 0.4, 0.4, 1]}]},
+    {"name": "edge_box", "position": [100, -1, -6], "components": [
+      {"type": "MeshPart", "mesh": "box", "size": [6, 4, 6], "color": [0.8, 0.3, 0.2, 1]}]},
     {"name": "hut", "position": [)" + std::to_string(v.x + 8) + R"(, 1, -6], "components": [
       {"type": "MeshPart", "mesh": "box", "size": [3, 2, 3], "color": [0.9, 0.9, 0.8, 1]}]},
     {"name": "pond", "position": [)" + std::to_string(v.x - 8) + R"(, 0, -6], "components": [
@@ -814,12 +823,15 @@ std::string groundScene(const GroundView& v, bool planes) {
   ]})";
 }
 
-TEST(ScenePass, AGroundFillingThePictureIsItsClearColourAndLooksTheSame) {
+TEST(ScenePass, AGroundLeftToItsClearColourLooksTheSame) {
   const GroundView views[] = {
-      {"the ground fills the picture", 0, 12, 40, -0.3f, true},
-      {"the world's edge in view", 92, 12, 40, -0.3f, false},
-      {"a gap between the tiles in view", 0, 12, 40, 0.2f, false},
-      {"the far plane cuts the ground", 0, 8, 12, -0.3f, false},
+      {"the ground fills the picture", 0, 12, 40, -0.3f, 400, GroundView::kAll},
+      {"the world's edge in view, a hill across it", 92, 12, 40, -0.3f, 400, GroundView::kPart},
+      {"a gap between the tiles in view", 0, 12, 40, 0.2f, 400, GroundView::kPart},
+      {"the far plane cuts the ground", 0, 8, 12, -0.3f, 400, GroundView::kPart},
+      {"fog on the far ground", 0, 12, 40, -0.3f, 25, GroundView::kPart},
+      {"all of the ground in the fog", 0, 12, 40, -0.3f, 2, GroundView::kNone},
+      {"looking up, no ground", 0, 12, -30, -0.3f, 400, GroundView::kNone},
   };
   constexpr int kWidth = 160, kHeight = 120;  // inGlContext's window
   std::string why;
@@ -827,7 +839,7 @@ TEST(ScenePass, AGroundFillingThePictureIsItsClearColourAndLooksTheSame) {
     for (const GroundView& v : views) {
       SCOPED_TRACE(v.name);
       Picture pic[2];
-      size_t instances[2] = {};
+      float cleared[2] = {};
       for (int planes = 0; planes < 2; ++planes) {
         rs::test::Headless h;
         h.scene(groundScene(v, planes == 1));
@@ -839,9 +851,17 @@ TEST(ScenePass, AGroundFillingThePictureIsItsClearColourAndLooksTheSame) {
         pic[planes].width = kWidth;
         pic[planes].height = kHeight;
         renderer.readPixels(kWidth, kHeight, pic[planes].rgba);
-        instances[planes] = renderer.instancesDrawn();
+        cleared[planes] = renderer.groundCleared();
       }
-      EXPECT_EQ(instances[1] + (v.fills ? 2 : 0), instances[0]) << "the tiles drawn or not";
+      EXPECT_EQ(cleared[0], 0.0f) << "boxes are always drawn";
+      if (v.cleared == GroundView::kAll) {
+        EXPECT_EQ(cleared[1], 1.0f);
+      } else if (v.cleared == GroundView::kPart) {
+        EXPECT_GT(cleared[1], 0.1f);
+        EXPECT_LT(cleared[1], 1.0f);
+      } else {
+        EXPECT_EQ(cleared[1], 0.0f);
+      }
       int differing = 0;
       for (size_t i = 0; i < pic[0].rgba.size(); i += 4)
         for (size_t c = 0; c < 3; ++c)

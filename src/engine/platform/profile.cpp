@@ -21,7 +21,8 @@ void FrameProfile::mark(Pass pass) {
   last_ = now;
 }
 
-void FrameProfile::countScene(size_t drawCalls, size_t triangles, size_t instances) {
+void FrameProfile::countScene(size_t drawCalls, size_t triangles, size_t instances, float groundCleared) {
+  groundCleared_ += groundCleared;
   sceneCalls_ += static_cast<double>(drawCalls);
   triangles_ += static_cast<double>(triangles);
   instances_ += static_cast<double>(instances);
@@ -98,6 +99,7 @@ void FrameProfile::print(const FrameStats& s) const {
     line(name.c_str(), 1000.0 * seconds_[i] / n, "ms");
   }
   line("scene_scale", scale_ / n, "of the window");
+  line("scene_ground_cleared", groundCleared_ / n, "of the picture");
   line("scene_draw_calls", sceneCalls_ / n, "calls");
   line("scene_triangles", triangles_ / n, "triangles");
   line("scene_instances", instances_ / n, "instances");

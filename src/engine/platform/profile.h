@@ -22,7 +22,8 @@ class FrameProfile {
   void beginFrame(float sceneScale = 1.0f);
   // The time since the last mark (or beginFrame) goes to `pass`.
   void mark(Pass pass);
-  void countScene(size_t drawCalls, size_t triangles, size_t instances);
+  // `groundCleared`: the share of the picture left to the ground's clear colour.
+  void countScene(size_t drawCalls, size_t triangles, size_t instances, float groundCleared);
   void countUi(size_t drawCalls, size_t quads);
   // Counts the fragments drawn between these two calls (no other sample
   // query may run in between).
@@ -37,7 +38,7 @@ class FrameProfile {
   using Clock = std::chrono::steady_clock;
   Clock::time_point last_;
   double seconds_[static_cast<int>(Pass::Count)] = {};
-  double scale_ = 0, sceneCalls_ = 0, triangles_ = 0, instances_ = 0, uiCalls_ = 0, quads_ = 0;
+  double scale_ = 0, groundCleared_ = 0, sceneCalls_ = 0, triangles_ = 0, instances_ = 0, uiCalls_ = 0, quads_ = 0;
   long frames_ = 0;
   bool queries_ = false, queriesChecked_ = false;
   static constexpr int kCounted = static_cast<int>(Fragments::Count);

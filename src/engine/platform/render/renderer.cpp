@@ -56,7 +56,7 @@ void Renderer::useSceneTarget(int width, int height) {
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, targetDepth_);
 }
 
-void Renderer::drawScene(const Engine& engine, const Camera* camera, FrameProfile* profile) {
+void Renderer::drawScene(const Engine& engine, const Camera* camera, ivec2 pixels, FrameProfile* profile) {
   glDepthMask(GL_TRUE);
   const Color bg = camera ? camera->background : kNoCameraBackground;
   Color clear = bg;
@@ -66,7 +66,7 @@ void Renderer::drawScene(const Engine& engine, const Camera* camera, FrameProfil
   } else {
     glClear(GL_DEPTH_BUFFER_BIT);
   }
-  scene_.draw(bg, profile);
+  scene_.draw(bg, pixels, profile);
   scene_.drawLines(engine.debugLines);
 }
 
@@ -86,7 +86,7 @@ void Renderer::draw(Engine& engine, vec2 drawableSize, FrameProfile* profile) {
   if (scaled) {
     useSceneTarget(sceneWidth, sceneHeight);
     glViewport(0, 0, sceneWidth, sceneHeight);
-    drawScene(engine, camera, profile);
+    drawScene(engine, camera, {sceneWidth, sceneHeight}, profile);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, target_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
@@ -97,11 +97,12 @@ void Renderer::draw(Engine& engine, vec2 drawableSize, FrameProfile* profile) {
   if (!scaled) {
     // Back at full size: the off-screen buffers' memory goes back too.
     if (target_) freeSceneTarget();
-    drawScene(engine, camera, profile);
+    drawScene(engine, camera, {width, height}, profile);
   }
   if (profile) {
     profile->mark(Pass::Scene);
-    profile->countScene(scene_.drawCallCount(), scene_.triangleCount(), scene_.instanceCount());
+    profile->countScene(scene_.drawCallCount(), scene_.triangleCount(), scene_.instanceCount(),
+                        scene_.groundCleared());
   }
   if (profile) profile->beginFragments(Fragments::Ui);
   ui_.draw(drawableSize);

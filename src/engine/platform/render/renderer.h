@@ -36,11 +36,13 @@ class Renderer {
   // The frame just drawn (before the swap), RGBA rows top-down.
   void readPixels(int width, int height, std::vector<uint8_t>& rgba) const;
   size_t instancesDrawn() const { return scene_.instanceCount(); }
+  // The share of the last picture left to the ground's clear colour.
+  float groundCleared() const { return scene_.groundCleared(); }
   const std::vector<DrawnText>& textsDrawn() const { return ui_.textsDrawn(); }
 
  private:
   void collect(World& world, const Camera* camera, float aspect);
-  void drawScene(const Engine& engine, const Camera* camera, FrameProfile* profile);
+  void drawScene(const Engine& engine, const Camera* camera, ivec2 pixels, FrameProfile* profile);
   // The off-screen target of a scaled scene, made or resized to `size`.
   void useSceneTarget(int width, int height);
   void freeSceneTarget();

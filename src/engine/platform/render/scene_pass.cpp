@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <set>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -30,8 +31,10 @@ namespace {
 // fragment (FOG_PER_FRAGMENT); the others take the fog from their vertices,
 // unclamped, and clamp it per fragment.
 //
-// While the ground is left to the clear colour, everything is clipped at
-// its plane (CLIP_TO_GROUND), as the ground's depth would have hidden it.
+// While a strip of ground is left to the clear colour, instances reaching
+// below it discard what it hid (CUT_AT_GROUND): a point below its plane whose
+// ray from the eye crosses its rectangle on the way. Only those instances pay
+// for it; the rest keep the plain programs.
 const char* kVertexShader = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 6) in vec3 a_normal;
@@ -47,10 +50,10 @@ uniform vec3 u_ambient;
 uniform vec2 u_fogRange;
 uniform vec3 u_fogColor;
 uniform int u_unlit;
-#if defined(CLIP_TO_GROUND)
-uniform vec4 u_groundPlane;
-#endif
 flat out vec4 v_color;
+#if defined(CUT_AT_GROUND)
+out vec3 v_world;
+#endif
 #if defined(FOG_PER_FRAGMENT)
 out vec3 v_rel;
 #elif !defined(FOG_FLAT) && !defined(FOG_NONE)
@@ -82,8 +85,8 @@ void main() {
 #endif
   v_color = vec4(rgb, a_color.a);
   gl_Position = u_viewProj * world;
-#if defined(CLIP_TO_GROUND)
-  gl_ClipDistance[0] = dot(world, u_groundPlane);
+#if defined(CUT_AT_GROUND)
+  v_world = world.xyz;
 #endif
 }
 )";
@@ -94,14 +97,34 @@ uniform vec3 u_fogColor;
 #if defined(FOG_FLAT) || defined(FOG_NONE)
 #elif defined(FOG_PER_FRAGMENT)
 in vec3 v_rel;
+#if !defined(CUT_AT_GROUND)
 uniform vec3 u_eyeForward;
 uniform int u_ortho;
+#endif
 uniform vec2 u_fogRange;
 #else
 in float v_fog;
 #endif
+#if defined(CUT_AT_GROUND)
+in vec3 v_world;
+uniform vec3 u_eye;
+uniform vec3 u_eyeForward;
+uniform int u_ortho;
+uniform float u_groundHeight;
+uniform vec4 u_groundRect;  // x0, x1, z0, z1
+bool hiddenByGround() {
+  if (v_world.y >= u_groundHeight) return false;
+  vec3 ray = u_ortho == 1 ? u_eyeForward : v_world - u_eye;
+  if (ray.y >= 0.0) return false;
+  vec2 q = v_world.xz - ray.xz * ((v_world.y - u_groundHeight) / ray.y);
+  return q.x >= u_groundRect.x && q.x <= u_groundRect.y && q.y >= u_groundRect.z && q.y <= u_groundRect.w;
+}
+#endif
 out vec4 o_color;
 void main() {
+#if defined(CUT_AT_GROUND)
+  if (hiddenByGround()) discard;
+#endif
 #if defined(FOG_FLAT) || defined(FOG_NONE)
   o_color = v_color;
 #else
@@ -147,9 +170,6 @@ out vec4 o_color;
 void main() { o_color = v_color; }
 )";
 
-// Clip distances are core in desktop GL 3.3; OpenGL ES has them by extension.
-constexpr const char* kClipExtension = "GL_EXT_clip_cull_distance";
-constexpr GLenum kClipDistance0 = 0x3000;  // GL_CLIP_DISTANCE0, _EXT on OpenGL ES
 constexpr int kPositionAttrib = 0, kModelAttrib = 1, kColorAttrib = 5, kNormalAttrib = 6;
 constexpr float kOpaqueAlpha = 0.999f;
 // How far the distance, taken linearly over a face, may be off the true one,
@@ -169,16 +189,18 @@ void warnUnknownMesh(const std::string& name) {
 ScenePass::~ScenePass() {
   auto freeMesh = [](Mesh& m) {
     for (auto& kind : m.batches)
-      for (Batch& b : kind) {
-        if (b.vao) glDeleteVertexArrays(1, &b.vao);
-        if (b.buffer) glDeleteBuffers(1, &b.buffer);
-      }
+      for (auto& fog : kind)
+        for (Batch& b : fog) {
+          if (b.vao) glDeleteVertexArrays(1, &b.vao);
+          if (b.buffer) glDeleteBuffers(1, &b.buffer);
+        }
     if (m.vertices) glDeleteBuffers(1, &m.vertices);
   };
   for (auto& [key, mesh] : meshes_) freeMesh(*mesh);
   if (particles_) freeMesh(*particles_);
-  for (Program& p : programs_)
-    if (p.id) glDeleteProgram(p.id);
+  for (auto& fog : programs_)
+    for (Program& p : fog)
+      if (p.id) glDeleteProgram(p.id);
   for (GLuint p : {lineProgram_, backgroundProgram_})
     if (p) glDeleteProgram(p);
   // Only what was made: a window whose context never came has no GL to call.
@@ -189,16 +211,18 @@ ScenePass::~ScenePass() {
   if (backgroundQuery_) glDeleteQueries(1, &backgroundQuery_);
 }
 
-bool ScenePass::Program::build(const char* name, Fog fog, bool clip, std::string* error) {
-  const std::string define = fog == kFogFlat          ? "#define FOG_FLAT\n"
-                             : fog == kFogNone        ? "#define FOG_NONE\n"
-                             : fog == kFogPerFragment ? "#define FOG_PER_FRAGMENT\n"
-                                                      : "";
-  const std::string vertex = (clip ? "#define CLIP_TO_GROUND\n" : "") + define + kVertexShader;
-  id = buildProgram(name, vertex.c_str(), (define + kFragmentShader).c_str(), error,
-                    clip ? kClipExtension : nullptr);
+bool ScenePass::Program::build(const char* name, Fog fog, bool cut, std::string* error) {
+  const std::string define = std::string(cut ? "#define CUT_AT_GROUND\n" : "") +
+                             (fog == kFogFlat          ? "#define FOG_FLAT\n"
+                              : fog == kFogNone        ? "#define FOG_NONE\n"
+                              : fog == kFogPerFragment ? "#define FOG_PER_FRAGMENT\n"
+                                                       : "");
+  const std::string fullName = std::string(name) + (cut ? ", cut at the ground" : "");
+  id = buildProgram(fullName.c_str(), (define + kVertexShader).c_str(), (define + kFragmentShader).c_str(),
+                    error);
   if (!id) return false;
-  groundPlane = glGetUniformLocation(id, "u_groundPlane");
+  groundHeight = glGetUniformLocation(id, "u_groundHeight");
+  groundRect = glGetUniformLocation(id, "u_groundRect");
   viewProj = glGetUniformLocation(id, "u_viewProj");
   eye = glGetUniformLocation(id, "u_eye");
   eyeForward = glGetUniformLocation(id, "u_eyeForward");
@@ -213,13 +237,12 @@ bool ScenePass::Program::build(const char* name, Fog fog, bool clip, std::string
 }
 
 bool ScenePass::init(std::string* error) {
-  canClip_ = epoxy_is_desktop_gl() || epoxy_has_gl_extension(kClipExtension);
-  if (!programs_[kFogFlat].build("scene, flat fog", kFogFlat, canClip_, error) ||
-      !programs_[kFogPerVertex].build("scene", kFogPerVertex, canClip_, error) ||
-      !programs_[kFogPerFragment].build("scene, fog per fragment", kFogPerFragment, canClip_, error) ||
-      !programs_[kFogNone].build("scene, no fog", kFogNone, canClip_, error))
-    return false;
+  const char* names[kFogs] = {"scene, flat fog", "scene", "scene, fog per fragment", "scene, no fog"};
+  for (int fog = 0; fog < kFogs; ++fog)
+    for (int cut = 0; cut < 2; ++cut)
+      if (!programs_[fog][cut].build(names[fog], static_cast<Fog>(fog), cut == 1, error)) return false;
   particles_ = makeMesh(buildPrimitive(Primitive::Box, 0));
+  particles_->prism = true;
 
   backgroundProgram_ = buildProgram("background", kBackgroundVertexShader, kBackgroundFragmentShader, error);
   if (!backgroundProgram_) return false;
@@ -294,6 +317,7 @@ ScenePass::Mesh& ScenePass::meshFor(Primitive shape, int segments, int capsuleEi
   if (it != meshes_.end()) return *it->second;
   const float height = static_cast<float>(capsuleEighths) / kCapsuleSteps;
   auto made = makeMesh(buildPrimitive(shape, segments, height));
+  made->prism = shape == Primitive::Box || shape == Primitive::Cylinder;
   Mesh& mesh = *made;
   meshes_.emplace(key, std::move(made));
   order_.push_back(&mesh);
@@ -303,10 +327,8 @@ ScenePass::Mesh& ScenePass::meshFor(Primitive shape, int segments, int capsuleEi
 void ScenePass::begin(const Camera* camera, float aspect, const Environment& env) {
   auto clear = [](Mesh& m) {
     for (auto& kind : m.batches)
-      for (Batch& b : kind) {
-        b.instances.clear();
-        b.keys.clear();
-      }
+      for (auto& fog : kind)
+        for (Batch& b : fog) b.clear();
   };
   for (Mesh* m : order_) clear(*m);
   clear(*particles_);
@@ -333,9 +355,9 @@ void ScenePass::begin(const Camera* camera, float aspect, const Environment& env
     const float len = glm::length(vec3(p));
     if (len > 1e-12f) p /= len;
   }
-  const mat4 toWorld = glm::inverse(viewProj_);
+  toWorld_ = glm::inverse(viewProj_);
   for (int i = 0; i < 8; ++i) {
-    const vec4 c = toWorld * vec4(i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f, i & 4 ? 1.0f : -1.0f, 1.0f);
+    const vec4 c = toWorld_ * vec4(i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f, i & 4 ? 1.0f : -1.0f, 1.0f);
     viewCorners_[i] = std::abs(c.w) > 1e-12f ? vec3(c) / c.w : vec3(c);
   }
 }
@@ -426,12 +448,13 @@ void ScenePass::add(const MeshPart& r) {
   // Only solid parts: the see-through ones keep their order of drawing.
   if (fog != kFogFlat && kind != kBlended && farthestInView(model, height) <= env_->fogStart)
     fog = kFogNone;
-  const bool unfogged = fog == kFogNone || (fog == kFogFlat && depth + radius <= env_->fogStart);
-  if (shape == Primitive::Plane && kind == kSolid && unfogged && isLevel(model)) {
+  if (shape == Primitive::Plane && kind == kSolid && isLevel(model)) {
     grounds_.push_back({model, r.material.color, depth + radius, fog, &mesh});
     return;
   }
-  mesh.batches[kind][fog].add(model, r.material.color, depth + radius);
+  // The unit mesh lies inside its box: the box's lowest corner.
+  const float low = model[3].y - 0.5f * (std::abs(x.y) + height * std::abs(y.y) + std::abs(z.y));
+  mesh.batches[kind][fog][kPlain].add(model, r.material.color, depth + radius, low);
 }
 
 // Axis-aligned and not mirrored: its top faces straight up, its lighting is
@@ -448,53 +471,168 @@ ScenePass::Ground::Ground(const mat4& m, Color c, float k, int f, Mesh* mesh)
       x0(m[3].x - 0.5f * m[0].x), x1(m[3].x + 0.5f * m[0].x),
       z0(m[3].z - 0.5f * m[2].z), z1(m[3].z + 0.5f * m[2].z) {}
 
-// Does the rectangle at `height` fill the whole picture? The picture's
-// corners are rays from the near plane to the far one; the part of a level
-// rectangle between those planes is convex and in front of the eye, so it
-// fills the picture when it holds the four points where those rays meet it.
-bool ScenePass::fillsView(float height, float x0, float x1, float z0, float z1) const {
+// The picture at (u, v) is a ray from the near plane to the far one; the
+// strip shows there, unfogged, when the ray comes down through its plane
+// inside its rectangle no farther than where the fog starts.
+bool ScenePass::showsStrip(const Strip& s, float u, float v) const {
   constexpr float kMargin = 1e-3f;
-  if (eye_.y <= height) return false;
-  for (int i = 0; i < 4; ++i) {
-    const vec3 nearCorner = viewCorners_[i], farCorner = viewCorners_[i + 4];
-    if (nearCorner.y < height || farCorner.y > height) return false;
-    const float t = (nearCorner.y - height) / std::max(nearCorner.y - farCorner.y, 1e-12f);
-    const vec3 p = nearCorner + (farCorner - nearCorner) * t;
-    if (p.x < x0 + kMargin || p.x > x1 - kMargin || p.z < z0 + kMargin || p.z > z1 - kMargin)
-      return false;
+  const vec4 n = toWorld_ * vec4(u, v, -1.0f, 1.0f), f = toWorld_ * vec4(u, v, 1.0f, 1.0f);
+  if (std::abs(n.w) < 1e-12f || std::abs(f.w) < 1e-12f) return false;
+  const vec3 nearPoint = vec3(n) / n.w, farPoint = vec3(f) / f.w;
+  if (nearPoint.y < s.height || farPoint.y > s.height) return false;
+  const float t = (nearPoint.y - s.height) / std::max(nearPoint.y - farPoint.y, 1e-12f);
+  const vec3 p = nearPoint + (farPoint - nearPoint) * t;
+  return p.x >= s.x0 + kMargin && p.x <= s.x1 - kMargin && p.z >= s.z0 + kMargin &&
+         p.z <= s.z1 - kMargin && depthOf(p) <= env_->fogStart;
+}
+
+// What the picture shows of the strip unfogged is convex (the rectangle, the
+// ground nearer than the fog and the part between the near and far planes
+// are convex, and so is their picture), so a line across the picture shows
+// it all along when it does at both ends, and the lines that do are side by
+// side. When the picture's bottom edge shows it, the rows up to the last that
+// shows it whole are left out of the band, and so on for each edge.
+bool ScenePass::findBand(Strip& s) const {
+  struct Edge {
+    vec2 start, across;  // a point at one end of the edge, and the way to the other end
+    vec2 inwards;        // towards the opposite edge
+  };
+  static constexpr Edge kEdges[] = {{{-1, -1}, {2, 0}, {0, 2}},
+                                    {{-1, 1}, {2, 0}, {0, -2}},
+                                    {{-1, -1}, {0, 2}, {2, 0}},
+                                    {{1, -1}, {0, 2}, {-2, 0}}};
+  auto shownWhole = [&](const Edge& e, float t) {
+    const vec2 a = e.start + e.inwards * t, b = a + e.across;
+    return showsStrip(s, a.x, a.y) && showsStrip(s, b.x, b.y);
+  };
+  for (const Edge& e : kEdges) {
+    if (!shownWhole(e, 0.0f)) continue;
+    if (shownWhole(e, 1.0f)) {
+      s.bandMin = s.bandMax = vec2(0.0f);  // the ground fills the picture
+      return true;
+    }
+    float shown = 0.0f, notShown = 1.0f;
+    for (int i = 0; i < 16; ++i) {
+      const float mid = 0.5f * (shown + notShown);
+      (shownWhole(e, mid) ? shown : notShown) = mid;
+    }
+    // From the last line shown whole to the opposite edge.
+    const vec2 a = e.start + e.inwards * shown, b = e.start + e.inwards + e.across;
+    s.bandMin = glm::min(a, b);
+    s.bandMax = glm::max(a, b);
+    return true;
   }
+  return false;
+}
+
+// The ground is most of the picture's pixels: of the strips of level planes
+// of one colour and height, side by side along z and overlapping, the one
+// that leaves most of the picture unfogged is left to the clear colour.
+void ScenePass::pickGround() {
+  if (!camera_ || grounds_.empty()) return;
+  std::sort(grounds_.begin(), grounds_.end(), [](const Ground& a, const Ground& b) {
+    return std::tie(a.height, a.x0, a.x1, a.color.r, a.color.g, a.color.b, a.z0) <
+           std::tie(b.height, b.x0, b.x1, b.color.r, b.color.g, b.color.b, b.z0);
+  });
+  size_t pickedFirst = 0, pickedLast = 0;
+  for (size_t first = 0; first < grounds_.size();) {
+    const Ground& g = grounds_[first];
+    size_t last = first;
+    float z1 = g.z1;
+    while (last + 1 < grounds_.size() && grounds_[last + 1].sameStrip(g) && grounds_[last + 1].z0 <= z1)
+      z1 = std::max(z1, grounds_[++last].z1);
+    Strip s;
+    s.height = g.height;
+    s.x0 = g.x0;
+    s.x1 = g.x1;
+    s.z0 = g.z0;
+    s.z1 = z1;
+    if (eye_.y > s.height && findBand(s) && (!groundFill_ || s.bandArea() < ground_.bandArea())) {
+      groundFill_ = true;
+      ground_ = s;
+      groundColor_ = litColor(g.color);
+      pickedFirst = first;
+      pickedLast = last;
+    }
+    first = last + 1;
+  }
+  for (size_t i = 0; i < grounds_.size(); ++i) {
+    const Ground& g = grounds_[i];
+    const bool picked = groundFill_ && i >= pickedFirst && i <= pickedLast;
+    if (picked && !ground_.hasBand()) continue;
+    g.mesh->batches[kSolid][g.fog][picked ? kInBand : kPlain].add(g.model, g.color, g.key, g.height);
+  }
+}
+
+bool ScenePass::hiddenByStrip(vec3 p) const {
+  // Corners on the strip's own edge count (a road as long as its tile).
+  constexpr float kMargin = -1e-3f;
+  const vec3 ray = camera_->orthographic ? eyeForward_ : p - eye_;
+  if (ray.y >= 0.0f) return false;
+  const vec3 q = p - ray * ((p.y - ground_.height) / ray.y);
+  return q.x >= ground_.x0 + kMargin && q.x <= ground_.x1 - kMargin && q.z >= ground_.z0 + kMargin &&
+         q.z <= ground_.z1 - kMargin;
+}
+
+// The part below the strip is a box (or cylinder) whose corners' sight lines
+// all cross the strip: so do those of all its points.
+bool ScenePass::shortenToGround(mat4& model) const {
+  const vec3 x(model[0]), y(model[1]), z(model[2]), centre(model[3]);
+  const float tiny = 1e-6f * (std::abs(x.x) + std::abs(x.z) + std::abs(y.y) + std::abs(z.x) + std::abs(z.z));
+  if (std::abs(x.y) > tiny || std::abs(z.y) > tiny || std::abs(y.x) > tiny || std::abs(y.z) > tiny) return false;
+  const float bottom = centre.y - 0.5f * std::abs(y.y), top = centre.y + 0.5f * std::abs(y.y);
+  if (top <= ground_.height) return false;  // wholly below: the shader cuts it
+  for (int i = 0; i < 8; ++i) {
+    const vec3 c = centre + x * (i & 1 ? 0.5f : -0.5f) + z * (i & 2 ? 0.5f : -0.5f);
+    if (!hiddenByStrip({c.x, i & 4 ? ground_.height - 1e-4f : bottom, c.z})) return false;
+  }
+  model[1] *= (top - ground_.height) / std::abs(y.y);
+  model[3].y = 0.5f * (top + ground_.height);
   return true;
 }
 
-// The ground is most of the picture's pixels: when level planes of one
-// colour and height, side by side along z and overlapping, fill the picture,
-// they are left out and the colour buffer is cleared to their lit colour.
-void ScenePass::end() {
-  if (canClip_ && camera_ && !grounds_.empty()) {
-    std::sort(grounds_.begin(), grounds_.end(), [](const Ground& a, const Ground& b) {
-      return std::tie(a.height, a.x0, a.x1, a.color.r, a.color.g, a.color.b, a.z0) <
-             std::tie(b.height, b.x0, b.x1, b.color.r, b.color.g, b.color.b, b.z0);
-    });
-    for (size_t first = 0; first < grounds_.size() && !groundFill_;) {
-      const Ground& g = grounds_[first];
-      size_t last = first;
-      float z1 = g.z1;
-      while (last + 1 < grounds_.size() && grounds_[last + 1].sameStrip(g) &&
-             grounds_[last + 1].z0 <= z1)
-        z1 = std::max(z1, grounds_[++last].z1);
-      if (fillsView(g.height, g.x0, g.x1, g.z0, z1)) {
-        groundFill_ = true;
-        groundHeight_ = g.height;
-        groundColor_ = litColor(g.color);
-        grounds_.erase(grounds_.begin() + static_cast<std::ptrdiff_t>(first),
-                       grounds_.begin() + static_cast<std::ptrdiff_t>(last + 1));
-      } else {
-        first = last + 1;
+void ScenePass::cutAtGround() {
+  auto cut = [&](Mesh& m) {
+    for (int kind = 0; kind < kKinds; ++kind)
+      for (auto& fog : m.batches[kind]) {
+        Batch& plain = fog[kPlain];
+        bool left = false;  // reaching below and not shortened
+        for (size_t i = 0; i < plain.instances.size(); ++i) {
+          if (plain.lows[i] >= ground_.height) continue;
+          // Both faces of a see-through part show: its new floor would too.
+          if (m.prism && kind != kBlended && shortenToGround(plain.instances[i].model))
+            plain.lows[i] = ground_.height;
+          else
+            left = true;
+        }
+        if (!left) continue;
+        Batch& cut = fog[kCut];
+        size_t kept = 0;
+        for (size_t i = 0; i < plain.instances.size(); ++i) {
+          if (kind == kBlended || plain.lows[i] < ground_.height) {
+            cut.add(plain.instances[i].model, plain.instances[i].color, plain.keys[i], plain.lows[i]);
+            continue;
+          }
+          plain.instances[kept] = plain.instances[i];
+          plain.keys[kept] = plain.keys[i];
+          plain.lows[kept] = plain.lows[i];
+          ++kept;
+        }
+        plain.instances.resize(kept);
+        plain.keys.resize(kept);
+        plain.lows.resize(kept);
       }
-    }
-  }
-  for (const Ground& g : grounds_) g.mesh->batches[kSolid][g.fog].add(g.model, g.color, g.key);
+  };
+  for (Mesh* m : order_) cut(*m);
+  cut(*particles_);
 }
+
+void ScenePass::end() {
+  pickGround();
+  if (groundFill_) cutAtGround();
+}
+
+float ScenePass::groundCleared() const { return groundFill_ ? 1.0f - ground_.bandArea() : 0.0f; }
 
 bool ScenePass::Ground::sameStrip(const Ground& o) const {
   return height == o.height && x0 == o.x0 && x1 == o.x1 && color.r == o.color.r &&
@@ -536,9 +674,16 @@ ScenePass::Fog ScenePass::fogFor(float depth, float radius) const {
   return 4.0f * radius * radius > 8.0f * nearest * kFogError * band ? kFogPerFragment : kFogPerVertex;
 }
 
-void ScenePass::Batch::add(const mat4& model, Color color, float key) {
+void ScenePass::Batch::add(const mat4& model, Color color, float key, float low) {
   instances.push_back({model, color});
   keys.push_back(key);
+  lows.push_back(low);
+}
+
+void ScenePass::Batch::clear() {
+  instances.clear();
+  keys.clear();
+  lows.clear();
 }
 
 size_t ScenePass::heldBytes() const {
@@ -546,8 +691,10 @@ size_t ScenePass::heldBytes() const {
                  sorted_.capacity() * sizeof(Instance);
   auto count = [&](const Mesh& m) {
     for (const auto& kind : m.batches)
-      for (const Batch& b : kind)
-        bytes += b.instances.capacity() * sizeof(Instance) + b.keys.capacity() * sizeof(float);
+      for (const auto& fog : kind)
+        for (const Batch& b : fog)
+          bytes += b.instances.capacity() * sizeof(Instance) +
+                   (b.keys.capacity() + b.lows.capacity()) * sizeof(float);
   };
   for (const auto& [key, mesh] : meshes_) count(*mesh);
   if (particles_) count(*particles_);
@@ -564,8 +711,8 @@ void ScenePass::add(const ParticleBurst& burst) {
     mat4 model = glm::translate(mat4(1.0f), origin + p.position);
     model = glm::scale(model, vec3(size));
     const float depth = depthOf(vec3(model[3]));
-    particles_->batches[kBlended][fogFor(depth, size)].add(
-        model, glm::mix(burst.color, burst.endColor, t), depth);
+    particles_->batches[kBlended][fogFor(depth, size)][kPlain].add(
+        model, glm::mix(burst.color, burst.endColor, t), depth, model[3].y - 0.5f * size);
   }
 }
 
@@ -612,11 +759,10 @@ void ScenePass::setUniforms(const Program& p, const Environment& env) const {
   glUniform3fv(p.fogColor, 1, &env.fogColor[0]);
   glUniform2f(p.fogRange, env.fogStart, env.fogEnd);
   glUniform1i(p.unlit, 0);
-  // Set every frame: some drivers clip by what the shader writes, enabled or not.
-  if (groundFill_)
-    glUniform4f(p.groundPlane, 0.0f, 1.0f, 0.0f, -groundHeight_);
-  else
-    glUniform4f(p.groundPlane, 0.0f, 0.0f, 0.0f, 1.0f);
+  if (p.groundHeight >= 0) {
+    glUniform1f(p.groundHeight, ground_.height);
+    glUniform4f(p.groundRect, ground_.x0, ground_.x1, ground_.z0, ground_.z1);
+  }
 }
 
 // While the background shows, clearing is cheaper than the quad (a clear
@@ -649,26 +795,79 @@ void ScenePass::readBackgroundQuery() {
   covered_ = shown == 0;
 }
 
-void ScenePass::draw(Color background, FrameProfile* profile) {
+void ScenePass::scissorBand(ivec2 pixels) const {
+  const vec2 size(pixels);
+  // Whole pixels round the band, one more each way for the rasteriser's rounding.
+  const ivec2 lo = glm::max(ivec2(glm::floor((ground_.bandMin + 1.0f) * 0.5f * size)) - 1, ivec2(0));
+  const ivec2 hi = glm::min(ivec2(glm::ceil((ground_.bandMax + 1.0f) * 0.5f * size)) + 1, pixels);
+  ivec2 from = lo, to = hi;
+  if (glIsEnabled(GL_SCISSOR_TEST)) {
+    GLint outer[4];
+    glGetIntegerv(GL_SCISSOR_BOX, outer);
+    from = glm::max(from, ivec2(outer[0], outer[1]));
+    to = glm::min(to, ivec2(outer[0] + outer[2], outer[1] + outer[3]));
+  }
+  const ivec2 extent = glm::max(to - from, ivec2(0));
+  glScissor(from.x, from.y, extent.x, extent.y);
+}
+
+// The strip's planes where the band needs them, and then the background
+// where nothing at all was drawn there (the world's edge).
+void ScenePass::drawGroundBand(Color background, ivec2 pixels) {
+  GLint outer[4] = {0, 0, pixels.x, pixels.y};
+  const bool scissored = glIsEnabled(GL_SCISSOR_TEST);
+  if (scissored) glGetIntegerv(GL_SCISSOR_BOX, outer);
+  scissorBand(pixels);
+  glEnable(GL_SCISSOR_TEST);
+  for (int fog = 0; fog < kFogs; ++fog) {
+    glUseProgram(programs_[fog][0].id);
+    for (Mesh* m : order_) drawBatch(*m, m->batches[kSolid][fog][kInBand], true);
+  }
+  glDisable(GL_CULL_FACE);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  glUseProgram(backgroundProgram_);
+  glUniform4f(uBackgroundColor_, background.r, background.g, background.b, 1.0f);
+  glBindVertexArray(backgroundVao_);
+  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  ++lastDrawCalls_;
+  glDepthFunc(GL_LESS);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_CULL_FACE);
+  if (scissored)
+    glScissor(outer[0], outer[1], outer[2], outer[3]);
+  else
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void ScenePass::draw(Color background, ivec2 pixels, FrameProfile* profile) {
   lastInstances_ = lastTriangles_ = lastDrawCalls_ = 0;
   if (!camera_) return;
-  for (const Program& p : programs_) setUniforms(p, *env_);
+  for (auto& fog : programs_)
+    for (const Program& p : fog) setUniforms(p, *env_);
 
   // Solid parts nearest first, so that the depth test stops hidden fragments
   // before they are shaded: batches by their nearest instance, and the
   // instances of each by the far side of their bounding spheres (the ground
   // comes after what stands on it).
+  // A batch split in two where the ground is cut keeps its place in that
+  // order (both halves by its nearest instance, the plain one first), so
+  // that faces at one depth keep the face that won before.
   items_.clear();
   for (Mesh* m : order_)
     for (Kind kind : {kSolid, kMirrored})
       for (int fog = 0; fog < kFogs; ++fog) {
-        Batch& b = m->batches[kind][fog];
-        if (b.instances.empty()) continue;
-        const float nearest = *std::min_element(b.keys.begin(), b.keys.end());
-        items_.push_back({m, &b, kind, fog, nearest});
+        float nearest = std::numeric_limits<float>::infinity();
+        for (const Batch& b : m->batches[kind][fog])
+          if (!b.keys.empty()) nearest = std::min(nearest, *std::min_element(b.keys.begin(), b.keys.end()));
+        for (Share share : {kPlain, kCut}) {
+          Batch& b = m->batches[kind][fog][share];
+          if (!b.instances.empty()) items_.push_back({m, &b, kind, fog, share, nearest});
+        }
       }
-  std::sort(items_.begin(), items_.end(),
-            [](const Item& a, const Item& b) { return a.key < b.key; });
+  std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+    return a.key != b.key ? a.key < b.key : a.share < b.share;
+  });
 
   // Of two faces at one depth (a snow cap on its mountain, a field on its
   // tile) the first drawn, the smaller, stays.
@@ -680,34 +879,49 @@ void ScenePass::draw(Color background, FrameProfile* profile) {
   // come out clockwise on the screen; mirrored instances turn that over.
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
-  if (groundFill_) glEnable(kClipDistance0);
   if (profile) profile->beginFragments(Fragments::Solid);
-  int program = -1;
+  GLuint program = 0;
+  auto use = [&](const Program& p) {
+    if (p.id != program) glUseProgram(program = p.id);
+  };
   for (const Item& item : items_) {
-    if (item.fog != program) glUseProgram(programs_[program = item.fog].id);
+    use(programs_[item.fog][item.share == kCut]);
     glFrontFace(item.kind == kMirrored ? GL_CCW : GL_CW);
     drawBatch(*item.mesh, *item.batch, true);
   }
+  glFrontFace(GL_CW);
+  if (groundFill_ && ground_.hasBand()) drawGroundBand(background, pixels);
   glFrontFace(GL_CCW);
   glDisable(GL_CULL_FACE);
   if (profile) profile->endFragments();
 
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
-  // Under a ground that fills the picture no background shows.
+  // Under a ground left to the clear colour no background shows but in its
+  // band (drawn there).
   if (!groundFill_) drawBackground(background);
 
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   if (profile) profile->beginFragments(Fragments::SeeThrough);
+  program = 0;  // the band and the background used programs of their own
+  // A see-through batch is plain or cut as a whole, so the order holds.
   for (int fog = 0; fog < kFogs; ++fog) {
-    glUseProgram(programs_[fog].id);
-    for (Mesh* m : order_) drawBatch(*m, m->batches[kBlended][fog], false);
-    glUniform1i(programs_[fog].unlit, 1);
-    drawBatch(*particles_, particles_->batches[kBlended][fog], false);
+    for (Mesh* m : order_)
+      for (Share share : {kPlain, kCut}) {
+        Batch& b = m->batches[kBlended][fog][share];
+        if (b.instances.empty()) continue;
+        use(programs_[fog][share == kCut]);
+        drawBatch(*m, b, false);
+      }
+    for (Share share : {kPlain, kCut}) {
+      const Program& p = programs_[fog][share == kCut];
+      glUseProgram(program = p.id);
+      glUniform1i(p.unlit, 1);
+      drawBatch(*particles_, particles_->batches[kBlended][fog][share], false);
+    }
   }
   if (profile) profile->endFragments();
-  if (groundFill_) glDisable(kClipDistance0);
   glDepthMask(GL_TRUE);
   glBindVertexArray(0);
 }
