@@ -22,6 +22,7 @@
 #include "engine/runtime/frame_driver.h"
 #include "engine/platform/render/render_scale.h"
 #include "engine/platform/render/mesh_builder.h"
+#include "engine/platform/render/picture_changes.h"
 #include "engine/platform/render/png.h"
 #include "engine/platform/render/renderer.h"
 #include "engine/platform/render/scene_pass.h"
@@ -244,6 +245,63 @@ TEST(RenderScale, ComesBackWhenTheLoadGoesAndAFixedScaleStays) {
   for (int i = 0; i < 10; ++i) hitch.frameDrawn(0.5, FramePacer::kPeriod);
   play(hitch, {0.002, 0.004}, 1.0);
   EXPECT_FLOAT_EQ(hitch.scale(), 1.0f);
+}
+
+// --- what changed in the picture ---
+
+// Three lists of pieces, compared with the frame before: a piece that moves,
+// one that comes and one that goes mark their old and new pixels only; the
+// whole picture changes with its whole-picture look, its size or its lists.
+TEST(PictureChanges, MarksOnlyWhatMovedCameOrWent) {
+  using rs::PixelBox;
+  const rs::ivec2 size(100, 100);
+  auto box = [](int x, int y) { return PixelBox{{x, y}, {x + 10, y + 10}}; };
+  struct Frame {
+    uint64_t whole = 1;
+    rs::ivec2 size{100, 100};
+    std::vector<std::vector<std::pair<uint64_t, PixelBox>>> lists;
+  };
+  auto describe = [&](rs::PictureChanges& c, const Frame& f) {
+    c.begin(f.whole, f.size);
+    for (const auto& list : f.lists) {
+      c.beginList();
+      for (const auto& [look, pixels] : list) c.add(look, pixels);
+    }
+    return c.end();
+  };
+  const Frame still{1, size, {{{1, box(0, 0)}, {2, box(20, 0)}, {3, box(40, 0)}}, {{4, box(0, 50)}}, {}}};
+  struct Case {
+    const char* name;
+    Frame next;
+    PixelBox changed;
+  };
+  Frame moved = still, came = still, went = still, looks = still, resized = still, fewer = still;
+  moved.lists[0][1].second = box(20, 30);
+  came.lists[2].push_back({5, box(80, 80)});
+  went.lists[0].erase(went.lists[0].begin());
+  looks.whole = 2;
+  resized.size = {100, 50};
+  fewer.lists.pop_back();
+  const Case cases[] = {
+      {"nothing changed", still, {}},
+      {"a piece moved", moved, {{20, 0}, {30, 40}}},
+      {"a piece came", came, box(80, 80)},
+      {"a piece went", went, box(0, 0)},
+      {"the view changed", looks, {{0, 0}, size}},
+      {"the picture's size changed", resized, {{0, 0}, {100, 50}}},
+      {"a list less", fewer, {{0, 0}, size}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    rs::PictureChanges changes;
+    EXPECT_EQ(describe(changes, still).area(), 100 * 100) << "a first frame changes everything";
+    const PixelBox got = describe(changes, c.next);
+    EXPECT_EQ(got.empty(), c.changed.empty());
+    if (!c.changed.empty()) {
+      EXPECT_EQ(got.min, c.changed.min);
+      EXPECT_EQ(got.max, c.changed.max);
+    }
+  }
 }
 
 // --- primitive meshes ---
