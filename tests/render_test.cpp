@@ -777,7 +777,8 @@ TEST(UiPass, NoTextIsLeftOutWhenTheAtlasOverflows) {
     auto frame = [&](rs::vec2 screen) {
       pass.begin();
       for (rs::Canvas* c : h.world().each<rs::Canvas>()) pass.add(*c);
-      pass.draw(screen);
+      pass.prepare(screen);
+      pass.draw();
     };
     frame({6000, 4800});
     EXPECT_EQ(pass.textsDrawn().size(), static_cast<size_t>(rows * columns));
@@ -931,6 +932,51 @@ TEST(ScenePass, AGroundLeftToItsClearColourLooksTheSame) {
     }
   });
   if (!drawn) GTEST_SKIP() << why;
+}
+
+// A window that shows only the part of the picture that changed (on a
+// software renderer under X) keeps the rest from the frame before: its
+// picture after many frames of a box turning among still ones and a still
+// panel is the picture drawn whole.
+TEST(Screenshot, APictureDrawnAgainOnlyWhereItChangedIsThePictureDrawnWhole) {
+  rs::test::Headless h;
+  h.scene(R"({"objects": [
+    {"name": "cam", "position": [0, 2, -10], "rotation": [10, 0, 0], "components": [
+      {"type": "Camera", "main": true, "background": [0.2, 0.3, 0.8, 1]}]},
+    {"name": "ground", "position": [0, -1, 20], "components": [
+      {"type": "MeshPart", "mesh": "plane", "size": [200, 1, 100], "color": [0.4, 0.6, 0.3, 1]}]},
+    {"name": "turning", "position": [-2, 0, 0], "components": [
+      {"type": "MeshPart", "mesh": "box", "size": [1, 2, 1], "color": [1, 0, 0, 1]}, {"type": "Spin", "speed": 90}]},
+    {"name": "still", "position": [2, 0, 0], "components": [
+      {"type": "MeshPart", "mesh": "sphere", "color": [0, 1, 0, 1]}]},
+    {"name": "ui", "components": [{"type": "Canvas", "referenceSize": [160, 120]}], "children": [
+      {"name": "panel", "components": [{"type": "UIImage", "color": [0, 0, 0, 0.5],
+        "spanFrom": [0, 0], "spanTo": [0, 0], "pivot": [0, 0], "position": [40, 20], "size": [60, 40]}]}]}
+  ]})");
+  constexpr int kWidth = 160, kHeight = 120;
+  Picture kept, whole;
+  if (!takePicture(h.engine(), kWidth, kHeight, 45, "render_test_kept.png", kept))
+    GTEST_SKIP() << "no GL context on this machine (no display, no off-screen driver)";
+  std::string why;
+  const bool drawn = inGlContext(why, [&] {
+    rs::Renderer renderer;
+    std::string error;
+    ASSERT_TRUE(renderer.init(&error)) << error;
+    renderer.draw(h.engine(), vec2(kWidth, kHeight));
+    whole.width = kWidth;
+    whole.height = kHeight;
+    renderer.readPixels(kWidth, kHeight, whole.rgba);
+  });
+  if (!drawn) GTEST_SKIP() << why;
+  ASSERT_EQ(kept.rgba.size(), whole.rgba.size());
+  int differing = 0;
+  for (size_t i = 0; i < kept.rgba.size(); i += 4)
+    for (size_t c = 0; c < 3; ++c)
+      if (std::abs(kept.rgba[i + c] - whole.rgba[i + c]) > 2) {
+        ++differing;
+        break;
+      }
+  EXPECT_EQ(differing, 0) << "pixels of " << kWidth * kHeight;
 }
 
 // A green ground far larger than the view, under white fog from 30 to 50

@@ -122,6 +122,7 @@ bool Display::open(const WindowOptions& options, std::string* error) {
   const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   description_ = std::string(version ? version : "?") + " on " + (renderer ? renderer : "?");
   RS_DEBUG("GL context: " + description_);
+  showsParts_ = softwareRenderer() && canShowParts();
   refreshSize();
   return true;
 }
@@ -140,6 +141,7 @@ bool Display::refreshSize() {
   const vec2 before = drawable_;
   window_ = vec2(static_cast<float>(w), static_cast<float>(h));
   drawable_ = vec2(static_cast<float>(dw), static_cast<float>(dh));
+  if (drawable_ != before) kept_ = false;
   return drawable_ != before;
 }
 

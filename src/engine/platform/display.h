@@ -34,7 +34,25 @@ class Display {
   bool fullscreen() const { return fullscreen_; }
   // Density (SDL's, or `phoneDpi` with a phone's margins), safe area, touch.
   ScreenTraits traits(float phoneDpi) const;
-  void swap() { SDL_GL_SwapWindow(sdlWindow_); }
+  // Shows the back buffer; what it holds afterwards is unknown.
+  void swap() {
+    SDL_GL_SwapWindow(sdlWindow_);
+    kept_ = false;
+  }
+  // On a software renderer under X (GLX with GLX_MESA_copy_sub_buffer) a
+  // frame can be shown by copying the part of the back buffer it drew to
+  // the window, which leaves the back buffer as it is: the next frame then
+  // draws only what changed. Elsewhere false, and every frame is drawn whole.
+  bool showsParts() const { return showsParts_; }
+  // Shows the box (pixels from the bottom left) of the back buffer, which
+  // keeps its picture; all of it after a window event (the window may have
+  // been uncovered, its old pixels lost). False when it could not (the
+  // window is being resized): then swap().
+  bool showPart(ivec2 min, ivec2 max);
+  void windowEvent() { wholeNext_ = true; }
+  // Does the back buffer hold the frame shown last (shown by showPart, at
+  // the drawable size of now)?
+  bool backBufferKept() const { return kept_; }
   bool isES() const { return es_; }
   const std::string& description() const { return description_; }
   // Is the GL drawn by the processor (Mesa's llvmpipe or softpipe,
@@ -44,12 +62,14 @@ class Display {
 
  private:
   bool tryContext(const WindowOptions& options, bool es, std::string* error);
+  static bool canShowParts();  // show_part.cpp
   void setIcon(const WindowOptions& options);
 
   SDL_Window* sdlWindow_ = nullptr;
   SDL_GLContext context_ = nullptr;
   bool es_ = false;
   bool fullscreen_ = false;
+  bool showsParts_ = false, kept_ = false, wholeNext_ = true;
   vec2 drawable_{0.0f}, window_{0.0f};
   std::string description_;
 };

@@ -100,6 +100,7 @@ void FrameProfile::print(const FrameStats& s) const {
   }
   line("scene_scale", scale_ / n, "of the window");
   line("scene_ground_cleared", groundCleared_ / n, "of the picture");
+  line("redrawn", redrawn_ / n, "of the picture");
   line("scene_draw_calls", sceneCalls_ / n, "calls");
   line("scene_triangles", triangles_ / n, "triangles");
   line("scene_instances", instances_ / n, "instances");

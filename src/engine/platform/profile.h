@@ -25,6 +25,8 @@ class FrameProfile {
   // `groundCleared`: the share of the picture left to the ground's clear colour.
   void countScene(size_t drawCalls, size_t triangles, size_t instances, float groundCleared);
   void countUi(size_t drawCalls, size_t quads);
+  // The share of the picture drawn (the rest kept from the frame before).
+  void countRedrawn(double share) { redrawn_ += share; }
   // Counts the fragments drawn between these two calls (no other sample
   // query may run in between).
   void beginFragments(Fragments what);
@@ -38,7 +40,7 @@ class FrameProfile {
   using Clock = std::chrono::steady_clock;
   Clock::time_point last_;
   double seconds_[static_cast<int>(Pass::Count)] = {};
-  double scale_ = 0, groundCleared_ = 0, sceneCalls_ = 0, triangles_ = 0, instances_ = 0, uiCalls_ = 0, quads_ = 0;
+  double scale_ = 0, groundCleared_ = 0, redrawn_ = 0, sceneCalls_ = 0, triangles_ = 0, instances_ = 0, uiCalls_ = 0, quads_ = 0;
   long frames_ = 0;
   bool queries_ = false, queriesChecked_ = false;
   static constexpr int kCounted = static_cast<int>(Fragments::Count);

@@ -147,6 +147,7 @@ int SDLCALL WindowRun::appEventWatch(void* self, SDL_Event* e) {
 }
 
 void WindowRun::windowEvent(const SDL_WindowEvent& w) {
+  display_.windowEvent();
   switch (w.event) {
     case SDL_WINDOWEVENT_FOCUS_LOST: focusLost_ = true; break;
     case SDL_WINDOWEVENT_FOCUS_GAINED: focusLost_ = false; break;
@@ -321,6 +322,7 @@ bool WindowRun::turn(double now) {
   if (profile) profile->mark(Pass::Simulation);
 
   renderer_.setSceneScale(renderScale_.scale());
+  renderer_.setBackBuffer(display_.showsParts(), display_.backBufferKept());
   renderer_.setOverlay(overlay_ ? &overlay_->world() : nullptr, label_, backShown(), traits());
   renderer_.draw(*engine_, display_.drawableSize(), profile);
   // Off screen, presenting does not wait for the drawing: wait here so
@@ -334,7 +336,9 @@ bool WindowRun::turn(double now) {
       screenshotFailed_ = true;
     return false;
   }
-  display_.swap();
+  if (!(renderer_.keepsPicture() && display_.showsParts() &&
+        display_.showPart(renderer_.redrawn().min, renderer_.redrawn().max)))
+    display_.swap();
   if (profile) {
     profile->mark(Pass::Present);
     profile->endFrame();

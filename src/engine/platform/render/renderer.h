@@ -2,6 +2,11 @@
 // current. The main camera's view (viewing::mainCamera(); its background as
 // the clear colour), the meshes and particle bursts lit by the scene's
 // Environment (defaults if it has none), debug rays, then every canvas on top.
+//
+// While most of the picture stays as it was (the title, a menu over a
+// paused game) and the window can keep its back buffer from frame to frame
+// (display.h), only what changed since the frame it holds is drawn again
+// (picture_changes.h), and only that is shown.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +38,16 @@ class Renderer {
   // The 3D scene is drawn at this share of the window's size, then stretched
   // to it (1: straight into the window); the UI stays at full size.
   void setSceneScale(float scale) { sceneScale_ = scale; }
+  // Can the window keep its back buffer, and does it hold the last frame
+  // drawn? Set before each draw.
+  void setBackBuffer(bool keepable, bool kept) {
+    keepable_ = keepable;
+    kept_ = kept;
+  }
+  // After a draw: should the window keep the back buffer (show only the
+  // part drawn, redrawn())? Else it swaps.
+  bool keepsPicture() const { return keeps_; }
+  const PixelBox& redrawn() const { return redrawn_; }
   // The frame just drawn (before the swap), RGBA rows top-down.
   void readPixels(int width, int height, std::vector<uint8_t>& rgba) const;
   size_t instancesDrawn() const { return scene_.instanceCount(); }
@@ -41,19 +56,30 @@ class Renderer {
   const std::vector<DrawnText>& textsDrawn() const { return ui_.textsDrawn(); }
 
  private:
+  // An off-screen colour and depth buffer.
+  struct Target {
+    GLuint frame = 0, color = 0, depth = 0;
+    ivec2 size{0};
+    // Binds it, made or resized to `size`.
+    void use(ivec2 size);
+    void free();
+  };
+
   void collect(World& world, const Camera* camera, float aspect);
   void drawScene(const Engine& engine, const Camera* camera, ivec2 pixels, FrameProfile* profile);
-  // The off-screen target of a scaled scene, made or resized to `size`.
-  void useSceneTarget(int width, int height);
-  void freeSceneTarget();
+  // The pixels to draw this frame: what changed since the frame the back
+  // buffer holds, or all of them; sets keeps_.
+  PixelBox toRedraw(const Engine& engine, const Camera* camera, ivec2 size);
 
   ScenePass scene_;
   UiPass ui_;
   World* overlay_ = nullptr;
   Environment defaultEnvironment_;
   float sceneScale_ = 1.0f;
-  GLuint target_ = 0, targetColor_ = 0, targetDepth_ = 0;
-  int targetWidth_ = 0, targetHeight_ = 0;
+  Target sceneTarget_;  // the scene at a share of the window's size
+  PictureChanges changes_;
+  bool keepable_ = false, kept_ = false, keeps_ = false;
+  PixelBox redrawn_;
 
  public:
   Renderer() = default;

@@ -318,6 +318,7 @@ ScenePass::Mesh& ScenePass::meshFor(Primitive shape, int segments, int capsuleEi
   const float height = static_cast<float>(capsuleEighths) / kCapsuleSteps;
   auto made = makeMesh(buildPrimitive(shape, segments, height));
   made->prism = shape == Primitive::Box || shape == Primitive::Cylinder;
+  if (capsuleEighths) made->height = height;
   Mesh& mesh = *made;
   meshes_.emplace(key, std::move(made));
   order_.push_back(&mesh);
@@ -630,6 +631,57 @@ void ScenePass::cutAtGround() {
 void ScenePass::end() {
   pickGround();
   if (groundFill_) cutAtGround();
+}
+
+uint64_t ScenePass::wholeLook() const {
+  if (!camera_) return 0;
+  uint64_t h = hashBytes(&viewProj_, sizeof viewProj_);
+  h = hashBytes(&eye_, sizeof eye_, h);
+  h = hashBytes(&eyeForward_, sizeof eyeForward_, h);
+  const Environment& e = *env_;
+  const float light[] = {e.lightDirection.x, e.lightDirection.y, e.lightDirection.z, e.lightColor.r,
+                         e.lightColor.g, e.lightColor.b, e.ambient.r, e.ambient.g, e.ambient.b,
+                         e.fogColor.r, e.fogColor.g, e.fogColor.b, e.fogStart, e.fogEnd};
+  h = hashBytes(light, sizeof light, h);
+  const float ground[] = {groundFill_ ? 1.0f : 0.0f, ground_.height, ground_.x0, ground_.x1, ground_.z0,
+                          ground_.z1, ground_.bandMin.x, ground_.bandMin.y, ground_.bandMax.x,
+                          ground_.bandMax.y, groundColor_.r, groundColor_.g, groundColor_.b};
+  return hashBytes(ground, sizeof ground, h);
+}
+
+// An instance's pixels lie inside the picture of its box's corners; a box
+// reaching behind the eye may cover anything.
+void ScenePass::describe(PictureChanges& changes, ivec2 pixels) const {
+  const vec2 size(pixels);
+  auto list = [&](const Mesh& m, const Batch& b) {
+    changes.beginList();
+    for (size_t i = 0; i < b.instances.size(); ++i) {
+      const Instance& in = b.instances[i];
+      const mat4 toClip = viewProj_ * in.model;
+      vec2 lo(1.0f), hi(-1.0f);
+      bool behind = false;
+      for (int c = 0; c < 8 && !behind; ++c) {
+        const vec4 p = toClip * vec4(c & 1 ? 0.5f : -0.5f, (c & 2 ? 0.5f : -0.5f) * m.height,
+                                     c & 4 ? 0.5f : -0.5f, 1.0f);
+        behind = p.w < 1e-4f;
+        lo = glm::min(lo, vec2(p) / p.w);
+        hi = glm::max(hi, vec2(p) / p.w);
+      }
+      PixelBox box{ivec2(0), pixels};
+      if (!behind) {
+        box.min = ivec2(glm::floor((glm::clamp(lo, -1.0f, 1.0f) + 1.0f) * 0.5f * size)) - 1;
+        box.max = ivec2(glm::ceil((glm::clamp(hi, -1.0f, 1.0f) + 1.0f) * 0.5f * size)) + 1;
+      }
+      changes.add(hashBytes(&in, sizeof in), box);
+    }
+  };
+  auto lists = [&](const Mesh& m) {
+    for (const auto& kind : m.batches)
+      for (const auto& fog : kind)
+        for (const Batch& b : fog) list(m, b);
+  };
+  for (const Mesh* m : order_) lists(*m);
+  lists(*particles_);
 }
 
 float ScenePass::groundCleared() const { return groundFill_ ? 1.0f - ground_.bandArea() : 0.0f; }

@@ -29,6 +29,7 @@
 #include "engine/render/render.h"
 #include "engine/platform/profile.h"
 #include "engine/platform/render/mesh_builder.h"
+#include "engine/platform/render/picture_changes.h"
 
 namespace rs {
 
@@ -63,6 +64,12 @@ class ScenePass {
   size_t drawCallCount() const { return lastDrawCalls_; }
   // The share of the picture left to the ground's clear colour (0: none).
   float groundCleared() const;
+  // After end(): what the frame draws, for a picture drawn again only where
+  // it changed: a hash of the view, the light and the ground (`whole`), and
+  // a list of pieces a batch, each an instance and the pixels of its box in
+  // a viewport of `pixels`.
+  uint64_t wholeLook() const;
+  void describe(PictureChanges& changes, ivec2 pixels) const;
   // Bytes the frame's lists hold (instances, sort keys, the sorted copy):
   // kept from frame to frame, so a steady scene's stays the same.
   size_t heldBytes() const;
@@ -95,6 +102,7 @@ class ScenePass {
     // A box or cylinder standing upright is one of its shape when cut
     // level: below the ground it can be shortened instead of cut per pixel.
     bool prism = false;
+    float height = 1.0f;  // of the unit mesh (a capsule's is its own)
     Batch batches[kKinds][kFogs][kShares];
   };
   struct Program {

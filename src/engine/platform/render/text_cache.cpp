@@ -152,8 +152,7 @@ bool TextCache::render(Entry& e) {
   glTexSubImage2D(GL_TEXTURE_2D, 0, e.slot.x, e.slot.y, e.slot.width, e.slot.height, GL_RED,
                   GL_UNSIGNED_BYTE, upload_.data());
   e.image = {e.slot.x, e.slot.y, c.width, c.height, vec2(drawn), e.fitted.pixelSize,
-             static_cast<int>(e.fitted.lines.size())};
-  ++renders_;
+             static_cast<int>(e.fitted.lines.size()), ++renders_};
   return true;
 }
 

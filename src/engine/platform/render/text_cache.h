@@ -36,6 +36,7 @@ struct TextImage {
   vec2 drawn{0.0f};  // screen pixels
   int pixelSize = 0;  // the size fitted to its box
   int lines = 1;
+  long rendering = 0;  // which rendering of the cache holds its pixels
 };
 
 class TextCache {

@@ -134,7 +134,7 @@ void UiPass::layOut(vec2 screenSize) {
   if (!label_.empty()) drawGuestMarks(screenSize);
 }
 
-void UiPass::draw(vec2 screenSize) {
+void UiPass::prepare(vec2 screenSize) {
   screen_ = screenSize;
   std::sort(canvases_.begin(), canvases_.end(), [](const Entry& a, const Entry& b) {
     return a.canvas->order != b.canvas->order ? a.canvas->order < b.canvas->order : a.seen < b.seen;
@@ -150,7 +150,29 @@ void UiPass::draw(vec2 screenSize) {
   vertices_.clear();
   runs_.clear();
   for (size_t i = 0; i < quads_.size(); ++i) emitVisible(i);
+}
+
+// A quad's look: everything drawQuad keeps of it, and its text's rendering.
+void UiPass::describe(PictureChanges& changes) const {
+  changes.beginList();
+  for (const Quad& q : quads_) {
+    const float look[] = {q.rect.min.x, q.rect.min.y, q.rect.max.x, q.rect.max.y, q.drawn.min.x,
+                          q.drawn.min.y, q.drawn.max.x, q.drawn.max.y, q.color.r, q.color.g, q.color.b,
+                          q.color.a, static_cast<float>(q.shape), static_cast<float>(q.fill), q.amount,
+                          q.ringWidth};
+    uint64_t h = hashBytes(look, sizeof look);
+    if (q.text) {
+      const long text[] = {q.text->x, q.text->y, q.text->width, q.text->height, q.text->rendering};
+      h = hashBytes(text, sizeof text, h);
+    }
+    const PixelBox box{ivec2(glm::floor(q.drawn.min)) - 1, ivec2(glm::ceil(q.drawn.max)) + 1};
+    changes.add(h, box);
+  }
+}
+
+void UiPass::draw() {
   if (vertices_.empty()) return;
+  const vec2 screenSize = screen_;
 
   glBindBuffer(GL_ARRAY_BUFFER, buffer_);
   if (vertices_.size() > capacity_) {

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/render/picture_changes.h"
 #include "engine/platform/render/text_cache.h"
 #include "engine/ui/ui.h"
 
@@ -55,7 +56,11 @@ class UiPass {
   bool init(std::string* error);
   void begin() { canvases_.clear(); }
   void add(const Canvas& canvas) { canvases_.push_back({&canvas, canvases_.size()}); }
-  void draw(vec2 screenSize);
+  // Lays the frame's quads out (and renders its new texts), then draws them.
+  void prepare(vec2 screenSize);
+  void draw();
+  // After prepare(): the frame's quads as one list of pieces.
+  void describe(PictureChanges& changes) const;
   // A replay's or the demo's label over everything ("": none), with a BACK
   // button under it, laid out for the window's own traits.
   void setLabel(std::string label, bool backButton, const ScreenTraits& traits) {
