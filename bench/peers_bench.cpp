@@ -2,8 +2,10 @@
 // the same way for both: each program in a 1280x720 window of the same X
 // display, in play, its processor time (every thread) from /proc and its
 // frames from Mesa's HUD dump over the same stretch after a warm-up; rounds
-// interleaved, medians. The title is measured the same way. Skipped with a
-// note when the peer (torus-trooper, started with xdotool) is not installed.
+// interleaved, medians. Skipped with a note when the peer (torus-trooper,
+// started with xdotool) is not installed. The title is measured by the
+// render benchmark: a picture kept and shown in parts is no swap, which is
+// what the HUD counts.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/types.h>
@@ -141,10 +143,8 @@ void benchPeers() {
   const std::vector<std::string> ours = {game, "--size", "1280x720", "--data-dir", home + "/data"};
   std::vector<Program> programs = {
       {"scroller_1", ours, 4.0, nullptr, nullptr},
-      {"title", ours, 4.0, nullptr, nullptr},
   };
   for (const char* a : {"--scene", "scroller_1", "--bot"}) programs[0].argv.push_back(a);
-  for (const char* a : {"--attract-after", "0"}) programs[1].argv.push_back(a);
   const bool peer = access(kPeer, X_OK) == 0 && onPath("xdotool");
   if (peer) {
     // Its title waits for the shot key; held, the ship fires all the time.
@@ -166,14 +166,12 @@ void benchPeers() {
       if (c >= 0) costs[p.name].push_back(c);
     }
   auto figure = [&](const std::string& name) { return median(costs[name]); };
-  const double play = figure("scroller_1"), title = figure("title");
-  if (play <= 0 || title <= 0) {
+  const double play = figure("scroller_1");
+  if (play <= 0) {
     std::puts("peers: the game did not run in a window");
     return;
   }
   printFigure("peers_scroller_1_cores_per_60_frames", play, "core-s");
-  printFigure("peers_title_cores_per_60_frames", title, "core-s");
-  printFigure("peers_title_over_scroller_1", title / play, "x");
   if (!peer) {
     std::puts("peers: torus-trooper skipped (apt-get install torus-trooper xdotool to compare)");
     return;

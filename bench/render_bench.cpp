@@ -1,10 +1,10 @@
 // What drawing costs, from the game's own --profile in windows of its own
 // (under Xvfb when there is no display), paced at 60 as a player sees it:
 // cores per 60 frames of scroller_1 with the autopilot and of demo at three
-// sizes, the same at render scales below 1 over full scale, frame steps and
-// drawn frames a second on two cores unpaced, and the
-// window's resident memory above that of an empty window, and above that of
-// a window that draws only its view's background.
+// sizes, the title's over play's, scroller_1 at render scales below 1 over
+// full scale, frame steps and drawn frames a second on two cores unpaced,
+// and the window's resident memory above that of an empty window, and above
+// that of a window that draws only its view's background.
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,12 +15,15 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "bench.h"
 
 namespace {
 
 using Profile = std::map<std::string, double>;
+
+constexpr int kTitleRounds = 3;
 
 // Runs the program with --profile and reads its `profile_NAME: value` lines;
 // empty when it failed.
@@ -64,6 +67,11 @@ std::string blankViewAssets() {
                         R"([{"name": "Main Camera", "components": [{"type": "Camera", "main": true}]}])");
 }
 
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
 }  // namespace
 
 void benchRender() {
@@ -97,6 +105,20 @@ void benchRender() {
                   game.at("scene_draw_calls") + game.at("ui_draw_calls"), "calls");
       printFigure(n + "_scroller_1_triangles", game.at("scene_triangles"), "triangles");
     }
+  }
+
+  // The title at most the cost of play: rounds interleaved, medians.
+  std::vector<double> titles, plays;
+  for (int round = 0; round < kTitleRounds; ++round) {
+    const Profile title = run("", "--attract-after 0 --frames 600");
+    const Profile play = run("", "--scene scroller_1 --bot --frames 600");
+    if (title.empty() || play.empty()) continue;
+    titles.push_back(title.at("cores_per_60_frames"));
+    plays.push_back(play.at("cores_per_60_frames"));
+  }
+  if (!titles.empty()) {
+    printFigure("render_720p_title_cores_per_60_frames", median(titles), "core-s");
+    printFigure("render_720p_title_over_scroller_1", median(titles) / median(plays), "x");
   }
 
   // A scale below 1 must cost less than full scale, or it only makes a slow
