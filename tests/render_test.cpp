@@ -302,6 +302,18 @@ TEST(PictureChanges, MarksOnlyWhatMovedCameOrWent) {
       EXPECT_EQ(got.max, c.changed.max);
     }
   }
+  // A frame whose view changed need not describe its pieces; the frame
+  // after it, with no pieces to compare with, changes everything, and the
+  // next is compared again.
+  rs::PictureChanges changes;
+  describe(changes, still);
+  Frame moving = still;
+  moving.whole = 2;
+  EXPECT_FALSE(changes.begin(moving.whole, size));
+  EXPECT_EQ(changes.end().area(), 100 * 100);
+  Frame stopped = moving;
+  EXPECT_EQ(describe(changes, stopped).area(), 100 * 100);
+  EXPECT_TRUE(describe(changes, stopped).empty());
 }
 
 // --- primitive meshes ---

@@ -25,11 +25,13 @@ uint64_t hashBytes(const void* data, size_t size, uint64_t seed) {
   return h;
 }
 
-void PictureChanges::begin(uint64_t whole, ivec2 size) {
+bool PictureChanges::begin(uint64_t whole, ivec2 size) {
   now_.whole = whole;
   now_.size = size;
+  now_.described = !known_ || (last_.whole == whole && last_.size == size);
   now_.pieces.clear();
   now_.lists.clear();
+  return now_.described;
 }
 
 void PictureChanges::beginList() { now_.lists.push_back(now_.pieces.size()); }
@@ -41,7 +43,8 @@ void PictureChanges::add(uint64_t look, const PixelBox& pixels) {
 
 PixelBox PictureChanges::end() {
   PixelBox changed;
-  if (!known_ || last_.whole != now_.whole || last_.size != now_.size || last_.lists.size() != now_.lists.size()) {
+  if (!known_ || !last_.described || last_.whole != now_.whole || last_.size != now_.size ||
+      last_.lists.size() != now_.lists.size()) {
     changed = {ivec2(0), now_.size};
   } else {
     for (size_t l = 0; l < now_.lists.size(); ++l) {

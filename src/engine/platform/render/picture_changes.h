@@ -33,8 +33,11 @@ uint64_t hashBytes(const void* data, size_t size, uint64_t seed = 0);
 
 class PictureChanges {
  public:
-  // Starts describing a frame of `size` pixels.
-  void begin(uint64_t whole, ivec2 size);
+  // Starts describing a frame of `size` pixels. False when all of it
+  // changes anyway (its whole-picture look or size is not the last
+  // frame's): its pieces need not be added then (a moving view costs no
+  // pieces), and the next frame changes everything too.
+  bool begin(uint64_t whole, ivec2 size);
   void beginList();
   void add(uint64_t look, const PixelBox& pixels);
   // Ends the frame: the pixels that may differ from the last frame
@@ -56,6 +59,7 @@ class PictureChanges {
   struct Frame {
     uint64_t whole = 0;
     ivec2 size{0};
+    bool described = true;  // were its pieces asked for?
     std::vector<Piece> pieces;
     std::vector<size_t> lists;  // where each list starts in `pieces`
     size_t listEnd(size_t i) const { return i + 1 < lists.size() ? lists[i + 1] : pieces.size(); }

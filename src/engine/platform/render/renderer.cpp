@@ -83,9 +83,10 @@ PixelBox Renderer::toRedraw(const Engine& engine, const Camera* camera, ivec2 si
   keeps_ = false;
   if (!keepable_) return all;
   const Color bg = camera ? camera->background : kNoCameraBackground;
-  changes_.begin(hashBytes(&bg, sizeof bg, scene_.wholeLook()), size);
-  scene_.describe(changes_, size);
-  ui_.describe(changes_);
+  if (changes_.begin(hashBytes(&bg, sizeof bg, scene_.wholeLook()), size)) {
+    scene_.describe(changes_, size);
+    ui_.describe(changes_);
+  }
   PixelBox changed = changes_.end();
   if (!engine.debugLines.empty()) changed = all;
   keeps_ = static_cast<double>(changed.area()) < kPartBelowShare * size.x * size.y;
