@@ -243,16 +243,17 @@ TEST_P(BoardOn, RunsAreVerifiedRankedAndWatchable) {
   ASSERT_EQ(ra["status"], "verified") << ra.dump();
   ASSERT_EQ(rc["status"], "verified") << rc.dump();
   EXPECT_EQ(ra["player"], "ACE");
-  EXPECT_EQ(ra["difficulty"], "normal");
+  EXPECT_EQ(ra["difficulty"], "hard");  // as the replay played it
+  EXPECT_GT(ra["stage"].get<int>(), 0);
   EXPECT_GT(ra["score"].get<int>(), 0);
   EXPECT_GT(ra["seconds"].get<double>(), 10.0);
 
-  const json board = b.get("/api/board?period=day&difficulty=normal&limit=10");
+  const json board = b.get("/api/board?period=day&difficulty=hard&limit=10");
   ASSERT_EQ(board["runs"].size(), 2u);
   EXPECT_GE(board["runs"][0]["score"].get<int>(), board["runs"][1]["score"].get<int>());
   EXPECT_EQ(board["runs"][0]["rank"], 1);
-  EXPECT_TRUE(b.get("/api/board?difficulty=hard")["runs"].empty());
-  EXPECT_EQ(b.get("/api/board?period=week&limit=1")["runs"].size(), 1u);
+  EXPECT_TRUE(b.get("/api/board?difficulty=normal")["runs"].empty());
+  EXPECT_EQ(b.get("/api/board?period=week&difficulty=hard&limit=1")["runs"].size(), 1u);
 
   // Any row can be watched: the file comes back as it was sent.
   auto replay = b.client().Get("/api/runs/" + a + "/replay");
@@ -309,7 +310,7 @@ TEST_P(BoardOn, ForgedRunsAreRefusedWithTheirReason) {
     auto replay = b.client().Get("/api/runs/" + ids[i] + "/replay");
     EXPECT_TRUE(replay && replay->status == 404);
   }
-  EXPECT_TRUE(b.get("/api/board")["runs"].empty());
+  EXPECT_TRUE(b.get("/api/board?difficulty=hard")["runs"].empty());
 }
 
 TEST_P(BoardOn, ClaimsLapseAndSettleOnce) {

@@ -3,6 +3,7 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <new>
 
@@ -17,12 +18,6 @@
 namespace board {
 
 namespace {
-
-const rs::ReplayRun* lastGameOver(const rs::Replay& r) {
-  for (auto it = r.runs.rbegin(); it != r.runs.rend(); ++it)
-    if (it->health <= 0.0f) return &*it;
-  return nullptr;
-}
 
 // The frames before the run's end; those no line names ran with no events,
 // at the frame time before them.
@@ -43,7 +38,7 @@ Verdict proveReplay(const std::string& body, const std::string& assetsDir) {
   auto replay = std::make_unique<rs::Replay>();
   std::string error;
   if (!rs::readReplay(body, *replay, &error)) return refuse("not a replay: " + error);
-  const rs::ReplayRun* run = lastGameOver(*replay);
+  const rs::ReplayRun* run = rs::lastGameOver(*replay);
   if (!run) return refuse("it holds no run that ended in a game over");
   if (run->end >= kMaxProofFrames) return refuse("its run ends later than the board plays a session (two hours)");
   const std::string& digest = app::assetsDigestOf(assetsDir, &error);
@@ -75,9 +70,8 @@ Verdict proveReplay(const std::string& body, const std::string& assetsDir) {
   v.score = proven.score;
   v.seconds = proven.seconds;
   v.frames = proven.end - proven.start;
-  // Runs of this version carry no difficulty or stage: normal, stage unknown.
-  v.difficulty = 1;
-  v.stage = 0;
+  v.difficulty = proven.difficulty;
+  v.stage = std::max(proven.stage, 0);  // a line from before stages has none
   return v;
 }
 

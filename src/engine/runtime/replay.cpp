@@ -164,4 +164,10 @@ BestRun bestRunOf(const ReplayRun& run, const std::string& name) {
   return b;
 }
 
+const ReplayRun* lastGameOver(const Replay& replay) {
+  for (auto it = replay.runs.rbegin(); it != replay.runs.rend(); ++it)
+    if (it->health <= 0.0f) return &*it;
+  return nullptr;
+}
+
 }  // namespace rs

@@ -125,4 +125,8 @@ bool saveReplay(const std::string& path, const Replay& replay, std::string* erro
 // The table entry of a run recorded in the replay file `name`.
 BestRun bestRunOf(const ReplayRun& run, const std::string& name);
 
+// The last run of a replay that ended in a game over (null: none), the
+// one a board ranks.
+const ReplayRun* lastGameOver(const Replay& replay);
+
 }  // namespace rs
