@@ -110,7 +110,7 @@ function(rs_web_page target)
     -sALLOW_MEMORY_GROWTH=1
     -sENVIRONMENT=web
     -sEXIT_RUNTIME=0
-    "-sEXPORTED_FUNCTIONS=_main,_rs_web_state,_rs_web_page_hidden,_rs_web_screen,_rs_web_back,_rs_web_math_table"
+    "-sEXPORTED_FUNCTIONS=_main,_malloc,_free,_rs_web_state,_rs_web_page_hidden,_rs_web_screen,_rs_web_back,_rs_web_math_table,_rs_web_board_answer"
     "-sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString,addRunDependency,removeRunDependency"
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/web-library-functions.json"
     -lidbfs.js

@@ -21,6 +21,8 @@ DataPaths dataPaths(const Options& o) {
     p.store = p.dir + "/store.txt";
     p.runs = p.dir + "/runs.txt";
     p.replays = p.dir + "/replays";
+    p.outbox = p.dir + "/outbox";
+    p.boardKey = p.dir + "/board.key";
   }
   if (!config.empty()) p.options = config + "/options.txt";
   if (!state.empty()) p.log = state + "/last-session.log";

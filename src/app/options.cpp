@@ -140,11 +140,12 @@ const std::vector<OptionRow> kRows = {
      "  touch ID began|moved|stationary|ended|cancelled X Y\n"
      "  vaxis NAME VALUE | vbutton NAME down|up | quit\n"
      "  pad BUTTON down|up | pad added|removed\n"
-     "  padaxis NAME VALUE\n"
+     "  padaxis NAME VALUE | news TEXT (the board's)\n"
      "keys, pad buttons and axes go by SDL's names: p, tab, ac_back, a, start, leftx",
      "Scripted input, one event a line: {FRAME VERB ARGS}; lines starting with # are comments. "
      "The verbs are *axis*, *key*, *mouse*, *pointer*, *touch*, *vaxis*, *vbutton*, *pad*, "
-     "*padaxis* and *quit*; keys, gamepad buttons and axes have SDL's names in lower case. "
+     "*padaxis*, *news* (what the board of runs says, as the game hears it) and *quit*; keys, "
+     "gamepad buttons and axes have SDL's names in lower case. "
      "Screen coordinates are pixels with the origin at the bottom left.",
      text<&Options::input>},
     {"trace", 0, "FILE", "one JSON object a frame of the game's state (see docs/ARCHITECTURE.md)",
@@ -227,6 +228,12 @@ const std::vector<OptionRow> kRows = {
      "Play at *easy*, *normal* or *hard*, kept as the last choice as if chosen on the title. "
      "Without it, the last one chosen plays (at first, normal).",
      difficulty},
+    {"board", 0, "URL", "send finished runs to the board of runs at URL (http://HOST:PORT) and\n"
+                        "show its WORLD view; kept in the options, as ONLINE BOARD on",
+     "Turn the online board on and send every run that ends in a game over to the board of runs "
+     "(rotorstorm-board) at URL, such as http://192.168.1.5:8000; the title's table then has a "
+     "WORLD view of that board. Kept in the options, as if set there.",
+     text<&Options::board>},
     {"debug", 0, nullptr, "debug log lines and debug rays", "Show debug log lines and debug rays.",
      flag<&Options::debug>},
     {"version", 0, nullptr, "the name and version", "Print the name and version, and exit.",

@@ -44,6 +44,7 @@ struct Options {
   float renderScale = 0;   // --render-scale S|auto (0: auto)
   long attractSeconds = 20;  // --attract-after S (0: never)
   int difficulty = -1;     // --difficulty easy|normal|hard (-1: the last chosen)
+  std::string board;       // --board URL (the board of runs, turned on)
   bool help = false;       // --help
   bool version = false;    // --version
 };

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "app/board.h"
 #include "app/session.h"
 #include "app/verify.h"
 #include "app/show.h"
@@ -27,6 +28,9 @@
 #include "game/state/difficulty.h"
 
 namespace app {
+
+// At the end of a headless run, runs still to send get this long.
+constexpr double kBoardSettleSeconds = 10.0;
 
 // Window managers scale it for title bars and task switchers.
 [[maybe_unused]] constexpr int kWindowIconSize = 64;  // a page has no window icon
@@ -239,7 +243,10 @@ int run(const Options& o) {
 
   if (o.headless && o.screenshot.empty()) {
     // Without a window or sound, only the options a replay carries matter.
-    std::unique_ptr<Session> session = o.replay.empty() ? Session::game(o, false, &error)
+    // A headless game sends its runs to a board only when --board says so
+    // (never for the options a window saved), and records them for it.
+    std::unique_ptr<Board> board = o.board.empty() || !o.replay.empty() ? nullptr : std::make_unique<Board>(o);
+    std::unique_ptr<Session> session = o.replay.empty() ? Session::game(o, board != nullptr, &error)
                                                         : Session::replay(o, o.replay, rs::Settings{}, &error);
     if (!session) return fail(error);
     GameOvers overs([&]() -> rs::Engine& { return session->engine(); });
@@ -249,10 +256,16 @@ int run(const Options& o) {
     if (session->player()) {
       status = playReplay(o, *session);
     } else {
+      if (board) board->attach(*session);
       const rs::FrameTimes times{static_cast<float>(1.0 / o.fps)};
-      while (!stopAsked() && session->driver().frame(times))
+      for (;;) {
+        if (board) board->turn(*session);
+        if (stopAsked() || !session->driver().frame(times)) break;
         if (overs.check() && o.untilGameOver) break;
+      }
       session->finish();
+      // The last run ended with the session: it is sent before the program ends, if the board is there.
+      if (board) board->settle(kBoardSettleSeconds);
       if (stopAsked()) status = 128 + g_stopSignal;
     }
     status = checkWrites(*session, status);

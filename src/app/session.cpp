@@ -1,5 +1,7 @@
 #include "app/session.h"
 
+#include "app/board.h"
+
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
@@ -144,11 +146,11 @@ std::unique_ptr<Session> Session::game(const Options& o, bool record, std::strin
   config.seed = o.seed;
   config.screenSize = rs::vec2(o.width, o.height);
   if (!s->start(o, config, o.scene, error)) return nullptr;
-  if (o.difficulty >= 0) {
-    rs::Settings chosen = s->engine_->settings();
-    chosen.difficulty = o.difficulty;
-    s->engine_->changeSettings(chosen);
-  }
+  // What the command line chose is kept, as if chosen on the screens.
+  rs::Settings chosen = s->engine_->settings();
+  if (o.difficulty >= 0) chosen.difficulty = o.difficulty;
+  if (!boardFromCommandLine(o, chosen, error)) return nullptr;
+  if (chosen != s->engine_->settings()) s->engine_->changeSettings(chosen);
   if (o.bot) s->driver_->setBot([b = &s->bot_](rs::Engine& e, rs::InputEvents& in) { b->drive(e, in); });
 
   std::string path = o.record;
@@ -279,8 +281,22 @@ void Session::finish() {
   engine_->store().flush();
 }
 
+void Session::sendRunsTo(rs::BoardClient* client) {
+  if (!client) {
+    driver_->setFeed(nullptr);
+    if (recorder_) recorder_->setRunEnded(nullptr);
+    return;
+  }
+  driver_->setFeed([client](rs::InputEvents& news) { client->news(news); });
+  if (recorder_)
+    recorder_->setRunEnded([this, client](const rs::ReplayRun& run) {
+      if (run.health <= 0.0f && !recorder_->failed()) client->finished(recorder_->written(), run.score);
+    });
+}
+
 void Session::frameInput(long frame, const rs::FrameTimes& times, const rs::InputEvents& events) {
-  if (!events.empty()) lastInput_ = frame + 1;
+  // The board's news is not the player's doing: the title's idle time goes on.
+  if (std::any_of(events.list().begin(), events.list().end(), rs::isPlayers)) lastInput_ = frame + 1;
   if (recorder_) recorder_->frameInput(frame, times, events);
   if (runs_ && runs_->frame(frame)) played_.push_back(runs_->ended());
   if (watcher_) watcher_->frameInput(frame, times, events);

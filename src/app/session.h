@@ -22,6 +22,7 @@
 #include "engine/runtime/replay.h"
 #include "engine/runtime/replay_player.h"
 #include "engine/runtime/replay_recorder.h"
+#include "engine/online/board_client.h"
 #include "engine/runtime/run_tracker.h"
 #include "engine/store/files.h"
 
@@ -87,6 +88,10 @@ class Session : public rs::FrameObserver {
   }
   // Another observer of the frames (game overs for --stats); null for none.
   void setWatcher(rs::FrameObserver* watcher) { watcher_ = watcher; }
+  // Each run that ends in a game over goes to the board's client, as the
+  // recording stands at its end, and the client's news comes in with the
+  // frames' input (null: none). Only a recorded session sends runs.
+  void sendRunsTo(rs::BoardClient* client);
 
  private:
   Session() = default;

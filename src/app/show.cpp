@@ -39,12 +39,23 @@ std::unique_ptr<Session> makeAutopilot(const Options& o, const std::string&, con
 bool Show::open(std::string* error) {
   noAttract_ = options_.frames >= 0 || !options_.screenshot.empty() || !options_.input.empty() ||
                options_.attractSeconds == 0;
+  board_ = std::make_unique<Board>(options_);
   if (!options_.replay.empty()) {
     guest_ = Session::replay(options_, options_.replay, playerSettings(options_), error);
     return guest_ != nullptr;
   }
-  game_ = Session::game(options_, options_.screenshot.empty(), error);
-  return game_ != nullptr;
+  std::unique_ptr<Session> game = Session::game(options_, options_.screenshot.empty(), error);
+  if (!game) return false;
+  startGame(std::move(game));
+  return true;
+}
+
+// The game's session, new or rolled over to: watched for game overs, and
+// sending its runs to the board.
+void Show::startGame(std::unique_ptr<Session> game) {
+  game_ = std::move(game);
+  game_->setWatcher(gameWatcher_);
+  board_->attach(*game_);
 }
 
 void Show::setGameWatcher(rs::FrameObserver* watcher) {
@@ -57,12 +68,16 @@ rs::FrameDriver* Show::driver() {
   if (!guest_ && !game_) {
     // After --replay: the title, as the program starts.
     std::string error;
-    game_ = Session::game(options_, true, &error);
-    if (!game_) {
+    std::unique_ptr<Session> game = Session::game(options_, true, &error);
+    if (!game) {
       rs::log::error(error);
       return nullptr;
     }
-    game_->setWatcher(gameWatcher_);
+    startGame(std::move(game));
+  }
+  if (game_) {
+    board_->turn(*game_);
+    if (std::string replay; board_->takeReplay(replay)) watchWorldRun(replay);
   }
   if (shown()) return &guest_->driver();
   if (game_->driver().over()) {
@@ -105,9 +120,8 @@ void Show::rollOver() {
     return;
   }
   next->engine().setAudio(game_->engine().takeAudio());
-  next->setWatcher(gameWatcher_);
   game_->finish();
-  game_ = std::move(next);
+  startGame(std::move(next));
   sceneStarts_ = game_->engine().sceneStarts();
 }
 
@@ -132,7 +146,12 @@ void Show::finish() {
 bool Show::makeGuest(Maker make, const std::string& path) {
   dropGuest();
   std::string error;
-  guest_ = make(options_, path, game_->engine().settings(), &error);
+  std::unique_ptr<Session> guest = make(options_, path, game_->engine().settings(), &error);
+  return takeGuest(std::move(guest), error);
+}
+
+bool Show::takeGuest(std::unique_ptr<Session> guest, const std::string& error) {
+  guest_ = std::move(guest);
   // Shown in the same window: the game's screen, with the guest's own layout.
   if (guest_) guest_->engine().setScreenTraits(game_->engine().screenTraits());
   if (!guest_) rs::log::error("cannot show the run: " + error);
@@ -157,10 +176,37 @@ void Show::watch(int index) {
     unplayable_.insert(watching_);
     return;
   }
-  guest_->player()->stopAt(run.end);
-  startAt_ = run.start;
+  watchFrom(run.start, run.end);
+}
+
+// The guest's frames before `start` are caught up unseen, then it is shown to `end`.
+void Show::watchFrom(long start, long end) {
+  guest_->player()->stopAt(end);
+  startAt_ = start;
   readying_ = true;
   attract_ = false;
+}
+
+// A run of the board's WORLD view, downloaded: the run the board ranked is
+// the replay's last that ended in a game over.
+void Show::watchWorldRun(const std::string& bytes) {
+  auto replay = std::make_unique<rs::Replay>();
+  std::string error;
+  const rs::ReplayRun* run = nullptr;
+  if (!rs::readReplay(bytes, *replay, &error))
+    error = "the board's replay: " + error;
+  else if (!(run = rs::lastGameOver(*replay)))
+    error = "the board's replay holds no run that ended in a game over";
+  const long start = run ? run->start : 0, end = run ? run->end : 0;
+  dropGuest();
+  watching_ = "the board's run";
+  std::unique_ptr<Session> guest =
+      run ? Session::replay(guestOptions(options_), std::move(replay), watching_, game_->engine().settings(), &error)
+          : nullptr;
+  if (takeGuest(std::move(guest), error))
+    watchFrom(start, end);
+  else
+    board_->client().cannotWatch();
 }
 
 void Show::attract() {

@@ -9,6 +9,10 @@
 // sound, then the title comes back.
 // `--replay FILE` starts with that replay and goes on to the title.
 //
+// The game's board of runs (board.h) goes along every turn: a row of the
+// title's WORLD view plays as a row of its own table does, once its replay
+// has come down from the board.
+//
 // A run's replay begins with its session's first frame: the frames before
 // the run are caught up unseen a few milliseconds a turn while the title
 // goes on, so the window never stalls. While a replay plays the game stands
@@ -20,6 +24,7 @@
 #include <set>
 #include <string>
 
+#include "app/board.h"
 #include "app/session.h"
 #include "engine/platform/window.h"
 
@@ -54,15 +59,21 @@ class Show : public rs::WindowShow {
   static constexpr long kRollAfter = 60L * 60 * 60;  // an hour at 60 frames a second
   // The replay or autopilot being shown or readied (null: none).
   Session* guest() { return guest_.get(); }
+  // The game's board of runs (null before the game's session starts).
+  Board* board() { return board_.get(); }
 
  private:
   bool shown() const { return guest_ && !readying_; }
   using Maker = std::unique_ptr<Session> (*)(const Options&, const std::string& path,
                                              const rs::Settings& watcher, std::string* error);
   bool makeGuest(Maker make, const std::string& path);
+  bool takeGuest(std::unique_ptr<Session> guest, const std::string& error);
   // Where a run of the table has its replay.
   std::string replayFile(const rs::BestRun& run) const;
   void watch(int index);
+  void watchFrom(long start, long end);
+  void watchWorldRun(const std::string& replay);
+  void startGame(std::unique_ptr<Session> game);
   void attract();
   void catchUp();
   void showGuest();
@@ -72,6 +83,7 @@ class Show : public rs::WindowShow {
   void rollOver();
 
   const Options options_;  // a copy: a page's show outlives run()'s options
+  std::unique_ptr<Board> board_;  // before the sessions that send to it
   std::unique_ptr<Session> game_, guest_;
   bool readying_ = false;  // the guest is catching up to `startAt_`, unseen
   long startAt_ = 0;

@@ -8,6 +8,7 @@
 #include "engine/base/files.h"
 #include "engine/base/gzip.h"
 #include "engine/runtime/replay_reader.h"
+#include "engine/store/settings.h"
 
 namespace board {
 
@@ -137,15 +138,7 @@ bool isRunId(const std::string& s) {
 
 std::string nameFault(const std::string& name) {
   if (name.empty()) return "a player's name is needed (header Rotorstorm-Player)";
-  if (name.size() > kMaxName) return "a player's name is at most 16 characters";
-  for (char c : name) {
-    const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == ' ' ||
-                    c == '-' || c == '_' || c == '.';
-    if (!ok) return "a player's name holds only letters, digits, blanks and - _ .";
-  }
-  if (name.front() == ' ' || name.back() == ' ' || name.find("  ") != std::string::npos)
-    return "a player's name has no blank at either end nor two in a row";
-  return "";
+  return rs::boardNameFault(name);  // the game's own rule, which its screens hold names to
 }
 
 bool isPlayerKey(const std::string& key) {

@@ -7,15 +7,15 @@
 #include <cstddef>
 #include <string>
 
+#include "engine/online/board_client.h"
+#include "engine/store/settings.h"
+
 namespace board {
 
 // A body is at most this (a replay file: gzip, or its text as it is)...
-inline constexpr size_t kMaxBody = 1u << 20;
+inline constexpr size_t kMaxBody = rs::kMaxBoardReplay;
 // ...and unpacks to at most this: a gzip bomb is cut off here.
 inline constexpr size_t kMaxText = 32u << 20;
-// A player's name: 1 to 16 of letters, digits, blanks and "-_.", no blank
-// at either end nor two in a row, so that every client can show it as it is.
-inline constexpr size_t kMaxName = 16;
 
 // What a body turned out to be.
 struct Replayed {

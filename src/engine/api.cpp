@@ -130,6 +130,13 @@ void watchRun(int index) {
   if (index >= 0 && index < static_cast<int>(E().bestRuns().runs().size())) E().requestWatch(index);
 }
 
+const BoardView& board() { return E().input().board(); }
+void askBoard(const BoardAsk& ask) { E().askBoard(ask); }
+bool servedPage() { return E().platform().servedPage; }
+void watchWorldRun(int index) {
+  if (index >= 0 && index < static_cast<int>(board().rows.size())) E().requestWorldWatch(index);
+}
+
 std::string intText(int value) { return std::to_string(value); }
 
 std::string floatText(float value) {

@@ -14,6 +14,7 @@
 //   options     settings, changeSettings (the player's options)
 //   scenes      loadScene, reloadScene, loadSceneInBackground, quit, canQuit
 //   best runs   bestRuns, watchRun
+//   the board   board, askBoard, watchWorldRun (the board of runs' news)
 //   text        intText, floatText
 //   debug       RS_DEBUG(line), debugRay
 #pragma once
@@ -25,6 +26,7 @@
 #include "engine/audio/audio.h"
 #include "engine/base/state_slots.h"
 #include "engine/effects/effects.h"
+#include "engine/input/board_news.h"
 #include "engine/input/input.h"
 #include "engine/base/log.h"
 #include "engine/objects/object.h"
@@ -161,6 +163,19 @@ struct RunSummary {
 std::vector<RunSummary> bestRuns();
 // Shows that run's replay; the current scene comes back after it.
 void watchRun(int index);
+
+// --- the board of runs ---
+// What the board has told the game so far: the client's state, the world
+// list last given (input/board_news.h). It comes as news, with the input.
+const BoardView& board();
+// The world list to show now: the program fetches it in the background
+// and its rows come as news.
+void askBoard(const BoardAsk& ask);
+// Shows the replay of row `index` of the world list once it is downloaded;
+// the current scene comes back after it.
+void watchWorldRun(int index);
+// A browser page: a board with no address is the server that served it.
+bool servedPage();
 
 // --- text ---
 std::string intText(int value);      // plain decimal

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/base/math.h"
+#include "engine/input/board_news.h"
 
 namespace rs {
 
@@ -53,6 +54,8 @@ class Input {
   // The stick pushed out past half way this frame, towards dir (x or y
   // -1 or 1; one of them 0): menus step once per push, as with a key.
   bool stickPushed(ivec2 dir) const { return stickPush_ == dir && stickPushNew_; }
+  // What the board of runs has said so far (news, board_news.h).
+  const BoardView& board() const { return board_; }
 
   // --- what the platform feeds ---
   // Starts a frame: "this frame" flags clear, touches that ended are
@@ -86,6 +89,8 @@ class Input {
   static constexpr int kMouseFinger = 1000;
   // Drops every held key, button and touch (focus lost, scene change).
   void releaseAll();
+  // A piece of news from the board of runs (one that is none changes nothing).
+  void takeNews(const std::string& news) { board_.apply(news); }
   const std::vector<Touch>& touches() const { return touches_; }
   bool realMouseUsed() const { return realMouse_; }
 
@@ -115,6 +120,7 @@ class Input {
   bool padConnected_ = false;
   ivec2 stickPush_{0};  // where the stick is pushed out now, (0, 0) in the middle
   bool stickPushNew_ = false;
+  BoardView board_;
 };
 
 // Key names: SDL's, lower case, blanks as '_' ("space", "return", "tab",

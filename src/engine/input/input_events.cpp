@@ -52,6 +52,8 @@ void InputEvents::releaseAll() {
   events_.push_back(std::move(e));
 }
 
+void InputEvents::news(std::string_view text) { named(InputEvent::News, text, false, 0.0f); }
+
 void InputEvents::quit() {
   InputEvent e;
   e.verb = InputEvent::Quit;
@@ -90,6 +92,7 @@ void applyEvent(const InputEvent& e, Input& input) {
       break;
     case InputEvent::PadAxis: break;  // shaped into Stick events by Gamepads
     case InputEvent::Release: input.releaseAll(); break;
+    case InputEvent::News: input.takeNews(e.name); break;
     case InputEvent::Quit: break;
   }
 }
@@ -104,5 +107,7 @@ bool isPress(const InputEvent& e) {
     default: return false;
   }
 }
+
+bool isPlayers(const InputEvent& e) { return e.verb != InputEvent::News; }
 
 }  // namespace rs

@@ -16,9 +16,10 @@ struct InputEvent {
   long frame = 0;  // scripts: the frame it belongs to
   // Pad: a gamepad's button by its own name ("" with down: one plugged in
   // or, up, the last one out). PadAxis: a raw gamepad axis, which Gamepads
-  // turns into Stick events before it reaches the input (gamepad.h).
-  enum Verb { Axis, Key, Mouse, Pointer, Touch, VAxis, VButton, Stick, Pad, PadAxis, Release, Quit } verb = Quit;
-  std::string name;    // axis, key, virtual control, stick axis, pad button or axis
+  // turns into Stick events before it reaches the input (gamepad.h). News:
+  // what the board of runs told the game (board_news.h), in `name`.
+  enum Verb { Axis, Key, Mouse, Pointer, Touch, VAxis, VButton, Stick, Pad, PadAxis, Release, News, Quit } verb = Quit;
+  std::string name;    // axis, key, virtual control, stick axis, pad button or axis; news
   int number = 0;      // mouse button, touch id
   bool down = false;   // key, mouse, vbutton, pad
   FingerState phase = FingerState::Down;
@@ -44,6 +45,7 @@ class InputEvents {
   void virtualAxis(std::string_view name, float value);
   void virtualButton(std::string_view name, bool down);
   void releaseAll();  // everything held is let go (focus lost)
+  void news(std::string_view text);  // from the board of runs (board_news.h)
   void quit();
   void push(InputEvent e) { events_.push_back(std::move(e)); }
 
@@ -65,6 +67,8 @@ class InputEvents {
 
 // A key, mouse button or touch going down (or a quit): someone wants something.
 bool isPress(const InputEvent& e);
+// Something the player did (news from the board is not).
+bool isPlayers(const InputEvent& e);
 
 // Feeds one event to `input` (quit is not the input's business: ignored).
 void applyEvent(const InputEvent& e, Input& input);

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/base/files.h"
+#include "engine/input/board_news.h"
 
 namespace rs {
 
@@ -77,6 +78,7 @@ const VerbInfo kVerbs[] = {
     {"vbutton", InputEvent::VButton, "NAME down|up", 2},
     {"pad", InputEvent::Pad, "BUTTON down|up, or added|removed", 0},
     {"padaxis", InputEvent::PadAxis, "NAME VALUE", 2},
+    {"news", InputEvent::News, "TEXT", 1},
     {"quit", InputEvent::Quit, "", 0},
 };
 
@@ -150,6 +152,11 @@ struct ArgReader {
           return fail("bad touch phase \"" + printable(args[1]) +
                       "\" (began, moved, stationary, ended or cancelled)");
         return position(2);
+      case InputEvent::News: {
+        for (const std::string& a : args) e.name += (e.name.empty() ? "" : " ") + a;
+        std::string wrong;
+        return isBoardNews(e.name, &wrong) || fail(wrong);
+      }
       case InputEvent::Quit:
         return true;
       case InputEvent::Stick:    // devices only: a script has no such verb
@@ -185,7 +192,11 @@ bool parseLine(const Words& w, long lastFrame, InputEvent& e, std::string& why) 
     return false;
   }
   const Words args(w.begin() + 2, w.end());
-  if (verb->verb != InputEvent::Pad && args.size() != verb->argCount) {
+  // A pad takes one or two words, news the rest of the line.
+  const bool fits = verb->verb == InputEvent::Pad    ? true
+                    : verb->verb == InputEvent::News ? !args.empty()
+                                                     : args.size() == verb->argCount;
+  if (!fits) {
     why = std::string("\"") + verb->name + "\" takes " + std::to_string(verb->argCount) +
           " argument(s)" + (verb->argCount ? std::string(" (") + verb->args + ")" : "") +
           ", got " + std::to_string(args.size());

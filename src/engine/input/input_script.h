@@ -11,6 +11,7 @@
 //   pad BUTTON down|up           a gamepad button by SDL's name ("a", "start")
 //   pad added|removed            a gamepad plugged in or out
 //   padaxis NAME VALUE           a raw gamepad axis, -1..1 ("leftx", "lefty": y down)
+//   news TEXT                    what the board of runs says (board_news.h)
 //   quit
 // Key, button and axis names are those of gamepad.h.
 #pragma once

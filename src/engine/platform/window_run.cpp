@@ -82,6 +82,9 @@ void WindowRun::showTo(Engine& engine) {
 #ifndef __ANDROID__
   platform.windowed = true;
 #endif
+#ifdef __EMSCRIPTEN__
+  platform.servedPage = true;
+#endif
   engine.setPlatform(platform);
 }
 

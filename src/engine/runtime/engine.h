@@ -56,6 +56,9 @@ struct EngineConfig {
 struct PlatformTraits {
   bool canQuit = true;    // EngineConfig::canQuit
   bool windowed = false;  // a desktop window that can go full screen
+  // A browser page: a board of runs with no address is the server that
+  // served the page (only said on the screens, so not recorded).
+  bool servedPage = false;
   bool operator==(const PlatformTraits&) const = default;
 };
 
@@ -125,6 +128,18 @@ class Engine final : public Services {
   void requestWatch(int index) { watchRequest_ = index; }
   // The request, once (-1: none).
   int takeWatchRequest() { return std::exchange(watchRequest_, -1); }
+  // The board of runs (the program's client): the world list the title
+  // shows now, and a row of it to be watched; each taken once.
+  void askBoard(const BoardAsk& ask) {
+    boardAsk_ = ask;
+    boardAsked_ = true;
+  }
+  bool takeBoardAsk(BoardAsk& out) {
+    out = boardAsk_;
+    return std::exchange(boardAsked_, false);
+  }
+  void requestWorldWatch(int index) { worldWatchRequest_ = index; }
+  int takeWorldWatchRequest() { return std::exchange(worldWatchRequest_, -1); }
   // The game's state in this engine (api.h state<T>): fresh in every engine,
   // kept across its scene loads.
   template <class T>
@@ -188,6 +203,9 @@ class Engine final : public Services {
   Store store_;
   BestRuns bestRuns_;
   int watchRequest_ = -1;
+  BoardAsk boardAsk_;
+  bool boardAsked_ = false;
+  int worldWatchRequest_ = -1;
   SettingsFile settings_;
   PlatformTraits platform_;
   StateSlots states_;

@@ -53,6 +53,7 @@ bool FrameDriver::frame(const FrameTimes& times, InputEvents& events) {
   }
   std::swap(events_, events);
   events.clear();
+  if (feed_) feed_(events_);
   script_.take(frames_, events_);
   if (bot_) bot_(engine_, events_);
   if (events_.size() > kMaxFrameEvents) {

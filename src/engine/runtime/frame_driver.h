@@ -5,8 +5,9 @@
 // period a step, and several steps before a draw when drawing is slow) and
 // the browser (from its animation-frame callback). One frame:
 //   1. its input events, in this order: the loop's own (the devices'), the
-//      input script's for this frame number, the bot's; at most
-//      kMaxFrameEvents, the rest dropped (a replay holds no more);
+//      feed's (the board of runs' news), the input script's for this frame
+//      number, the bot's; at most kMaxFrameEvents, the rest dropped (a
+//      replay holds no more);
 //   2. the observer sees the frame's number, times and events;
 //   3. api.h bound to this engine, then the events into Input;
 //   4. Engine::frame;
@@ -77,6 +78,9 @@ class FrameDriver {
  public:
   // Adds the bot's events for this frame (it reads the engine, not Input).
   using Bot = std::function<void(Engine&, InputEvents&)>;
+  // Adds what reached the program from elsewhere since the last frame (the
+  // board of runs' news): input like the devices', recorded like it.
+  using Feed = std::function<void(InputEvents&)>;
 
   explicit FrameDriver(Engine& engine);
 
@@ -84,6 +88,7 @@ class FrameDriver {
   // naming the file at fault.
   bool open(const DriverSetup& setup, std::string* error);
   void setBot(Bot bot) { bot_ = std::move(bot); }
+  void setFeed(Feed feed) { feed_ = std::move(feed); }
   void setObserver(FrameObserver* observer) { observer_ = observer; }
   // With a source, frames run as it says and neither script nor bot is read.
   void setSource(FrameSource* source) { source_ = source; }
@@ -119,6 +124,7 @@ class FrameDriver {
   InputScript script_;
   Trace trace_;
   Bot bot_;
+  Feed feed_;
   FrameObserver* observer_ = nullptr;
   FrameSource* source_ = nullptr;
   long maxFrames_ = -1;

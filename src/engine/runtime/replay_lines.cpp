@@ -6,6 +6,7 @@
 
 #include "engine/base/files.h"
 #include "engine/base/numbers.h"
+#include "engine/input/board_news.h"
 #include "engine/input/gamepad.h"
 #include "engine/runtime/checksums.h"
 
@@ -192,6 +193,7 @@ std::string eventText(const InputEvent& e) {
       putVec(out, e.position);
       break;
     case InputEvent::Release: out += "release"; break;
+    case InputEvent::News: name("news"); break;
     case InputEvent::Quit: out += "quit"; break;
   }
   return out;
@@ -252,6 +254,15 @@ bool parseEvent(const Words& w, InputEvent& e, std::string& why) {
     if (p == std::end(kPhases)) return bad("phase");
     e.phase = static_cast<FingerState>(p - std::begin(kPhases));
     return position(w, 4, e.position) || bad("position");
+  }
+  if (verb == "news") {
+    e.verb = InputEvent::News;
+    if (!args(1)) return false;
+    if (!unescape(w[2], e.name)) return bad("text");
+    std::string wrong;
+    if (isBoardNews(e.name, &wrong)) return true;
+    why = wrong;
+    return false;
   }
   if (verb == "release" || verb == "quit") {
     e.verb = verb == "release" ? InputEvent::Release : InputEvent::Quit;

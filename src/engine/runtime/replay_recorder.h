@@ -55,7 +55,11 @@ class ReplayRecorder : public FrameObserver {
   // The frames recorded since the last member, appended now (no end line:
   // the run going on stays unended if the session never comes back).
   void away() override { append(); }
+  // Called when a run ended, with the file already written (null: none).
+  void setRunEnded(std::function<void(const ReplayRun&)> f) { setup_.runEnded = std::move(f); }
   const std::string& path() const { return setup_.path; }
+  // The file as last written: at a run's end, the session up to it.
+  const std::string& written() const { return file_; }
   // A write failed: the file lacks what came after (error() says what failed).
   bool failed() const { return !error_.empty(); }
   const std::string& error() const { return error_; }

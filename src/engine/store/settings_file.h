@@ -1,7 +1,9 @@
 // The player's options kept beside the best score in a store file of their
 // own ("options.txt"): the same atomic writes, and a corrupt file is kept
 // aside and reported the same way (store.h), as the options file's. A missing setting, or one out
-// of its range, reads as its default; a bad one is reported once.
+// of its range, reads as its default; a bad one is reported once. The
+// options that are words (the board's address, the player's name there)
+// are kept beside it in "board.txt" (text_store.h).
 #pragma once
 
 #include <string>
@@ -9,6 +11,7 @@
 
 #include "engine/store/settings.h"
 #include "engine/store/store.h"
+#include "engine/store/text_store.h"
 
 namespace rs {
 
@@ -16,8 +19,10 @@ namespace rs {
 // `inPlay`: it changes what happens in a game, not only how it looks or
 // sounds from outside (the frame-rate counter is an object that comes and
 // goes, the camera shakes or stays, the on-screen controls sit on one side
-// or the other, the enemies fire harder or softer). A replay carries these
-// and plays with them.
+// or the other, the enemies fire harder or softer, the title's WORLD view
+// shows the board's runs or how to turn it on). A replay carries these and
+// plays with them. The board's address and the player's name there are
+// only shown, never acted on: the watcher's own are shown.
 struct SettingItem {
   const char* key;
   int lo, hi;
@@ -41,13 +46,17 @@ class SettingsFile {
   void open(const std::string& path, const std::string& oldPath = "");
   const Settings& get() const { return settings_; }
   void set(const Settings& s);
-  // Writes the file if a setting changed; false on failure.
-  bool flush() { return store_.flush(); }
-  void failuresSaid() { store_.failuresSaid(); }
+  // Writes the files if a setting changed; false on failure.
+  bool flush() { return store_.flush() & texts_.flush(); }
+  void failuresSaid() {
+    store_.failuresSaid();
+    texts_.failuresSaid();
+  }
   const std::string& path() const { return store_.path(); }
 
  private:
   Store store_;
+  TextStore texts_;
   Settings settings_;
 };
 

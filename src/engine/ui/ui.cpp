@@ -171,7 +171,7 @@ RS_REGISTER(PortraitLayout, Component, kPortraitLayoutFields, kNoMethods)
 
 static const Field kUIMenuFields[] = {
     RS_FIELD(UIMenu, first, Scene), RS_FIELD(UIMenu, back, Scene), RS_FIELD(UIMenu, presses, Scene),
-    RS_FIELD(UIMenu, focus, Private), RS_FIELD(UIMenu, shownFrames, Private),
+    RS_FIELD(UIMenu, typing, Scene), RS_FIELD(UIMenu, focus, Private), RS_FIELD(UIMenu, shownFrames, Private),
 };
 RS_REGISTER(UIMenu, Component, kUIMenuFields, kNoMethods)
 RS_REGISTER(MouseAsTouch, Component, kNoFields, kNoMethods)

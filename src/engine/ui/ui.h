@@ -175,6 +175,9 @@ class UIMenu : public Component {
   // A is also space). A screen that comes up during play (the game over)
   // leaves out space, the fire key, so that firing never presses it.
   std::string presses = "return space";
+  // A menu the player types into (a name entry): while it takes keys, no
+  // other menu's button takes a shortcut, so letters type, not click.
+  bool typing = false;
   ObjRef focus;     // the focused button now
   int shownFrames = 0;  // frames since it became the menu that takes keys
 };

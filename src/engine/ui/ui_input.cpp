@@ -463,14 +463,17 @@ bool isBackKey(std::string_view k) { return k == "escape" || k == "ac_back" || k
 // drawn on top takes it: a pause window's continue button over the pause
 // button. Back keys a menu took count for no shortcut. True when a shortcut
 // took a back key.
-bool pressShortcuts(Scratch& s, const Input& input, bool backTaken) {
+bool pressShortcuts(World& world, Scratch& s, const Input& input, bool backTaken) {
   UIButton* top = nullptr;
   int topOrder = 0;
   bool tookBack = false;
+  const UIMenu* typing = topMenu(world);
+  if (typing && !typing->typing) typing = nullptr;
   for (const Entry& e : s.entries) {
     if (!e.live || e.kind != Kind::Button) continue;
     auto* b = static_cast<UIButton*>(e.element);
     if (b->shortcut.empty() || !b->clickable) continue;
+    if (typing && menuOf(b->object()) != typing) continue;
     bool hit = false, back = false;
     size_t pos = 0;
     for (std::string_view w = nextWord(b->shortcut, pos); !w.empty(); w = nextWord(b->shortcut, pos)) {
@@ -513,7 +516,7 @@ bool uiInputPass(World& world, Input& input, vec2 screenSize) {
   dropStale(s);
   writeVirtual(s.entries, input);
   const bool menuBack = menuPass(world, s, input);
-  const bool shortcutBack = pressShortcuts(s, input, menuBack);
+  const bool shortcutBack = pressShortcuts(world, s, input, menuBack);
 
   // Clicks run last: a bound method may spawn, destroy or switch panels.
   // One press clicks one button once.
