@@ -216,7 +216,7 @@ TEST(BestRunsTitle, TheTitleListsTheTableAndARowAsksForItsRun) {
   rs::Object* table = h.findAny("BestRuns");
   ASSERT_TRUE(table);
   ASSERT_TRUE(table->findChild("caption"));
-  EXPECT_EQ(table->findChild("caption")->get<rs::UIText>()->text, "BEST RUNS");
+  EXPECT_FALSE(table->findChild("caption")->isOn()) << "the LOCAL tab says what the rows are";
   for (int i = 0; i < 10; ++i) {
     rs::Object* row = table->findChild("row" + std::to_string(i));
     ASSERT_TRUE(row) << i;
@@ -277,7 +277,8 @@ TEST(BestRunsTitle, EveryHandChoosesARow) {
       }
       if (hand == "pad") {
         play(h, "0 pad added\n", 1);
-        for (int i = 0; i < 3; ++i)  // the table is at the right edge on a desktop
+        // The table is at the right edge on a desktop, its tabs above the rows.
+        for (int i = 0; i < 5 && focusedName(h).rfind("row", 0) != 0; ++i)
           play(h, "0 pad dpright down\n1 pad dpright up\n", 3);
         ASSERT_GE(focusRow1(h, "pad dpup"), 0) << where << ": the d-pad reaches it";
         play(h, "0 pad a down\n1 pad a up\n", 3);

@@ -376,14 +376,16 @@ TEST(TitleMenu, EveryArenaIsReachableByKeysPadMouseAndFinger) {
       if (hand == Keys || hand == Pad) {
         const bool pad = hand == Pad;
         const std::string press = pad ? "pad a" : "key return";
-        // To ARENAS: down from START past the difficulty's row, then right;
+        // To ARENAS: down from START past the difficulty's row (then right,
+        // if that came to OPTIONS: further right is the table's tabs);
         // there, Tab along the list, or the d-pad through the grid of two columns.
         auto key = [&](int f, const std::string& k) {
           const std::string word = pad ? "pad dp" + k : "key " + k;
           return std::to_string(f) + " " + word + " down\n" + std::to_string(f + 1) + " " + word + " up\n";
         };
-        play(h, (pad ? "0 pad added\n" : "") + key(1, "down") + key(3, "down") + key(5, "right") + "7 " + press +
-                    " down\n8 " + press + " up\n", 22);
+        play(h, (pad ? "0 pad added\n" : "") + key(1, "down") + key(3, "down"), 6);
+        if (focused(h) == "options_button") play(h, key(0, "right"), 3);
+        play(h, "0 " + press + " down\n1 " + press + " up\n", 16);
         ASSERT_TRUE(shown(h, "arenas")) << focused(h);
         std::string walk;
         int f = 0;
@@ -412,8 +414,9 @@ TEST(TitleMenu, TheArenasMenuBacksOutToTheTitle) {
   Headless h(rs::test::gameAssets());
   ASSERT_TRUE(h.loadScene("title"));
   h.step(12);
-  play(h, "0 key down down\n1 key down up\n3 key down down\n4 key down up\n6 key right down\n7 key right up\n"
-          "9 key return down\n10 key return up", 22);
+  play(h, "0 key down down\n1 key down up\n3 key down down\n4 key down up", 6);
+  if (focused(h) == "options_button") play(h, "0 key right down\n1 key right up", 3);
+  play(h, "0 key return down\n1 key return up", 16);
   ASSERT_TRUE(shown(h, "arenas"));
   play(h, "0 key escape down\n1 key escape up", 3);
   EXPECT_FALSE(shown(h, "arenas"));

@@ -7,6 +7,7 @@
 #include "game/ui/UI_ingame.h"
 #include "game/ui/UI_loading.h"
 #include "game/ui/best_runs_table.h"
+#include "game/ui/board_line.h"
 #include "game/ui/boss_bar.h"
 #include "game/ui/difficulty_choice.h"
 #include "game/ui/frame_rate_switch.h"
@@ -33,6 +34,7 @@ void register_ui_classes(rs::Registry& r) {
   r.add(best_banner::staticInfo());
   r.add(world_label::staticInfo());
   r.add(best_runs_table::staticInfo());
+  r.add(board_line::staticInfo());
   r.add(options_menu::staticInfo());
   r.add(title_menu::staticInfo());
   r.add(frame_rate_switch::staticInfo());
