@@ -212,6 +212,35 @@ TEST(Layout, TitleAndItsPanelsAtEverySize) {
     click(h, "arenas", "back_button");
     click(h, "Canvas", "options_button");
     checkLayout(h, std::string(s.name) + ", options");
+    click(h, "board_name", "button");
+    checkLayout(h, std::string(s.name) + ", online board");
+    for (const char* field : {"name", "server"}) {
+      click(h, field, "button");
+      h.step(2);  // its keys are made as it is first shown
+      checkLayout(h, std::string(s.name) + ", " + field + " entry");
+      click(h, "box", "cancel");
+    }
+  }
+}
+
+// The WORLD view with a full list whose names are as long as a board
+// allows, and with what it says while it waits.
+TEST(Layout, TheWorldViewAtEverySize) {
+  for (const Screen& s : kScreens) {
+    Headless h(rs::test::gameAssets());
+    open(h, s);
+    rs::Settings on = h.engine().settings();
+    on.onlineBoard = true;
+    h.engine().changeSettings(on);
+    ASSERT_TRUE(h.loadScene("title"));
+    h.step(2);
+    click(h, "BestRuns", "world_tab");
+    checkLayout(h, std::string(s.name) + ", world view loading");
+    h.input().takeNews("list day 1 shown");
+    for (int i = 0; i < 10; ++i) h.input().takeNews("row " + std::to_string(9999990 - i) + " 12 3599 WWWWWWWWWWWWWWW" + std::to_string(i % 10));
+    h.step(2);
+    checkLayout(h, std::string(s.name) + ", world view");
+    checkBestRuns(h, std::string(s.name) + ", world view");
   }
 }
 

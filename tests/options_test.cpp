@@ -32,8 +32,9 @@ void writeFile(const std::string& path, const std::string& text) {
 
 TEST(OptionsFile, MissingMeansDefaultsAndChangesComeBack) {
   const std::string path = freshPath("round_trip");
+  const std::string words = freshPath("round_trip_words");
   SettingsFile f;
-  f.open(path);
+  f.open(path, "", words);
   EXPECT_EQ(f.get(), Settings{});
   EXPECT_FALSE(f.get().showFrameRate) << "the frame-rate counter is off at first";
   EXPECT_TRUE(f.get().screenShake);
@@ -45,10 +46,13 @@ TEST(OptionsFile, MissingMeansDefaultsAndChangesComeBack) {
   s.showFrameRate = true;
   s.screenShake = false;
   s.leftHanded = true;
+  s.onlineBoard = true;
+  s.boardServer = "http://192.168.1.5:8000";
+  s.boardName = "Bob the 2nd";
   f.set(s);
   ASSERT_TRUE(f.flush());
   SettingsFile again;
-  again.open(path);
+  again.open(path, "", words);
   EXPECT_EQ(again.get(), s);
   EXPECT_FALSE(std::filesystem::exists(path + ".tmp")) << "written by replacing, nothing left over";
 }
@@ -78,6 +82,33 @@ TEST(OptionsFile, CorruptFileIsKeptAsideAndBadSettingsDefault) {
   over.soundVolume = 1000;
   g.set(over);
   EXPECT_EQ(g.get().soundVolume, 100) << "kept in range";
+
+  // The words beside them: one that is no address or name is not used.
+  const std::string words = freshPath("bad_words");
+  writeFile(words, "rotorstorm-texts 1\nboard_server ftp://x\nboard_name  ACE\nend\n");
+  SettingsFile w;
+  w.open(bad, "", words);
+  EXPECT_EQ(w.get().boardServer, "");
+  EXPECT_EQ(w.get().boardName, "");
+}
+
+// What a player types for a board: an address is made whole, a name is
+// held to what every board shows.
+TEST(OptionsFile, BoardAddressesAndNames) {
+  const std::pair<const char*, const char*> addresses[] = {
+      {"192.168.1.5:8000", "http://192.168.1.5:8000"}, {" HTTP://Board.Example.org/ ", "http://board.example.org"},
+      {"https://board.example.org/rotorstorm", "https://board.example.org/rotorstorm"},
+      {"ftp://x", ""}, {"a b", ""}, {"host:0", ""}, {"host:99999", ""}, {"-host", ""}, {"", ""}};
+  for (const auto& [typed, whole] : addresses) {
+    std::string out, why;
+    EXPECT_EQ(rs::boardAddress(typed, out, why), *whole != 0) << typed << ": " << why;
+    if (*whole) {
+      EXPECT_EQ(out, whole) << typed;
+    }
+  }
+  for (const char* good : {"ACE", "Bob the 2nd", "a-b_c.d", "1234567890123456"}) EXPECT_EQ(rs::boardNameFault(good), "") << good;
+  for (const char* bad : {"", " ACE", "ACE ", "A  B", "12345678901234567", "A\xc3\xa9", "<b>"})
+    EXPECT_NE(rs::boardNameFault(bad), "") << bad;
 }
 
 // The screen's buttons by the keys; each change is in force and saved at once.
@@ -162,6 +193,111 @@ TEST(OptionsScreen, FrameRateCounterFollowsTheOption) {
   h.step(1);
   EXPECT_TRUE(h.findAny("FPS_text")->inPlay());
   EXPECT_TRUE(h.findAny("fps_caption")->inPlay());
+}
+
+}  // namespace
+
+namespace {
+
+// The options' online board on the title, with its name or address entry open.
+struct BoardScreen {
+  Headless h{rs::test::gameAssets()};
+  explicit BoardScreen(const char* field) {
+    EXPECT_TRUE(h.loadScene("title"));
+    h.step(2);
+    press("Canvas", "options_button");
+    press("board_name", "button");
+    press(field, "button");
+    h.step(12);  // its keys are made; its menu settles
+  }
+  rs::Object* shown(const std::string& in, const std::string& name) {
+    for (rs::Object* c : h.world().objects())
+      if (c->name() == name && c->inPlay() && c->parent() && c->parent()->name() == in) return c;
+    return nullptr;
+  }
+  void press(const std::string& in, const std::string& name) {
+    rs::Object* o = shown(in, name);
+    ASSERT_NE(o, nullptr) << in << "/" << name;
+    o->get<rs::UIButton>()->click();
+    h.step(2);
+  }
+  void type(const std::string& keys) {
+    std::string script;
+    int f = 0;
+    for (char c : keys) {
+      const std::string k = c == ' ' ? "space" : c == ':' ? ";" : std::string(1, c);
+      const bool shift = c == ':' || c == '_';
+      if (shift) script += std::to_string(f) + " key left_shift down\n";
+      script += std::to_string(f) + " key " + (c == '_' ? std::string("-") : k) + " down\n" + std::to_string(f + 1) + " key " +
+                (c == '_' ? std::string("-") : k) + " up\n";
+      if (shift) script += std::to_string(f + 1) + " key left_shift up\n";
+      f += 2;
+    }
+    play(h, script, f + 1);
+  }
+  std::string field() { return h.findAny("field")->findChild("text")->get<rs::UIText>()->text; }
+};
+
+TEST(BoardEntry, TheKeyboardTypesAndReturnKeepsIt) {
+  BoardScreen b("name");
+  b.type("ace_1 2");
+  EXPECT_EQ(b.field(), "ACE_1 2_") << "the name typed over the one made for the player";
+  play(b.h, "0 key backspace down\n1 key backspace up\n2 key return down\n3 key return up\n", 4);
+  EXPECT_EQ(rs::settings().boardName, "ACE_1");
+  EXPECT_FALSE(b.h.findAny("entry")->inPlay());
+  EXPECT_TRUE(b.h.findAny("board")->inPlay()) << "back on the board's panel";
+
+  b.press("server", "button");
+  b.h.step(12);
+  b.type("192.168.1.5:8000");
+  b.press("box", "ok");
+  EXPECT_EQ(rs::settings().boardServer, "http://192.168.1.5:8000");
+  b.press("server", "button");
+  b.h.step(12);
+  b.type("a::b:c");
+  b.press("box", "ok");
+  EXPECT_EQ(rs::settings().boardServer, "http://192.168.1.5:8000") << "no address: nothing changes";
+  EXPECT_NE(b.h.findAny("status")->get<rs::UIText>()->text.find("NOT TAKEN"), std::string::npos)
+      << "and the panel says why";
+}
+
+TEST(BoardEntry, APadAndAFingerTypeOnTheKeys) {
+  BoardScreen b("name");
+  play(b.h, "0 pad added\n1 pad a down\n2 pad a up\n4 pad dpright down\n5 pad dpright up\n7 pad a down\n8 pad a up\n", 10);
+  EXPECT_EQ(b.field(), "AB_") << "A pressed the key in focus, not a blank";
+  const vec2 at = b.shown("keys", "key2")->get<rs::UIElement>()->screenRect(b.h.engine().screenSize()).center();
+  const std::string xy = std::to_string(at.x) + " " + std::to_string(at.y);
+  play(b.h, "0 touch 3 began " + xy + "\n1 touch 3 ended " + xy + "\n", 3);
+  EXPECT_EQ(b.field(), "ABC_");
+  play(b.h, "0 pad b down\n1 pad b up\n", 3);
+  EXPECT_FALSE(b.h.findAny("entry")->inPlay()) << "B leaves it";
+  EXPECT_NE(rs::settings().boardName, "ABC") << "as it was";
+}
+
+// Letters type while the entry is up, even those that are a shortcut of
+// the screen under it: the pause menu's P does not end the pause.
+TEST(BoardEntry, TypingPressesNoShortcutUnderIt) {
+  Headless h(rs::test::gameAssets());
+  h.scene(R"({"objects": [{"template": "hud", "name": "HUD"}]})");
+  h.step(2);
+  for (const char* path : {"pause_button", "options_button", "menu_options"})
+    for (rs::Object* o : h.world().objects())
+      if (o->name() == path && o->inPlay()) {
+        o->get<rs::UIButton>()->click();
+        h.step(2);
+        break;
+      }
+  for (const char* path : {"board_name", "name"})
+    for (rs::Object* o : h.world().objects())
+      if (o->name() == "button" && o->inPlay() && o->parent()->name() == path) {
+        o->get<rs::UIButton>()->click();
+        h.step(12);
+        break;
+      }
+  ASSERT_TRUE(h.findAny("entry")->inPlay());
+  play(h, "0 key p down\n1 key p up\n", 3);
+  EXPECT_EQ(h.findAny("field")->findChild("text")->get<rs::UIText>()->text, "P_");
+  EXPECT_EQ(h.engine().clock().gameSpeed, 0.0f) << "still paused";
 }
 
 }  // namespace

@@ -24,7 +24,10 @@ DataPaths dataPaths(const Options& o) {
     p.outbox = p.dir + "/outbox";
     p.boardKey = p.dir + "/board.key";
   }
-  if (!config.empty()) p.options = config + "/options.txt";
+  if (!config.empty()) {
+    p.options = config + "/options.txt";
+    p.optionTexts = config + "/board.txt";
+  }
   if (!state.empty()) p.log = state + "/last-session.log";
   return p;
 }

@@ -17,6 +17,7 @@ struct DataPaths {
   std::string store, runs, replays;
   std::string outbox, boardKey;  // runs waiting for the board, the player's key there
   std::string options;  // in the config folder
+  std::string optionTexts;  // the options that are words (the board's), beside them
   std::string log;      // the log of the last session, in the state folder
   // Where earlier versions kept the store and the options ("" when nowhere):
   // read while the new file is missing, and gone after its first write.

@@ -140,6 +140,7 @@ std::unique_ptr<Session> Session::game(const Options& o, bool record, std::strin
   config.runsFile = paths.runs;
   config.optionsFile = paths.options;
   config.oldOptionsFile = paths.oldOptions;
+  config.optionTextsFile = paths.optionTexts;
   if (config.storeFile.empty())
     rs::log::warning("no data folder (" + paths.noData + "): the best score will not be kept; "
                      "give one with --data-dir DIR");
@@ -306,7 +307,7 @@ rs::Settings playerSettings(const Options& o) {
   const DataPaths paths = dataPaths(o);
   if (paths.options.empty()) return {};
   rs::SettingsFile file;
-  file.open(paths.options, paths.oldOptions);
+  file.open(paths.options, paths.oldOptions, paths.optionTexts);
   return file.get();  // never flushed: nothing is written
 }
 

@@ -105,7 +105,7 @@ bool Engine::init(std::string* error) {
   physics_ = Physics::create(*world_, assets_.layers());
   store_.open(config_.storeFile, config_.oldStoreFile);
   bestRuns_.open(config_.runsFile);
-  settings_.open(config_.optionsFile, config_.oldOptionsFile);
+  settings_.open(config_.optionsFile, config_.oldOptionsFile, config_.optionTextsFile);
   applySettings();
   std::string why;
   if (!config_.storeFile.empty() && !folderWritable(config_.storeFile, why)) {

@@ -37,6 +37,7 @@ struct EngineConfig {
   std::string runsFile;      // the table of best runs ("" = in memory only)
   std::string optionsFile;   // "" = the player's options in memory only
   std::string oldOptionsFile;  // as oldStoreFile, for the options
+  std::string optionTextsFile;  // the options that are words ("" = in memory only)
   uint64_t seed = 1;
   vec2 screenSize{1280.0f, 720.0f};
   // Where a program does not quit (a browser page): quitting does nothing,

@@ -1,7 +1,6 @@
 #include "engine/store/settings_file.h"
 
 #include <algorithm>
-#include <filesystem>
 
 #include "engine/base/files.h"
 #include "engine/base/log.h"
@@ -27,11 +26,6 @@ const TextItem kTextItems[] = {
     {"board_server", &Settings::boardServer, boardAddress},
     {"board_name", &Settings::boardName, wholeName},
 };
-
-std::string textsFileBeside(const std::string& optionsPath) {
-  if (optionsPath.empty()) return "";
-  return (std::filesystem::path(optionsPath).parent_path() / "board.txt").string();
-}
 
 bool isHostChar(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '-'; }
 bool isPathChar(char c) {
@@ -141,7 +135,7 @@ Settings withPlayedSettings(Settings base, const Settings& played) {
   return base;
 }
 
-void SettingsFile::open(const std::string& path, const std::string& oldPath) {
+void SettingsFile::open(const std::string& path, const std::string& oldPath, const std::string& textsPath) {
   store_.open(path, oldPath, "options");
   settings_ = Settings{};
   const std::string where = path.empty() ? "options" : "options " + path;
@@ -156,7 +150,7 @@ void SettingsFile::open(const std::string& path, const std::string& oldPath) {
     }
     i.set(settings_, v);
   }
-  texts_.open(textsFileBeside(path), "options");
+  texts_.open(textsPath, "options");
   for (const TextItem& t : kTextItems) {
     if (!texts_.has(t.key)) continue;
     std::string whole, why;

@@ -3,7 +3,7 @@
 // aside and reported the same way (store.h), as the options file's. A missing setting, or one out
 // of its range, reads as its default; a bad one is reported once. The
 // options that are words (the board's address, the player's name there)
-// are kept beside it in "board.txt" (text_store.h).
+// are kept in a file of texts beside it, "board.txt" (text_store.h).
 #pragma once
 
 #include <string>
@@ -42,8 +42,9 @@ Settings withPlayedSettings(Settings base, const Settings& played);
 class SettingsFile {
  public:
   // Reads `path` ("" keeps the options in memory only), or while it is
-  // missing `oldPath`, where an earlier version kept them (see Store::open).
-  void open(const std::string& path, const std::string& oldPath = "");
+  // missing `oldPath`, where an earlier version kept them (see Store::open),
+  // and the options that are words from `textsPath` ("": in memory only).
+  void open(const std::string& path, const std::string& oldPath = "", const std::string& textsPath = "");
   const Settings& get() const { return settings_; }
   void set(const Settings& s);
   // Writes the files if a setting changed; false on failure.

@@ -8,6 +8,7 @@ static const rs::Field kFields[] = {
     RS_FIELD(options_menu, sound_text, rs::Scene),      RS_FIELD(options_menu, music_text, rs::Scene),
     RS_FIELD(options_menu, fullscreen_text, rs::Scene), RS_FIELD(options_menu, frame_rate_text, rs::Scene),
     RS_FIELD(options_menu, shake_text, rs::Scene),      RS_FIELD(options_menu, handed_text, rs::Scene),
+    RS_FIELD(options_menu, board_text, rs::Scene),      RS_FIELD(options_menu, board_name_text, rs::Scene),
     RS_FIELD(options_menu, fullscreen_row, rs::Scene), RS_FIELD(options_menu, closes_with, rs::Scene),
 };
 static const rs::Method kMethods[] = {
@@ -16,6 +17,7 @@ static const rs::Method kMethods[] = {
     RS_METHOD(options_menu, MusicDown),     RS_METHOD(options_menu, MusicUp),
     RS_METHOD(options_menu, ToggleFullscreen), RS_METHOD(options_menu, ToggleFrameRate),
     RS_METHOD(options_menu, ToggleShake),   RS_METHOD(options_menu, ToggleHanded),
+    RS_METHOD(options_menu, ToggleBoard),
 };
 RS_REGISTER(options_menu, rs::Role, kFields, kMethods)
 
@@ -50,6 +52,8 @@ void options_menu::frame() {
   showText(frame_rate_text, onOff(s.showFrameRate));
   showText(shake_text, onOff(s.screenShake));
   showText(handed_text, onOff(s.leftHanded));
+  showText(board_text, onOff(s.onlineBoard));
+  showText(board_name_text, s.boardName.empty() ? "SET UP" : s.boardName);
 }
 
 void options_menu::Open() {
@@ -67,3 +71,4 @@ void options_menu::ToggleFullscreen() { change([](rs::Settings& s) { s.fullscree
 void options_menu::ToggleFrameRate() { change([](rs::Settings& s) { s.showFrameRate = !s.showFrameRate; }); }
 void options_menu::ToggleShake() { change([](rs::Settings& s) { s.screenShake = !s.screenShake; }); }
 void options_menu::ToggleHanded() { change([](rs::Settings& s) { s.leftHanded = !s.leftHanded; }); }
+void options_menu::ToggleBoard() { change([](rs::Settings& s) { s.onlineBoard = !s.onlineBoard; }); }

@@ -1,7 +1,9 @@
 // The options screen, on its panel: sound and music volume, full screen
-// (where the platform has windows), the frame-rate counter, screen shake and
-// the left-handed layout. Each button changes one setting, which takes
-// effect at once and is saved; the captions follow the settings.
+// (where the platform has windows), the frame-rate counter, screen shake,
+// the left-handed layout and the online board (on or off, and a button
+// with the player's name there that opens the board's own panel,
+// board_options.h). Each button changes one setting, which takes effect at
+// once and is saved; the captions follow the settings.
 #pragma once
 
 #include "engine/api.h"
@@ -15,6 +17,8 @@ class options_menu : public rs::Role {
   rs::CompRef<rs::UIText> frame_rate_text;
   rs::CompRef<rs::UIText> shake_text;
   rs::CompRef<rs::UIText> handed_text;
+  rs::CompRef<rs::UIText> board_text;
+  rs::CompRef<rs::UIText> board_name_text;
   rs::ObjRef fullscreen_row;  // hidden where there is no window to fill the screen with
   rs::ObjRef closes_with;     // the pause menu it was opened from: closed when that is
 
@@ -30,4 +34,5 @@ class options_menu : public rs::Role {
   void ToggleFrameRate();
   void ToggleShake();
   void ToggleHanded();
+  void ToggleBoard();
 };

@@ -7,7 +7,9 @@
 #include "game/ui/UI_ingame.h"
 #include "game/ui/UI_loading.h"
 #include "game/ui/best_runs_table.h"
+#include "game/ui/board_entry.h"
 #include "game/ui/board_line.h"
+#include "game/ui/board_options.h"
 #include "game/ui/boss_bar.h"
 #include "game/ui/difficulty_choice.h"
 #include "game/ui/frame_rate_switch.h"
@@ -35,6 +37,8 @@ void register_ui_classes(rs::Registry& r) {
   r.add(world_label::staticInfo());
   r.add(best_runs_table::staticInfo());
   r.add(board_line::staticInfo());
+  r.add(board_options::staticInfo());
+  r.add(board_entry::staticInfo());
   r.add(options_menu::staticInfo());
   r.add(title_menu::staticInfo());
   r.add(frame_rate_switch::staticInfo());
