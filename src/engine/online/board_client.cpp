@@ -124,8 +124,8 @@ void BoardClient::finished(const std::string& replay, int32_t score) {
   if (!on_) return;
   if (replay.size() > kMaxBoardReplay) {
     log::warning("board: the run of " + std::to_string(score) + " points is not sent: its replay is " +
-                 std::to_string(replay.size() / 1024) + " kB, more than a board takes (" +
-                 std::to_string(kMaxBoardReplay / 1024) + " kB); it stays in your own best runs");
+                 std::to_string((replay.size() + 1023) / 1024) + " kB, and a board takes " +
+                 std::to_string(kMaxBoardReplay / 1024) + " kB at most; it stays in your own best runs");
     setState(BoardState::TooLong);
     return;
   }

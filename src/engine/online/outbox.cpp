@@ -83,8 +83,13 @@ bool Outbox::add(const std::string& replay, int32_t score, std::string* error) {
     memory_.emplace_back(e, replay);
     return true;
   }
+  waiting = entries();  // without the one given up
+  // After every run kept this second, also of another score.
+  int64_t first = 0;
+  for (const Entry& e : waiting)
+    if (e.when == when) first = std::max(first, e.seq + 1);
   std::string why;
-  for (int64_t seq = 0; seq < 1000; ++seq) {
+  for (int64_t seq = first; seq < first + 1000; ++seq) {
     const std::string path = folder_ + "/" + nameOf(when, seq, score);
     HeldFile held;
     switch (createNew(path, held, why)) {

@@ -48,7 +48,10 @@ class SettingsFile {
   const Settings& get() const { return settings_; }
   void set(const Settings& s);
   // Writes the files if a setting changed; false on failure.
-  bool flush() { return store_.flush() & texts_.flush(); }
+  bool flush() {
+    const bool numbers = store_.flush(), words = texts_.flush();  // both tried, whatever the first did
+    return numbers && words;
+  }
   void failuresSaid() {
     store_.failuresSaid();
     texts_.failuresSaid();
