@@ -97,6 +97,7 @@ BoardServer::BoardServer(BoardDb& db, ServerSetup setup, Verifiers* verifiers)
   http_->set_read_timeout(5);
   http_->set_write_timeout(5);
   http_->set_keep_alive_max_count(1000);
+  http_->set_default_headers({{"Access-Control-Allow-Origin", "*"}});
   routes();
 }
 
@@ -228,6 +229,15 @@ void BoardServer::routes() {
   });
 
   s.Get(R"(/api/.*)", [](const httplib::Request&, httplib::Response& res) { fault(res, 404, "no such resource"); });
+
+  // A page served from elsewhere may use the board too: it asks first
+  // (CORS). Nothing here rides on cookies, so any origin may.
+  s.Options(R"(/api/.*)", [](const httplib::Request&, httplib::Response& res) {
+    res.status = 204;
+    res.set_header("Access-Control-Allow-Methods", "GET, POST");
+    res.set_header("Access-Control-Allow-Headers", "Content-Type, Rotorstorm-Player, Rotorstorm-Key");
+    res.set_header("Access-Control-Max-Age", "86400");
+  });
 
   // Answers httplib makes itself (413 past the bound, 404, 400 for a bad request line) in JSON too.
   s.set_error_handler([](const httplib::Request&, httplib::Response& res) {

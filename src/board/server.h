@@ -14,6 +14,8 @@
 //                               normal, 10; N up to 100)
 //   GET  /healthz               the database reached, the runs waiting
 //   GET  /...                   with --web DIR, the files of DIR (the page)
+//   OPTIONS /api/...            what a page of another origin may ask (CORS:
+//                               any origin, no credentials)
 //
 // Errors are {"error": "what is wrong"} with their 4xx (5xx when the
 // database is away). A body is refused before it is read when it is too
