@@ -64,7 +64,7 @@ find_program(RS_PYFTSUBSET pyftsubset)
 if(RS_PYFTSUBSET)
   add_custom_command(OUTPUT "${RS_WEB_FONT_COPY}"
     COMMAND ${RS_PYFTSUBSET} "${RS_WEB_FONT}" "--output-file=${RS_WEB_FONT_COPY}"
-            "--unicodes=U+0020-007E,U+00A0-017F,U+2010-2027,U+2030-203A,U+20AC,U+2122,U+2190-2195,U+2212,U+2713,U+2715,U+25B2,U+25B6,U+25BC,U+25C0,U+FFFD"
+            "--unicodes=U+0020-007E,U+00A0-017F,U+2010-2027,U+2030-203A,U+20AC,U+2122,U+2190-2195,U+2212,U+2423,U+2713,U+2715,U+25B2,U+25B6,U+25BC,U+25C0,U+FFFD"
             --no-hinting --desubroutinize "--name-IDs=*" --name-legacy --name-languages=* "--layout-features="
             "--drop-tables+=GSUB,GPOS,GDEF,kern,MATH,FFTM"
     DEPENDS "${RS_WEB_FONT}" VERBATIM)

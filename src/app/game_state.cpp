@@ -42,6 +42,10 @@ std::string describeGame(rs::Engine& e) {
     const rs::vec3 p = heli->position();
     out += ",\"heli\":[" + jsonNumber(p.x) + "," + jsonNumber(p.y) + "," + jsonNumber(p.z) + "]";
   }
+  const rs::BoardView& board = e.input().board();
+  out += ",\"board\":{\"state\":" + jsonText(rs::boardStateWord(board.state)) + ",\"sent\":" +
+         std::to_string(board.sent) + ",\"waiting\":" + std::to_string(board.waiting) + ",\"proven\":" +
+         std::to_string(board.proven) + ",\"rows\":" + std::to_string(board.rows.size()) + "}";
   const rs::vec2 screen = e.screenSize();
   out += ",\"ui\":[";
   bool first = true;
@@ -53,6 +57,7 @@ std::string describeGame(rs::Engine& e) {
     first = false;
     out += "\"name\":" + jsonText(c->object().name());
     out += ",\"kind\":" + jsonText(c->classInfo().name);
+    if (const rs::Object* parent = c->object().parent()) out += ",\"parent\":" + jsonText(parent->name());
     out += ",\"rect\":[" + jsonNumber(r.min.x) + "," + jsonNumber(screen.y - r.max.y) + "," +
            jsonNumber(r.size().x) + "," + jsonNumber(r.size().y) + "]";
     if (const auto* t = dynamic_cast<const rs::UIText*>(el)) out += ",\"text\":" + jsonText(t->text);
