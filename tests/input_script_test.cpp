@@ -44,6 +44,10 @@ TEST(InputScriptParse, BadLinesNameFileLineAndFault) {
       {"0 pad plugged", "s.txt:1: \"pad\" takes BUTTON down|up, or added|removed"},
       {"0 padaxis leftz 1", "s.txt:1: unknown gamepad axis \"leftz\""},
       {"0 padaxis leftx far", "s.txt:1: bad number \"far\""},
+      {"0 news", "s.txt:1: \"news\" takes 1 argument(s) (TEXT), got 0"},
+      {"0 news list day 3 shown", "s.txt:1: bad difficulty in \"list\" news"},
+      {"0 news status sent -1 0 0", "s.txt:1: bad count in \"status\" news"},
+      {"0 news weather sunny", "s.txt:1: unknown news \"weather\""},
   };
   for (const Case& c : cases) {
     InputScript script;
@@ -62,6 +66,31 @@ TEST(InputScriptParse, EveryNamedKeyAndPadVerbParses) {
                            "s.txt", &error))
       << error;
   EXPECT_EQ(script.events().size(), 10u);
+}
+
+// The board's news reaches what the game hears of it: the client's state,
+// and a world list of at most ten rows, a new list replacing the last.
+TEST(InputScriptApply, NewsIsWhatTheGameHearsOfTheBoard) {
+  std::string text = "0 news status away 2 3 900\n0 news list week 2 shown\n";
+  for (int i = 0; i < 12; ++i) text += "0 news row " + std::to_string(5000 - i) + " 4 61.5 Bob the " + std::to_string(i) + "\n";
+  text += "1 news list day 1 fetching\n";
+  InputScript script;
+  std::string error;
+  ASSERT_TRUE(script.parse(text, "s.txt", &error)) << error;
+  Input in;
+  script.apply(0, in);
+  const rs::BoardView& b = in.board();
+  EXPECT_EQ(b.state, rs::BoardState::Away);
+  EXPECT_EQ(b.sent, 2);
+  EXPECT_EQ(b.waiting, 3);
+  EXPECT_EQ(b.proven, 900);
+  EXPECT_EQ(b.list, rs::ListState::Shown);
+  EXPECT_EQ(b.listed, (rs::BoardAsk{"week", 2}));
+  ASSERT_EQ(b.rows.size(), rs::kMaxWorldRows);
+  EXPECT_EQ(b.rows[9], (rs::WorldRow{4991, 4, 61.5, "Bob the 9"}));
+  script.apply(1, in);
+  EXPECT_EQ(b.list, rs::ListState::Fetching);
+  EXPECT_TRUE(b.rows.empty());
 }
 
 // A gamepad works the same from a script as from the device: A fires (space),

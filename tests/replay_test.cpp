@@ -112,7 +112,8 @@ TEST(ReplayFile, EveryVerbAndNumberReadsBackExactly) {
                         event(rs::InputEvent::VButton, "fire1", 1),
                         event(rs::InputEvent::Pad, "a", 1), event(rs::InputEvent::Pad, "", 0),
                         event(rs::InputEvent::PadAxis, "lefty", -0.5f), event(rs::InputEvent::Key, "left_shift", 1),
-                        event(rs::InputEvent::Release, "", 0), event(rs::InputEvent::Quit, "", 0)};
+                        event(rs::InputEvent::Release, "", 0), event(rs::InputEvent::News, "row 900 3 61.5 Bob the 2nd", 0),
+                        event(rs::InputEvent::Quit, "", 0)};
   for (auto& f : r.frames)
     if (&f != &r.frames[0] && &f != &r.frames[4]) f.step = (&f < &r.frames[4]) ? 1.0f / 60.0f : 0.1f;
   r.checks = {{3, 0xfedcba9876543210ull}};
@@ -206,6 +207,11 @@ TEST(ReplayFile, AFaultNamesItsLine) {
       {head + "0 key leftshift 1\n", "line 8: unknown name \"leftshift\" in \"key\""},
       {head + "0 pad z 1\n", "line 8: unknown name \"z\" in \"pad\""},
       {head + "0 padaxis leftz 0.5\n", "line 8: unknown name \"leftz\" in \"padaxis\""},
+      // What the board says: only news that the game takes.
+      {head + "0 news status%20lost%200%200%200\n", "line 8: bad state in \"status\" news"},
+      {head + "0 news status lost 0 0 0\n", "line 8: \"news\" takes 1 argument(s), got 5"},
+      {head + "0 news row%20900%201%202%20" + std::string(17, 'W') + "\n", "line 8: bad player in \"row\" news"},
+      {head + "0 news list%20year%201%20shown\n", "line 8: bad period in \"list\" news"},
   };
   for (const auto& [text, want] : cases) {
     rs::Replay r;
