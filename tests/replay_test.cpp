@@ -999,6 +999,17 @@ TEST(ReplayShow, ALongSessionRollsOverToANewRecordingOnTheTitle) {
   for (int i = 0; i < 60; ++i) EXPECT_EQ(t.turn(), next);
 
   EXPECT_EQ(recordings().size(), 2u) << "a new file";
+
+  // With the online board on, a recording that grew large rolls over too,
+  // however short: each run sent carries its session up to it.
+  rs::Settings on = next->engine().settings();
+  on.onlineBoard = true;
+  next->engine().changeSettings(on);
+  show.setRollAfter(1L << 30);
+  show.setRollAfterBytes(1);
+  for (int i = 0; i < 20 * 60 + 1 && show.game()->driver().serial() == next->serial(); ++i) t.turn();
+  EXPECT_NE(show.game()->driver().serial(), next->serial());
+  EXPECT_EQ(recordings().size(), 3u);
   const std::string file = *before.begin();
   rs::Replay old;
   ASSERT_TRUE(rs::loadReplay(file, old, &error)) << error;

@@ -74,6 +74,8 @@ class Session : public rs::FrameObserver {
   const std::vector<rs::ReplayRun>& playedRuns() const { return played_; }
   // It records into the data folder (not a file of --record): it may roll over.
   bool rollsOver() const { return rollsOver_; }
+  // How large its recording's file is now (0: none).
+  size_t recordedBytes() const { return recorder_ ? recorder_->written().size() : 0; }
   // The recording stopped at a failed write (it said so).
   bool recordingFailed() const { return recorder_ && recorder_->failed(); }
   // Frames since the last input event (the title's idle time).

@@ -104,8 +104,9 @@ bool Show::rollDue() {
   const long starts = game_->engine().sceneStarts();
   const bool fresh = starts != sceneStarts_;
   sceneStarts_ = starts;
-  return game_->rollsOver() && game_->driver().frames() >= rollAfter_ && game_->engine().sceneIndex() == 0 &&
-         (fresh || game_->idleFrames() >= kQuiet);
+  const bool grown = game_->driver().frames() >= rollAfter_ ||
+                     (game_->engine().settings().onlineBoard && game_->recordedBytes() >= rollAfterBytes_);
+  return game_->rollsOver() && grown && game_->engine().sceneIndex() == 0 && (fresh || game_->idleFrames() >= kQuiet);
 }
 
 // As if the program started again: a new session on the title with a new

@@ -57,6 +57,11 @@ class Show : public rs::WindowShow {
   // long one takes long to reach when it is watched.
   void setRollAfter(long frames) { rollAfter_ = frames; }
   static constexpr long kRollAfter = 60L * 60 * 60;  // an hour at 60 frames a second
+  // With the online board on, also once its recording is this large: a
+  // board is sent a run's session up to the run's end, and takes 1 MiB at
+  // most, so later runs of a long session still reach it.
+  void setRollAfterBytes(size_t bytes) { rollAfterBytes_ = bytes; }
+  static constexpr size_t kRollAfterBytes = 512u << 10;
   // The replay or autopilot being shown or readied (null: none).
   Session* guest() { return guest_.get(); }
   // The game's board of runs (null before the game's session starts).
@@ -96,6 +101,7 @@ class Show : public rs::WindowShow {
   bool noAttract_ = false;  // counted, scripted and screenshot runs keep to their frames
   rs::FrameObserver* gameWatcher_ = nullptr;
   long rollAfter_ = kRollAfter;
+  size_t rollAfterBytes_ = kRollAfterBytes;
   long sceneStarts_ = -1;  // the game's, at the last turn: a new number is a fresh scene
 };
 
