@@ -1007,8 +1007,10 @@ TEST(ReplayShow, ALongSessionRollsOverToANewRecordingOnTheTitle) {
   next->engine().changeSettings(on);
   show.setRollAfter(1L << 30);
   show.setRollAfterBytes(1);
-  for (int i = 0; i < 20 * 60 + 1 && show.game()->driver().serial() == next->serial(); ++i) t.turn();
-  EXPECT_NE(show.game()->driver().serial(), next->serial());
+  // The session `next` drives goes away as it rolls over: only its serial is kept.
+  const auto rolled = next->serial();
+  for (int i = 0; i < 20 * 60 + 1 && show.game()->driver().serial() == rolled; ++i) t.turn();
+  EXPECT_NE(show.game()->driver().serial(), rolled);
   EXPECT_EQ(recordings().size(), 3u);
   const std::string file = *before.begin();
   rs::Replay old;
