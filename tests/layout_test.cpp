@@ -244,6 +244,31 @@ TEST(Layout, TheWorldViewAtEverySize) {
   }
 }
 
+// The title's line about the board keeps to one line in its corner at
+// every size, whatever the board's client says, with the largest numbers.
+TEST(Layout, TheBoardsLineTakesOneLine) {
+  if (!font().loaded()) GTEST_SKIP() << "no font";
+  for (const Screen& s : kScreens) {
+    Headless h(rs::test::gameAssets());
+    open(h, s);
+    rs::Settings on = h.engine().settings();
+    on.onlineBoard = true;
+    h.engine().changeSettings(on);
+    ASSERT_TRUE(h.loadScene("title"));
+    for (int state = static_cast<int>(rs::BoardState::On); state <= static_cast<int>(rs::BoardState::NoReplay);
+         ++state) {
+      h.input().takeNews(rs::statusNews(static_cast<rs::BoardState>(state), 999, 20, 9999999));
+      h.step(1);
+      const rs::UIText* t = h.findAny("board_line")->findChild("text")->get<rs::UIText>();
+      const vec2 screen = h.engine().screenSize();
+      const int asked = static_cast<int>(std::lround(t->fontSize * t->canvas()->scale(screen)));
+      const rs::TextLines fitted = font().fit(t->text, asked, t->screenRect(screen).size());
+      EXPECT_EQ(fitted.lines.size(), 1u) << s.name << ": '" << t->text << "' wraps";
+      EXPECT_EQ(fitted.pixelSize, asked) << s.name << ": '" << t->text << "' is shrunk";
+    }
+  }
+}
+
 TEST(Layout, HudsPauseMenusAndGameOverAtEverySize) {
   for (const Screen& s : kScreens) {
     for (const char* hud : {"hud", "hud_ingame"}) {

@@ -16,19 +16,19 @@ std::string boardLine(const rs::BoardView& b) {
   switch (b.state) {
     case S::Off: return "ONLINE BOARD OFF";
     case S::On: return "ONLINE BOARD READY";
-    case S::NoServer: return "ONLINE BOARD: NO SERVER SET";
-    case S::NoName: return "ONLINE BOARD: NO NAME SET";
+    case S::NoServer: return "NO BOARD SERVER SET";
+    case S::NoName: return "NO BOARD NAME SET";
     case S::Sending: return b.waiting > 1 ? "SENDING RUNS: " + std::to_string(b.waiting) + " WAITING" : "SENDING A RUN...";
     case S::Sent: return runs(b.sent) + " SENT";
-    case S::Verified: return "VERIFIED ON THE BOARD: " + std::to_string(b.proven);
-    case S::Refused: return "THE BOARD REFUSED THE LAST RUN";
+    case S::Verified: return "BOARD VERIFIED: " + std::to_string(b.proven);
+    case S::Refused: return "BOARD REFUSED LAST RUN";
     case S::Away: return "BOARD AWAY: " + std::to_string(b.waiting) + " WAITING";
     case S::Busy: return "BOARD BUSY: " + std::to_string(b.waiting) + " WAITING";
-    case S::NameTaken: return "NAME TAKEN: CHOOSE ANOTHER";
-    case S::OtherData: return "THE BOARD HAS OTHER GAME DATA";
-    case S::TooLong: return "RUN TOO LONG FOR THE BOARD";
+    case S::NameTaken: return "NAME TAKEN: PICK ANOTHER";
+    case S::OtherData: return "BOARD: OTHER GAME DATA";
+    case S::TooLong: return "RUN TOO LONG FOR BOARD";
     case S::Fetching: return "FETCHING THE REPLAY...";
-    case S::NoReplay: return "THAT REPLAY CANNOT BE WATCHED";
+    case S::NoReplay: return "CANNOT PLAY THAT REPLAY";
   }
   return "";
 }
