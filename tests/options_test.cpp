@@ -259,6 +259,13 @@ TEST(BoardEntry, TheKeyboardTypesAndReturnKeepsIt) {
   EXPECT_EQ(rs::settings().boardServer, "http://192.168.1.5:8000") << "no address: nothing changes";
   EXPECT_NE(b.h.findAny("status")->get<rs::UIText>()->text.find("NOT TAKEN"), std::string::npos)
       << "and the panel says why";
+
+  // A fast typist's keys can share a frame: they type in the order they went down.
+  b.press("name", "button");
+  b.h.step(12);
+  play(b.h, "0 key z down\n0 key e down\n0 key d down\n0 key z up\n0 key z down\n0 key keypad_7 down\n"
+            "1 key z up\n1 key e up\n1 key d up\n1 key keypad_7 up\n", 3);
+  EXPECT_EQ(b.field(), "ZEDZ7_");
 }
 
 TEST(BoardEntry, APadAndAFingerTypeOnTheKeys) {

@@ -115,6 +115,7 @@ void Input::beginFrame() {
   stickPushNew_ = false;
   for (auto& [name, b] : padButtons_) b.down = b.up = false;
   for (auto& [name, b] : keys_) b.down = b.up = false;
+  keysPressed_.clear();
   for (auto& [name, b] : vbuttons_) b.down = b.up = false;
   for (auto& [name, b] : controlButtons_) b.down = b.up = false;
   for (auto& b : mouse_) b.down = b.up = false;
@@ -141,6 +142,7 @@ void Input::beginFrame() {
 void Input::setKey(std::string_view name, bool down) {
   auto it = keys_.find(name);
   if (it == keys_.end()) it = keys_.emplace(std::string(name), Button{}).first;
+  if (down && !it->second.held) keysPressed_.emplace_back(name);
   press(it->second, down);
 }
 

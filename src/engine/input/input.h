@@ -33,6 +33,9 @@ class Input {
   float axis(std::string_view name) const;
   bool key(std::string_view name) const;      // held
   bool keyDown(std::string_view name) const;  // went down this frame
+  // The keys that went down this frame in the order they did (one pressed
+  // twice, twice): what is typed, when several keys come in one frame.
+  const std::vector<std::string>& keysPressed() const { return keysPressed_; }
   bool mouseButton(int button) const;         // 0 primary, 1 secondary, 2 middle
   bool mouseButtonDown(int button) const;
   bool mouseButtonUp(int button) const;
@@ -103,6 +106,7 @@ class Input {
   void updateStickPush();
 
   std::map<std::string, Button, std::less<>> keys_, vbuttons_, controlButtons_, padButtons_;
+  std::vector<std::string> keysPressed_;
   std::map<std::string, float, std::less<>> scriptAxes_, stickAxes_, vaxes_, controlAxes_;
   Button mouse_[3];
   bool mouseFromDevice_[3] = {false, false, false};

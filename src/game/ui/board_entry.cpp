@@ -47,6 +47,16 @@ const TypedKey kSignKeys[] = {{"space", ' ', ' '},    {"-", '-', '_'},        {"
                               {".", '.', '.'},        {"keypad_.", '.', '.'}, {"/", '/', '/'},
                               {"keypad_/", '/', '/'}, {";", 0, ':'},          {"keypad_:", ':', ':'}};
 
+// What a keyboard's key types (0: nothing); a name is in capitals.
+char typedChar(std::string_view key, bool name, bool shift) {
+  if (key.size() == 1 && key[0] >= 'a' && key[0] <= 'z') return name ? static_cast<char>(key[0] - 'a' + 'A') : key[0];
+  const std::string_view digit = key.starts_with("keypad_") ? key.substr(7) : key;
+  if (digit.size() == 1 && digit[0] >= '0' && digit[0] <= '9') return digit[0];
+  for (const TypedKey& k : kSignKeys)
+    if (key == k.key) return shift ? k.shifted : k.plain;
+  return 0;
+}
+
 bool nameTakes(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' || c == '-' || c == '_' || c == '.';
 }
@@ -145,18 +155,17 @@ void board_entry::Type(const std::string& index) {
 void board_entry::typeFromKeyboard() {
   const rs::Input& in = rs::input();
   if (rs::frameCount() == openedAt_) return;  // the key that opened it is no typing
-  if (in.keyDown("return") || in.keyDown("keypad_enter")) return Done();
-  if (in.keyDown("backspace")) add(kEraseMark);
   const bool name = field_ == Field::Name;
   const bool shift = in.key("left_shift") || in.key("right_shift");
-  for (char c = 'a'; c <= 'z'; ++c)
-    if (in.keyDown(std::string(1, c))) add(name ? static_cast<char>(c - 'a' + 'A') : c);
-  for (char c = '0'; c <= '9'; ++c)
-    if (in.keyDown(std::string(1, c)) || in.keyDown(std::string("keypad_") + c)) add(c);
-  for (const TypedKey& k : kSignKeys) {
+  // In the order they went down: a fast typist's keys can share a frame.
+  for (const std::string& k : in.keysPressed()) {
+    if (k == "return" || k == "keypad_enter") return Done();
     // A pad's A is space as well: it presses the key in focus instead.
-    if (std::string_view(k.key) == "space" && in.padButtonDown("a")) continue;
-    if (in.keyDown(k.key)) add(shift ? k.shifted : k.plain);
+    if (k == "space" && in.padButtonDown("a")) continue;
+    if (k == "backspace")
+      add(kEraseMark);
+    else if (const char c = typedChar(k, name, shift))
+      add(c);
   }
 }
 
