@@ -62,6 +62,8 @@ test('a run played in the page served by the board is proven, ranked and listed 
   await tapWhenShown(page, 'toggle', 'board', 'the options');
   await waitForState(page, (s) => s.board.state !== 'off', SLOW, 'the online board on');
   await tapWhenShown(page, 'back_button', 'box', 'the options');
+  // The options are gone before HARD is touched: a slow page would else take the touch there.
+  await waitForState(page, (s) => !shown(s, 'back_button', 'box'), SLOW, 'the options to close');
   await tapWhenShown(page, 'hard', 'difficulty', 'the title again');
   await tapWhenShown(page, 'start_button', 'Canvas', 'the title');
   await waitForState(page, (s) => s.scene === 'scroller_1' && s.heli, SLOW, 'the game');
@@ -86,6 +88,7 @@ test('a run played in the page served by the board is proven, ranked and listed 
                      `the WORLD view's first row "${row}"`);
   const s = await gameState(page);
   assert.equal(s.board.rows, 1);
-  await page.browserContext().close();
+  // Before the page closes: a request it still has under way is cut off then, which is no fault.
   assert.deepEqual(problems, []);
+  await page.browserContext().close();
 });
