@@ -223,16 +223,20 @@ TEST(Layout, TitleAndItsPanelsAtEverySize) {
   }
 }
 
+bool openTitleWithTheBoardOn(Headless& h, const Screen& s) {
+  open(h, s);
+  rs::Settings on = h.engine().settings();
+  on.onlineBoard = true;
+  h.engine().changeSettings(on);
+  return h.loadScene("title");
+}
+
 // The WORLD view with a full list whose names are as long as a board
 // allows, and with what it says while it waits.
 TEST(Layout, TheWorldViewAtEverySize) {
   for (const Screen& s : kScreens) {
     Headless h(rs::test::gameAssets());
-    open(h, s);
-    rs::Settings on = h.engine().settings();
-    on.onlineBoard = true;
-    h.engine().changeSettings(on);
-    ASSERT_TRUE(h.loadScene("title"));
+    ASSERT_TRUE(openTitleWithTheBoardOn(h, s));
     h.step(2);
     click(h, "BestRuns", "world_tab");
     checkLayout(h, std::string(s.name) + ", world view loading");
@@ -244,17 +248,13 @@ TEST(Layout, TheWorldViewAtEverySize) {
   }
 }
 
-// The title's line about the board keeps to one line in its corner at
+// The title's line about the board keeps to one line in its place at
 // every size, whatever the board's client says, with the largest numbers.
 TEST(Layout, TheBoardsLineTakesOneLine) {
   if (!font().loaded()) GTEST_SKIP() << "no font";
   for (const Screen& s : kScreens) {
     Headless h(rs::test::gameAssets());
-    open(h, s);
-    rs::Settings on = h.engine().settings();
-    on.onlineBoard = true;
-    h.engine().changeSettings(on);
-    ASSERT_TRUE(h.loadScene("title"));
+    ASSERT_TRUE(openTitleWithTheBoardOn(h, s));
     for (int state = static_cast<int>(rs::BoardState::On); state <= static_cast<int>(rs::BoardState::NoReplay);
          ++state) {
       h.input().takeNews(rs::statusNews(static_cast<rs::BoardState>(state), 999, 20, 9999999));
