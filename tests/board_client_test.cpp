@@ -23,6 +23,7 @@
 #include "app/board.h"
 #include "app/session.h"
 #include "app/show.h"
+#include "engine/store/files.h"
 #include "fixture.h"
 #include "game/game.h"
 #include "game/state/Global.h"
@@ -328,6 +329,10 @@ TEST(BoardClient, ATooLongRunIsNotSentAndTheOutboxIsBounded) {
   ASSERT_TRUE(outbox.oldest(name, replay));
   EXPECT_EQ(replay, "run 1") << "the low scores went, the oldest of the rest is sent first";
   EXPECT_FALSE(outbox.add("low", 5, nullptr)) << "one lower than all that wait is not kept";
+  const long changes = rs::fileChanges().replaced;
+  outbox.remove(name);
+  EXPECT_GT(rs::fileChanges().replaced, changes) << "a run sent changes the data folder: a page copies it on";
+  EXPECT_EQ(outbox.size(), rs::Outbox::kMaxWaiting - 1);
 }
 
 }  // namespace

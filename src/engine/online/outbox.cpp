@@ -112,8 +112,9 @@ bool Outbox::oldest(std::string& name, std::string& replay) {
   if (!folder_.empty()) lock = std::make_unique<FolderLock>(folder_ + "/");
   for (const Entry& e : entries()) {
     if (folder_.empty()) {
+      // Its own entry: the oldest by its name, whatever order they came in.
       name = e.name;
-      replay = memory_.front().second;
+      replay = std::find_if(memory_.begin(), memory_.end(), [&](const auto& m) { return m.first.name == name; })->second;
       return true;
     }
     std::string why;
@@ -132,8 +133,10 @@ void Outbox::remove(const std::string& name) {
     std::erase_if(memory_, [&](const auto& m) { return m.first.name == name; });
     return;
   }
-  std::error_code ec;
-  fs::remove(folder_ + "/" + name, ec);
+  // As a change of the data folder, so a page copies it on at once: a run
+  // sent must not come back from lasting storage to be sent again.
+  std::string why;
+  if (!removeFile(folder_ + "/" + name, why)) log::warning("board: outbox: " + why);
 }
 
 }  // namespace rs

@@ -219,6 +219,15 @@ bool replaceFile(const std::string& path, const std::string& text, std::string& 
   return synced;
 }
 
+bool removeFile(const std::string& path, std::string& why) {
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+    why = "cannot remove " + path + ": " + errnoText(errno);
+    return false;
+  }
+  ++changes.replaced;
+  return true;
+}
+
 bool appendToFile(const std::string& path, const std::string& data, std::string& why) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
   if (fd < 0) {

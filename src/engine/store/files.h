@@ -77,8 +77,12 @@ NewFile createNew(const std::string& path, HeldFile& held, std::string& why);
 // failure `why` names the path and what went wrong.
 bool appendToFile(const std::string& path, const std::string& data, std::string& why);
 
+// Removes the file at `path` (one already gone is no failure), counted as
+// a file replaced; on failure `why` names the path and what went wrong.
+bool removeFile(const std::string& path, std::string& why);
+
 // What this process changed in its files so far: files replaced (or kept
-// aside) and appends. A browser copies the data folder on to lasting
+// aside, or removed) and appends. A browser copies the data folder on to lasting
 // storage when these move.
 struct FileChanges {
   long replaced = 0, appended = 0;
