@@ -88,7 +88,8 @@ test('a run played in the page served by the board is proven, ranked and listed 
                      `the WORLD view's first row "${row}"`);
   const s = await gameState(page);
   assert.equal(s.board.rows, 1);
-  // Before the page closes: a request it still has under way is cut off then, which is no fault.
-  assert.deepEqual(problems, []);
+  // The page's requests to its board go on in the background: the reload
+  // above and the close below cut off any still under way, which is no fault.
   await page.browserContext().close();
+  assert.deepEqual(problems.filter((p) => !/\/api\/\S* failed: net::ERR_ABORTED$/.test(p)), []);
 });
