@@ -11,7 +11,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -23,6 +25,7 @@
 #include "app/session.h"
 #include "board/board_db.h"
 #include "board/board_options.h"
+#include "board/child.h"
 #include "board/schema.h"
 #include "board/server.h"
 #include "board/submission.h"
@@ -479,6 +482,32 @@ TEST(Board, SubmissionsAreLimitedByAddress) {
   EXPECT_FALSE(limit.allow("c", 0, &wait));
   EXPECT_NEAR(wait, 1.0, 1e-9);
   EXPECT_TRUE(limit.allow("c", 1.0, &wait));  // one a second comes back
+}
+
+// How a verification's process ended decides whose fault it was: a program
+// that could not be started is the board's, so the run is not refused for it.
+TEST(Board, ChildProcessesSayHowTheyEnded) {
+  struct Case {
+    std::vector<std::string> argv;
+    double wallSeconds;
+    board::ChildResult::How how;
+    int code;
+    std::string output;
+  };
+  const Case cases[] = {
+      {{"/bin/sh", "-c", "cat; exit 3"}, 10, board::ChildResult::Exited, 3, "given"},
+      {{"/bin/sh", "-c", "kill -TERM $$"}, 10, board::ChildResult::Signalled, SIGTERM, ""},
+      {{"/bin/sh", "-c", "sleep 5"}, 0.3, board::ChildResult::TimedOut, 0, ""},
+      {{"/nonexistent/rotorstorm-board", "--verify-child"}, 10, board::ChildResult::NotStarted, ENOENT, ""},
+  };
+  for (const Case& c : cases) {
+    board::ChildLimits limits;
+    limits.wallSeconds = c.wallSeconds;
+    const board::ChildResult r = board::runChild(c.argv, "given", limits, nullptr);
+    EXPECT_EQ(r.how, c.how) << c.argv.back();
+    EXPECT_EQ(r.code, c.code) << c.argv.back();
+    EXPECT_EQ(r.output, c.output) << c.argv.back();
+  }
 }
 
 TEST(Board, CommandLine) {

@@ -22,13 +22,23 @@ void limit(int resource, rlim_t value) {
 }
 
 // In the child, between fork and exec: only calls that are safe there.
-[[noreturn]] void becomeChild(char* const* argv, int in, int out, const ChildLimits& l) {
+// `failed` is closed by a successful exec; if exec fails, errno is written to it.
+[[noreturn]] void becomeChild(char* const* argv, int in, int out, int failed, const ChildLimits& l) {
   prctl(PR_SET_PDEATHSIG, SIGKILL);
+  const int moved = fcntl(failed, F_DUPFD_CLOEXEC, 3);  // above 0 to 2, where the pipes go
+  if (moved < 0) {
+    const int error = errno;
+    (void)!write(failed, &error, sizeof error);
+    _exit(127);
+  }
+  failed = moved;
   dup2(in, 0);
   dup2(out, 1);
   const int null = open("/dev/null", O_WRONLY);
   if (null >= 0) dup2(null, 2);
-  close_range(3, ~0u, 0);  // the server's sockets and files are none of its business
+  // The server's sockets and files are none of its business.
+  if (failed > 3) close_range(3, static_cast<unsigned>(failed) - 1, 0);
+  close_range(static_cast<unsigned>(failed) + 1, ~0u, 0);
   const rlim_t cpu = static_cast<rlim_t>(std::ceil(l.cpuSeconds));
   const rlimit soft{cpu, cpu + 1};  // SIGXCPU, then SIGKILL a second later
   setrlimit(RLIMIT_CPU, &soft);
@@ -38,6 +48,8 @@ void limit(int resource, rlim_t value) {
   limit(RLIMIT_CORE, 0);
   limit(RLIMIT_FSIZE, 0);
   execv(argv[0], argv);
+  const int error = errno;
+  (void)!write(failed, &error, sizeof error);
   _exit(127);
 }
 
@@ -59,21 +71,40 @@ ChildResult runChild(const std::vector<std::string>& args, const std::string& in
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
-  int in[2], out[2];
+  int in[2], out[2], failed[2];
   if (pipe2(in, O_CLOEXEC) != 0) return result;
   if (pipe2(out, O_CLOEXEC) != 0) {
     close(in[0]);
     close(in[1]);
     return result;
   }
+  if (pipe2(failed, O_CLOEXEC) != 0) {
+    for (int fd : {in[0], in[1], out[0], out[1]}) close(fd);
+    return result;
+  }
   const pid_t pid = fork();
-  if (pid == 0) becomeChild(argv.data(), in[0], out[1], limits);
+  if (pid == 0) becomeChild(argv.data(), in[0], out[1], failed[1], limits);
   close(in[0]);
   close(out[1]);
+  close(failed[1]);
   if (pid < 0) {
     close(in[1]);
     close(out[0]);
+    close(failed[0]);
     return result;
+  }
+  // A program that could not be started is the server's fault, never the
+  // input's: the pipe stays empty once exec has closed it.
+  int execError = 0;
+  ssize_t got;
+  while ((got = read(failed[0], &execError, sizeof execError)) < 0 && errno == EINTR) continue;
+  close(failed[0]);
+  if (got == static_cast<ssize_t>(sizeof execError)) {
+    close(in[1]);
+    close(out[0]);
+    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) continue;
+    result.code = execError;
+    return result;  // NotStarted
   }
   fcntl(in[1], F_SETFL, O_NONBLOCK);
   fcntl(out[0], F_SETFL, O_NONBLOCK);

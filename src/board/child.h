@@ -21,7 +21,7 @@ struct ChildLimits {
 
 struct ChildResult {
   enum How { Exited, Signalled, TimedOut, Stopped, NotStarted } how = NotStarted;
-  int code = 0;  // the exit status, or the signal
+  int code = 0;  // the exit status, or the signal; for NotStarted exec's errno, if it got that far
   std::string output;
 };
 

@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstring>
 #include <ctime>
 #include <optional>
 #include <random>
@@ -127,7 +128,9 @@ std::optional<Verdict> Verifiers::verdictOf(const Claim& claim) {
     case ChildResult::NotStarted: break;
   }
   // Not the run's fault: it stays claimed until the lease lapses, then goes to another verifier.
-  if (r.how == ChildResult::NotStarted) rs::log::error("verifier: cannot start a verification (" + args[0] + ")");
+  if (r.how == ChildResult::NotStarted)
+    rs::log::error("verifier: cannot start a verification (" + args[0] +
+                   (r.code ? ": " + std::string(std::strerror(r.code)) : std::string()) + ")");
   return std::nullopt;
 }
 
