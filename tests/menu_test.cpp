@@ -33,22 +33,27 @@ class MenuTarget : public rs::Role {
 const rs::Method kMenuTargetMethods[] = {RS_METHOD_TEXT(MenuTarget, Press)};
 RS_REGISTER(MenuTarget, rs::Role, rs::kNoFields, kMenuTargetMethods)
 
+// A button of the test menu at (x, y), 200 by 100 unless told.
+std::string menuButton(const std::string& name, int x, int y, int w = 200) {
+  return R"({"name": ")" + name + R"(", "components": [{"type": "UIButton", "position": [)" + std::to_string(x) +
+         ", " + std::to_string(y) + R"(], "size": [)" + std::to_string(w) +
+         R"(, 100], "target": "menu", "component": "MenuTarget", "method": "Press", "arg": ")" + name + R"("}]})";
+}
+
+// A menu of those buttons, focus on `first`.
+std::string menuOf(const std::string& first, const std::string& buttons) {
+  return R"({"objects": [{"name": "menu", "components": [{"type": "Canvas"}, {"type": "MenuTarget"},
+      {"type": "UIMenu", "first": "menu/)" + first + R"(", "back": "menu/back"}],
+    "children": [)" + buttons + "]}]}";
+}
+
 // Four buttons in a square, a fifth (back) below, one menu; focus starts on
 // the top right one.
 std::string menuScene() {
-  auto button = [](const std::string& name, int x, int y) {
-    return R"({"name": ")" + name + R"(", "components": [{"type": "UIButton", "position": [)" +
-           std::to_string(x) + ", " + std::to_string(y) +
-           R"(], "size": [200, 100], "target": "menu", "component": "MenuTarget", "method": "Press", "arg": ")" +
-           name + R"("}]})";
-  };
-  return R"({"objects": [{"name": "menu", "components": [{"type": "Canvas"}, {"type": "MenuTarget"},
-      {"type": "UIMenu", "first": "menu/tr", "back": "menu/back"}],
-    "children": [)" +
-         button("tl", -150, 100) + "," + button("tr", 150, 100) + "," + button("bl", -150, -50) + "," +
-         button("br", 150, -50) + "," + button("back", 0, -200) + "]}]}";
+  return menuOf("tr", menuButton("tl", -150, 100) + "," + menuButton("tr", 150, 100) + "," +
+                          menuButton("bl", -150, -50) + "," + menuButton("br", 150, -50) + "," +
+                          menuButton("back", 0, -200));
 }
-
 
 std::string focused(Headless& h) {
   for (Object* o : h.world().objects())
@@ -95,6 +100,21 @@ TEST_F(Menus, FocusMovesByKeysPadAndStick) {
     play(h, c.script, 10);
     EXPECT_EQ(focused(h), c.focus);
     EXPECT_EQ(target().presses, 0) << "moving presses nothing";
+  }
+}
+
+// A row of options whose other button is far off keeps right on the row,
+// though a wide button just under it is nearer.
+TEST_F(Menus, ArrowsKeepToTheRowBeforeTheNearestButton) {
+  const std::string scene =
+      menuOf("on", menuButton("on", -150, 100) + "," + menuButton("name", 350, 100) + "," +
+                       menuButton("back", 0, -30, 300));
+  for (const auto& [script, focus] : std::vector<std::pair<std::string, std::string>>{
+           {"0 key right down\n1 key right up", "name"}, {"0 key down down\n1 key down up", "back"}}) {
+    h.scene(scene);
+    h.step(12);
+    play(h, script, 10);
+    EXPECT_EQ(focused(h), focus) << script;
   }
 }
 

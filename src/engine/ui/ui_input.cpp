@@ -340,21 +340,29 @@ Step stepAsked(const Input& in) {
 }
 
 // The nearest button whose centre lies that way (within 60 degrees either
-// side), distance across the way counting double; -1 when none.
+// side), distance across the way counting double; a button that shares the
+// row (or column) is taken before any that does not, however far it is, so
+// right along a row of options never drops to the button under it. -1 when
+// none.
 int nearestToward(const std::vector<Entry*>& buttons, int from, ivec2 dir) {
   const vec2 d(dir);
-  const vec2 c0 = buttons[from]->rect.center();
+  const vec2 acrossAxis(std::abs(d.y), std::abs(d.x));
+  const Rect& r0 = buttons[from]->rect;
   int best = -1;
+  bool bestShares = false;
   float bestScore = 0.0f;
   for (int i = 0; i < static_cast<int>(buttons.size()); ++i) {
     if (i == from) continue;
-    const vec2 off = buttons[i]->rect.center() - c0;
+    const Rect& r = buttons[i]->rect;
+    const vec2 off = r.center() - r0.center();
     const float ahead = glm::dot(off, d);
-    const float across = std::abs(off.x * d.y - off.y * d.x);
+    const float across = std::abs(glm::dot(off, acrossAxis));
     if (ahead <= 0.5f || across > ahead * 1.8f) continue;
+    const bool shares = across < 0.5f * glm::dot(r0.size() + r.size(), acrossAxis);
     const float score = ahead + 2.0f * across;
-    if (best < 0 || score < bestScore) {
+    if (best < 0 || (shares && !bestShares) || (shares == bestShares && score < bestScore)) {
       best = i;
+      bestShares = shares;
       bestScore = score;
     }
   }
