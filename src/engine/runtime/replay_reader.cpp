@@ -190,8 +190,9 @@ bool ReplayReader::bodyLine(const Words& w, std::string& why) {
   }
   // A frame's lines may name frames no line named: they ran with no events.
   const float step = r.frames.empty() ? 1.0f / 60.0f : r.frames.back().step;
+  // No reserve(count) here: reserving one more frame each line would copy
+  // every frame read so far on every line.
   const auto reach = [&](long count) {
-    r.frames.reserve(static_cast<size_t>(count));
     while (static_cast<long>(r.frames.size()) < count) {
       r.frames.emplace_back();
       r.frames.back().step = step;
