@@ -29,11 +29,13 @@ namespace fs = std::filesystem;
 constexpr long kFiveMinutes = 5 * 60 * 60;
 const char* const kKey = "0123456789abcdef0123456789abcdef";
 
+constexpr int kHard = 2;
 // The autopilot's run in the shooter, to its game over or `frames`, as a replay's text.
-std::string botRunText(const std::string& dir, long frames) {
+std::string botRunText(const std::string& dir, long frames, int difficulty = 1) {
   app::Options o;
   o.dataDir = dir;
   o.bot = true;
+  o.difficulty = difficulty;
   o.scene = "scroller_1";
   o.record = dir + "/bot.replay";
   std::string error, data, text;
@@ -109,7 +111,9 @@ void benchSubmissions(const std::string& dir, const std::string& run, const std:
 }
 
 void benchVerification(const std::string& dir, const std::string& digest) {
-  const std::string run = botRunText(dir, kFiveMinutes);
+  // Only a run that ended in a game over can be proven: the autopilot's on
+  // HARD (about a quarter of an hour; on NORMAL it lives most of an hour).
+  const std::string run = botRunText(dir, 6 * kFiveMinutes, kHard);
   const std::string body = rs::gzip(run);
   std::string error;
   const std::string assets = rs::programAssetsDir(&error);
