@@ -282,6 +282,27 @@ TEST_F(ButtonTest, ElementsDrawnOverItTakeThePress) {
   EXPECT_EQ(target->pings, 1);
 }
 
+TEST_F(ButtonTest, WhatTakesNoPointerLetsPressesThrough) {
+  // A caption laid over the button, made after it (so drawn over it).
+  at<rs::UIText>("caption", {640, 360}, {300, 120});
+  auto* shade = at<rs::UIImage>("shade", {640, 360}, {300, 120});
+  shade->takesPointer = false;
+  mouse(true, {600, 350});
+  EXPECT_TRUE(button->pressed);
+  mouse(false, {600, 350});
+  EXPECT_EQ(target->pings, 1);
+
+  // A button that takes no pointer is still a control: its shortcut clicks it.
+  button->takesPointer = false;
+  button->shortcut = "f";
+  mouse(true, {600, 350});
+  EXPECT_FALSE(button->pressed);
+  mouse(false, {600, 350});
+  frame([&] { in().setKey("f", true); });
+  frame([&] { in().setKey("f", false); });
+  EXPECT_EQ(target->pings, 2);
+}
+
 TEST_F(UiElements, ButtonBoundInASceneFile) {
   h.scene(R"({"objects": [
     {"name": "menu", "components": [{"type": "ClickTarget"}]},

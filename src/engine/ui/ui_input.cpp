@@ -55,21 +55,27 @@ struct Scratch {
 };
 thread_local Scratch g_scratch;
 
-Kind kindOf(UIElement& e) {
-  if (dynamic_cast<UIButton*>(&e)) return Kind::Button;
-  if (dynamic_cast<VirtualJoystick*>(&e)) return Kind::Joystick;
-  if (dynamic_cast<VirtualButton*>(&e)) return Kind::Pad;
+// By the class records, not dynamic_cast: this runs for every element each frame.
+Kind kindOf(const UIElement& e) {
+  const ClassInfo& c = e.classInfo();
+  if (c.isA(UIButton::staticInfo())) return Kind::Button;
+  if (c.isA(VirtualJoystick::staticInfo())) return Kind::Joystick;
+  if (c.isA(VirtualButton::staticInfo())) return Kind::Pad;
   return Kind::Plain;
 }
 
-// Every live element, and the controls of inactive objects too (so that a
-// control switched off while held lets go).
+// Every live element that a pointer can hit or that is a control, and the
+// controls of inactive objects too (so that a control switched off while
+// held lets go). A plain element that takes no pointer does nothing here
+// (a HUD's texts), so it is left out before its layout is worked out.
 void gatherElements(World& world, vec2 screen, std::vector<Entry>& out) {
   for (UIElement* e : world.all<UIElement>()) {
-    const Canvas* canvas = e->canvas();
-    Entry en{e, kindOf(*e), false, 0, {}, {}, false};
-    en.live = e->object().inPlay() && e->enabled && (!canvas || canvas->enabled);
-    if (!en.live && en.kind == Kind::Plain) continue;
+    if (!e->takesPointer && !e->control()) continue;
+    const Kind kind = kindOf(*e);
+    const bool on = e->object().inPlay() && e->enabled;
+    if (!on && kind == Kind::Plain) continue;
+    const Canvas* canvas = on ? e->canvas() : nullptr;
+    Entry en{e, kind, on && (!canvas || canvas->enabled), 0, {}, {}, false};
     if (en.live) {
       const float scale = canvas ? canvas->scale(screen) : 1.0f;
       const vec2 margin(e->touchMargin * scale);
