@@ -13,7 +13,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <queue>
 #include <set>
 #include <string_view>
@@ -64,6 +63,15 @@ class Timers {
   };
   using Heap = std::priority_queue<Key, std::vector<Key>, std::greater<Key>>;
   using OnceKey = std::tuple<const Role*, const Method*, double>;
+  // Hunters ask for a once-schedule every frame they are on screen: a hash,
+  // not a tree of tuple comparisons.
+  struct OnceKeyHash {
+    size_t operator()(const OnceKey& k) const {
+      const size_t a = std::hash<const void*>()(std::get<0>(k)), b = std::hash<const void*>()(std::get<1>(k));
+      const size_t c = std::hash<double>()(std::get<2>(k));  // 0.0 and -0.0 hash alike, as they compare
+      return (a * 0x9E3779B97F4A7C15ull) ^ (b + 0x632BE59BD9B4E019ull + (a << 6)) ^ (c * 0xC2B2AE3D27D4EB4Full);
+    }
+  };
   struct RunningRoutine {
     ObjRef owner;
     Routine routine;
@@ -88,7 +96,7 @@ class Timers {
   Heap due_;
   std::vector<uint64_t> madeDuringPass_;  // join the heap after the pass
   bool inPass_ = false;
-  std::map<OnceKey, uint64_t> onceByMoment_;
+  std::unordered_map<OnceKey, uint64_t, OnceKeyHash> onceByMoment_;
   uint64_t nextId_ = 1, nextSeq_ = 1;
 
   std::vector<RunningRoutine> routines_;
