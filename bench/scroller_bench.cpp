@@ -1,7 +1,7 @@
 // Ten minutes of the scrolling shooter with the autopilot, headless: how many
 // frames a second of wall time it simulates (and so the time of a frame),
 // how many objects it keeps alive, and the run's peak memory; then the same
-// with flocks 100 times as dense.
+// with flocks 100 times as dense, over the first two minutes and over all ten.
 #include <sys/resource.h>
 
 #include <cstdio>
@@ -18,6 +18,10 @@ namespace {
 constexpr long kFrames = 36000;      // ten minutes at 60 frames a second
 constexpr long kFirstMinute = 3600;  // the same run's start, to see that nothing piles up
 constexpr double kDenser = 100.0;    // flocks this many times as often
+// The crowded sky's figure is taken over the run's first two minutes: the
+// stretch it was first measured on, so that it follows the simulation's cost
+// and not the later stages' flocks, which ten minutes add as the game grows.
+constexpr long kDenseFrames = 7200;
 
 // A number field of the one-line JSON that --stats prints.
 double statField(const std::string& json, const std::string& key) {
@@ -40,8 +44,8 @@ std::string runStats(long frames, const std::string& assets = "") {
 }
 
 // The game's assets with every flock 100 times as dense (as many times the
-// members, as many times as often): what the simulation costs when the sky
-// is crowded.
+// members, as many times as often, so over the same span of time): what the
+// simulation costs when the sky is crowded.
 std::string denseFlockAssets() {
   namespace fs = std::filesystem;
   const std::string from = gameConfig().assetsDir, to = "/tmp/rs_bench_dense_assets";
@@ -87,11 +91,15 @@ void benchScroller() {
   printFigure("scroller_peak_memory", u.ru_maxrss / 1024.0, "MB");
 
   const std::string dense = denseFlockAssets();
-  const std::string crowded = dense.empty() ? "" : runStats(kFrames, dense);
-  if (crowded.empty()) {
+  const std::string crowded = dense.empty() ? "" : runStats(kDenseFrames, dense);
+  const std::string crowdedLong = dense.empty() ? "" : runStats(kFrames, dense);
+  if (crowded.empty() || crowdedLong.empty()) {
     printFigure("scroller_dense_flocks_failed", 1, "");
     return;
   }
   printFigure("scroller_dense_flocks_sim_frame", 1e6 / statField(crowded, "sim_fps"), "us");
   printFigure("scroller_dense_flocks_objects_alive_max", statField(crowded, "objects_alive_max"), "objects");
+  printFigure("scroller_dense_flocks_ten_minutes_sim_frame", 1e6 / statField(crowdedLong, "sim_fps"), "us");
+  printFigure("scroller_dense_flocks_ten_minutes_objects_alive_max", statField(crowdedLong, "objects_alive_max"),
+              "objects");
 }
