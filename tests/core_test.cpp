@@ -279,6 +279,16 @@ TEST_F(Core, ScheduleOnceRepeatingAndCancel) {
   p->cancel("Tick");
   h.step(60);
   EXPECT_EQ(p->ticks, 4);
+
+  // A request made after a cancel runs at its own time, not at the time
+  // the cancelled one was due.
+  p->schedule("Tick", 0.1f);
+  p->cancel("Tick");
+  p->schedule("Tick", 0.5f);
+  h.step(12);
+  EXPECT_EQ(p->ticks, 4);
+  h.step(19);
+  EXPECT_EQ(p->ticks, 5);
 }
 
 TEST_F(Core, SchedulesRunAtTheirDueTimeWhateverTheRounding) {

@@ -43,7 +43,7 @@ void Timers::schedule(Role& b, std::string_view method, double due, double rate)
   if (rate < 0) {
     const auto it = onceByMoment_.find({&b, m, due});
     if (it != onceByMoment_.end()) {
-      Scheduled& shared = schedules_.at(it->second);
+      Scheduled& shared = *find(it->second);
       if (shared.owner) {
         ++shared.times;
         return;
@@ -51,10 +51,33 @@ void Timers::schedule(Role& b, std::string_view method, double due, double rate)
       erase(it->second);  // a gone behaviour's, at the same address as b
     }
   }
-  const uint64_t id = nextId_++;
-  schedules_.emplace(id, Scheduled{ObjRef(&b.object()), &b, m, due, rate, nextSeq_++, 1});
+  const uint64_t id = add(Scheduled{ObjRef(&b.object()), &b, m, due, rate, nextSeq_++, 1});
   if (rate < 0) onceByMoment_.emplace(OnceKey{&b, m, due}, id);
   push(id);
+}
+
+uint64_t Timers::add(const Scheduled& s) {
+  uint32_t index;
+  if (freeSlots_.empty()) {
+    index = static_cast<uint32_t>(slots_.size());
+    slots_.emplace_back();
+  } else {
+    index = freeSlots_.back();
+    freeSlots_.pop_back();
+  }
+  Slot& slot = slots_[index];
+  slot.entry = s;
+  slot.held = true;
+  ++slot.uses;
+  ++live_;
+  return idOf(index);
+}
+
+Timers::Scheduled* Timers::find(uint64_t id) {
+  const uint32_t index = static_cast<uint32_t>(id);
+  if (index >= slots_.size()) return nullptr;
+  Slot& slot = slots_[index];
+  return slot.held && slot.uses == id >> 32 ? &slot.entry : nullptr;
 }
 
 void Timers::push(uint64_t id) {
@@ -62,30 +85,38 @@ void Timers::push(uint64_t id) {
     madeDuringPass_.push_back(id);
     return;
   }
-  const Scheduled& s = schedules_.at(id);
+  const Scheduled& s = *find(id);
   due_.push({s.due, s.seq, id});
 }
 
 void Timers::erase(uint64_t id) {
-  const auto it = schedules_.find(id);
-  const Scheduled& s = it->second;
+  const uint32_t index = static_cast<uint32_t>(id);
+  Slot& slot = slots_[index];
+  const Scheduled& s = slot.entry;
   if (s.rate < 0) onceByMoment_.erase({s.behaviour, s.method, s.due});
-  schedules_.erase(it);
+  slot.entry.owner = ObjRef();
+  slot.held = false;
+  freeSlots_.push_back(index);
+  --live_;
 }
 
 void Timers::cancel(Role& b, std::string_view method) {
   std::vector<uint64_t> gone;
-  for (const auto& [id, s] : schedules_)
-    if (s.behaviour == &b && method == s.method->name) gone.push_back(id);
+  for (uint32_t i = 0; i < slots_.size(); ++i) {
+    const Slot& slot = slots_[i];
+    if (slot.held && slot.entry.behaviour == &b && method == slot.entry.method->name)
+      gone.push_back(idOf(i));
+  }
   for (uint64_t id : gone) erase(id);
   // Cancelled entries leave keys in the heap; keep them from piling up.
-  if (!inPass_ && due_.size() > 2 * schedules_.size() + 64) rebuildHeap();
+  if (!inPass_ && due_.size() > 2 * live_ + 64) rebuildHeap();
 }
 
 void Timers::rebuildHeap() {
   std::vector<Key> keys;
-  keys.reserve(schedules_.size());
-  for (const auto& [id, s] : schedules_) keys.push_back({s.due, s.seq, id});
+  keys.reserve(live_);
+  for (uint32_t i = 0; i < slots_.size(); ++i)
+    if (slots_[i].held) keys.push_back({slots_[i].entry.due, slots_[i].entry.seq, idOf(i)});
   due_ = Heap(std::greater<Key>(), std::move(keys));
 }
 
@@ -94,9 +125,9 @@ void Timers::runSchedules(double now) {
   while (!due_.empty() && due_.top().due <= now + kTimeEpsilon) {
     const uint64_t id = due_.top().id;
     due_.pop();
-    const auto it = schedules_.find(id);
-    if (it == schedules_.end()) continue;  // cancelled
-    Scheduled& entry = it->second;
+    Scheduled* found = find(id);
+    if (!found) continue;  // cancelled
+    Scheduled& entry = *found;
     const Scheduled s = entry;
     if (!s.owner || s.rate < 0) {  // once, or its behaviour is gone
       erase(id);
@@ -114,7 +145,7 @@ void Timers::runSchedules(double now) {
   }
   inPass_ = false;
   for (uint64_t id : madeDuringPass_)
-    if (schedules_.count(id)) push(id);
+    if (find(id)) push(id);
   madeDuringPass_.clear();
 }
 
@@ -181,7 +212,9 @@ std::vector<ObjRef> Timers::takeDueDestroys(double now) {
 }
 
 void Timers::clear() {
-  schedules_.clear();
+  slots_.clear();
+  freeSlots_.clear();
+  live_ = 0;
   due_ = Heap();
   madeDuringPass_.clear();
   onceByMoment_.clear();

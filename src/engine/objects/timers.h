@@ -30,7 +30,7 @@ class Timers {
   // seconds (rate < 0: once; 0: every frame). An unknown method is an error.
   void schedule(Role& b, std::string_view method, double due, double rate);
   void cancel(Role& b, std::string_view method);
-  size_t pendingSchedules() const { return schedules_.size(); }
+  size_t pendingSchedules() const { return live_; }
   // The first step runs at once, the rest one a frame in runRoutines().
   void startRoutine(Role& b, Routine r);
   // Asks for the object's destruction at game time `due`; asked again for
@@ -52,6 +52,11 @@ class Timers {
     double rate;  // < 0: once
     uint64_t seq;
     int times;    // runs of a once-schedule made for the same moment
+  };
+  struct Slot {
+    Scheduled entry;
+    uint32_t uses = 0;  // entries it has held
+    bool held = false;
   };
   // The heap's view of an entry, first due at the top. A cancelled entry
   // leaves its key behind, skipped when popped.
@@ -86,18 +91,26 @@ class Timers {
   };
   using DestroyKey = std::tuple<uint32_t, uint32_t, uint32_t, double>;
 
+  // Entries live in slots reused as they free up (hunters make one a frame
+  // each while on screen); an id is the slot's index and its count of uses,
+  // so the heap's key of a freed entry finds nothing.
+  uint64_t add(const Scheduled& s);
+  Scheduled* find(uint64_t id);
+  uint64_t idOf(uint32_t index) const { return uint64_t{slots_[index].uses} << 32 | index; }
   void push(uint64_t id);
   void erase(uint64_t id);
   void rebuildHeap();
   static DestroyKey destroyKey(const DelayedDestroy& d);
   void dropDestroysOfGoneObjects();
 
-  std::unordered_map<uint64_t, Scheduled> schedules_;  // by id
+  std::vector<Slot> slots_;
+  std::vector<uint32_t> freeSlots_;
+  size_t live_ = 0;
   Heap due_;
   std::vector<uint64_t> madeDuringPass_;  // join the heap after the pass
   bool inPass_ = false;
   std::unordered_map<OnceKey, uint64_t, OnceKeyHash> onceByMoment_;
-  uint64_t nextId_ = 1, nextSeq_ = 1;
+  uint64_t nextSeq_ = 1;
 
   std::vector<RunningRoutine> routines_;
 
