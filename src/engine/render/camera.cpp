@@ -13,20 +13,27 @@ namespace rs {
 
 namespace viewing {
 
+bool isActive(const Camera& c) {
+  const Object& o = c.object();
+  return c.enabled && o.inPlay() && !o.destroyed();
+}
+
 std::vector<Camera*> activeCameras(World& world) {
   std::vector<Camera*> out;
-  for (Camera* c : world.each<Camera>()) {
-    const Object& o = c->object();
-    if (c->enabled && o.inPlay() && !o.destroyed()) out.push_back(c);
-  }
+  for (Camera* c : world.each<Camera>())
+    if (isActive(*c)) out.push_back(c);
   return out;
 }
 
+// Asked by the bot and by screen rays: no list made on the way.
 Camera* mainCamera(World& world) {
-  const std::vector<Camera*> cams = activeCameras(world);
-  for (Camera* c : cams)
+  Camera* first = nullptr;
+  for (Camera* c : world.each<Camera>()) {
+    if (!isActive(*c)) continue;
     if (c->main) return c;
-  return cams.empty() ? nullptr : cams.front();
+    if (!first) first = c;
+  }
+  return first;
 }
 
 float aspectOf(vec2 s) { return (s.x > 0.0f && s.y > 0.0f) ? s.x / s.y : 1.0f; }

@@ -12,7 +12,9 @@ class World;
 
 namespace rs::viewing {
 
-// Every camera that is enabled and on an object in play, in creation order.
+// Enabled and on an object in play.
+bool isActive(const Camera& c);
+// Every active camera, in creation order.
 std::vector<Camera*> activeCameras(World& world);
 // The first of them marked main, else the first; null with none.
 Camera* mainCamera(World& world);

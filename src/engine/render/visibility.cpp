@@ -38,8 +38,9 @@ bool MeshPart::isVisible() const {
   worldBounds(lo, hi);
   World& world = o.world();
   const float aspect = viewing::aspectOf(world.services().screenSize());
-  for (const Camera* c : viewing::activeCameras(world))
-    if (boxInFrustum(c->projection(aspect) * c->view(), lo, hi)) return true;
+  // Asked by enemies every frame: the cameras are walked, no list is made.
+  for (const Camera* c : world.each<Camera>())
+    if (viewing::isActive(*c) && boxInFrustum(c->projection(aspect) * c->view(), lo, hi)) return true;
   return false;
 }
 
