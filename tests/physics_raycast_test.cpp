@@ -34,6 +34,8 @@ class RaycastReach : public Raycast, public ::testing::WithParamInterface<ReachC
 TEST_P(RaycastReach, HitsOnlyWithinItsLength) {
   s.box("target", vec3(10.0f, 0.0f, 0.0f), vec3(1.0f), false, "Ground");
   EXPECT_EQ(cast(vec3(0.0f), vec3(1.0f, 0.0f, 0.0f), GetParam().reach, mask({"Ground"})), GetParam().hits);
+  EXPECT_EQ(raycast(vec3(0.0f), vec3(1.0f, 0.0f, 0.0f), GetParam().reach, mask({"Ground"})), GetParam().hits)
+      << "asked only whether it hits";
 }
 
 INSTANTIATE_TEST_SUITE_P(Physics, RaycastReach,
@@ -101,6 +103,7 @@ TEST_F(Raycast, MaskPicksTheLayersAndTheNearestOfThem) {
   for (const auto& c : cases) {
     const bool got = cast(o, x, kUnlimited, c.m);
     EXPECT_EQ(got, c.hitName != nullptr) << "mask " << c.m.bits;
+    EXPECT_EQ(raycast(o, x, kUnlimited, c.m), got) << "asked only whether it hits, mask " << c.m.bits;
     if (got && c.hitName) {
       EXPECT_EQ(hit.object->name(), c.hitName) << "mask " << c.m.bits;
     }

@@ -82,8 +82,7 @@ const Input& input() { return E().input(); }
 bool raycast(vec3 origin, vec3 direction, float maxDistance, LayerMask mask, RayHit* hit) {
   const float len = glm::length(direction);
   if (len < 1e-9f) return false;
-  RayHit local;
-  return E().physics().raycast(Ray{origin, direction / len}, maxDistance, mask, hit ? hit : &local);
+  return E().physics().raycast(Ray{origin, direction / len}, maxDistance, mask, hit);
 }
 
 void ScreenShake::start(float duration, float strength) {

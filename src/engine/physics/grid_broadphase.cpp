@@ -323,12 +323,14 @@ void GridBroadphase::rayTest(const btVector3& from, const btVector3& to, btBroad
   btVector3 lo = from, hi = from;
   lo.setMin(to);
   hi.setMax(to);
+  bool more = true;  // the callback may end the search
   forEachNear(lo + aabbMin, hi + aabbMax, [&](Proxy* q) {
+    if (!more) return;
     // As Bullet's tree does: the box grown by the swept shape's extents.
     const btVector3 bounds[2] = {q->m_aabbMin - aabbMax, q->m_aabbMax - aabbMin};
     btScalar t = 1.0f;
     if (btRayAabb2(from, cb.m_rayDirectionInverse, cb.m_signs, bounds, t, 0.0f, cb.m_lambda_max))
-      cb.process(q);
+      more = cb.process(q);
   });
 }
 

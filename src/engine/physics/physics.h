@@ -92,7 +92,8 @@ class Physics {
   virtual void fixedStep() = 0;
   // Nearest hit along a ray within maxDistance (kUnlimited for no limit)
   // against colliders on the layers of `mask`. Triggers are hit too when
-  // their layer is in the mask; disabled colliders never are.
+  // their layer is in the mask; disabled colliders never are. Without `hit`
+  // only whether there is one is asked: the search stops at the first.
   virtual bool raycast(const Ray& ray, float maxDistance, LayerMask mask, RayHit* hit) = 0;
 
   virtual void bodyAdded(RigidBody& body) = 0;

@@ -1,6 +1,8 @@
 // Ray casts: the nearest live collider on the layers of a mask. The
 // broadphase walks the cells along the ray; each collider met is tested
-// exactly (overlap.cpp), and the ray shortens to the nearest hit so far.
+// exactly (overlap.cpp), and the ray shortens to the nearest hit so far. A
+// ray that asks only whether it hits stops at the first hit: which one comes
+// first cannot change that answer.
 #include <cmath>
 
 #include "engine/objects/object.h"
@@ -14,8 +16,8 @@ namespace {
 
 class NearestLiveHit : public btBroadphaseRayCallback {
  public:
-  NearestLiveHit(const btVector3& from, const btVector3& dir, float reach, uint32_t mask)
-      : from_(from), dir_(dir), mask_(mask) {
+  NearestLiveHit(const btVector3& from, const btVector3& dir, float reach, uint32_t mask, bool stopAtFirst)
+      : from_(from), dir_(dir), mask_(mask), stopAtFirst_(stopAtFirst) {
     for (int i = 0; i < 3; ++i) {
       m_rayDirectionInverse[i] = dir[i] == 0.0f ? BT_LARGE_FLOAT : 1.0f / dir[i];
       m_signs[i] = m_rayDirectionInverse[i] < 0.0f;
@@ -23,16 +25,17 @@ class NearestLiveHit : public btBroadphaseRayCallback {
     m_lambda_max = reach;
   }
 
+  // False once the search may stop.
   bool process(const btBroadphaseProxy* proxy) override {
     if (!(static_cast<uint32_t>(proxy->m_collisionFilterGroup) & mask_)) return true;
     const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     auto* h = static_cast<Handle*>(GridBroadphase::userOf(proxy));
     if (!h->isBody) {
       test(*static_cast<ColliderImpl*>(h), o->getWorldTransform());
-      return true;
+    } else {
+      for (ColliderImpl* p : static_cast<BodyImpl*>(h)->parts) test(*p, o->getWorldTransform() * p->local);
     }
-    for (ColliderImpl* p : static_cast<BodyImpl*>(h)->parts) test(*p, o->getWorldTransform() * p->local);
-    return true;
+    return !(stopAtFirst_ && hit);
   }
 
   ColliderImpl* hit = nullptr;
@@ -55,6 +58,7 @@ class NearestLiveHit : public btBroadphaseRayCallback {
 
   btVector3 from_, dir_;
   uint32_t mask_;
+  bool stopAtFirst_;  // only whether it hits is asked: any hit answers
 };
 
 }  // namespace
@@ -65,7 +69,7 @@ bool BulletPhysics::raycast(const Ray& ray, float maxDistance, LayerMask mask, R
   const vec3 dir = ray.direction / len;
   const float reach = std::isfinite(maxDistance) ? std::min(maxDistance, kFarRay) : kFarRay;
   syncForQuery();
-  NearestLiveHit cb(toBt(ray.origin), toBt(dir), reach, mask.bits);
+  NearestLiveHit cb(toBt(ray.origin), toBt(dir), reach, mask.bits, out == nullptr);
   broadphase_->rayTest(toBt(ray.origin), toBt(ray.origin + dir * reach), cb);
   if (!cb.hit) return false;
   if (out) {
