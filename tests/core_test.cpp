@@ -257,6 +257,39 @@ TEST_F(Core, ObjectsSpawnedInStartStartInTheSameFrame) {
                                              "child_of_start:frame"}));
 }
 
+// Many roles go (shots, flares): those left still run once a frame each, in
+// the order they were made, before and after the world tidies its list.
+TEST_F(Core, RolesLeftRunInOrderThroughManyDestroys) {
+  const auto named = [](std::string prefix, int i) { return prefix.append(std::to_string(i)); };
+  std::vector<Object*> all;
+  for (int i = 0; i < 200; ++i) all.push_back(make(named("p", i)));
+  h.step(1);
+  for (int round = 0; round < 3; ++round) {
+    Object* waiting = make("waiting");  // off, so never started
+    waiting->setOn(false);
+    h.step(1);
+    // All but every tenth of the first ones go, a few each frame, and the
+    // role that waits to start goes with them.
+    for (int i = 0; i < 200; ++i)
+      if (i % 10 > round && all[i]) {
+        destroy(all[i]);
+        all[i] = nullptr;
+        if (i % 7 == 0) h.step(1);
+      }
+    destroy(waiting);
+    for (int i = 0; i < 5; ++i) all.push_back(make(named("new", round * 5 + i)));
+    h.step(1);
+    g_log.clear();
+    h.step(1);
+    std::vector<std::string> frames, expected;
+    for (const std::string& line : g_log)
+      if (line.ends_with(":frame")) frames.push_back(line);
+    for (Object* o : all)
+      if (o) expected.push_back(std::string(o->name()).append(":frame"));
+    EXPECT_EQ(frames, expected) << "round " << round;
+  }
+}
+
 TEST_F(Core, ScheduleOnceRepeatingAndCancel) {
   Object* o = make("p");
   h.step(1);  // t = 1/60

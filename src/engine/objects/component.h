@@ -91,6 +91,7 @@ class Role : public Component {
   friend class World;
   bool loaded_ = false;
   bool started_ = false;
+  size_t roleIndex_ = 0;  // its place in the world's list of roles
 };
 
 }  // namespace rs

@@ -105,6 +105,7 @@ Component* World::addComponent(Object& obj, std::unique_ptr<Component> c) {
   obj.components_.push_back(std::move(c));
   indexAdd(raw);
   if (auto* b = dynamic_cast<Role*>(raw)) {
+    b->roleIndex_ = behaviours_.size();
     behaviours_.push_back(b);
     pendingStart_.push_back(b);
   }
@@ -156,6 +157,7 @@ void World::finishMade(const std::vector<Object*>& made) {
     for (auto& c : o->components_) indexAdd(c.get());
     for (auto& c : o->components_)
       if (auto* b = dynamic_cast<Role*>(c.get())) {
+        b->roleIndex_ = behaviours_.size();
         behaviours_.push_back(b);
         pendingStart_.push_back(b);
       }
@@ -283,13 +285,17 @@ void World::freeObject(Object* obj) {
   for (auto& c : obj->components_) {
     auto* b = dynamic_cast<Role*>(c.get());
     if (!b) continue;
-    auto it = std::find(behaviours_.begin(), behaviours_.end(), b);
-    if (it != behaviours_.end()) {
-      *it = nullptr;
+    // Found by its index, not by a search of every role (flares and shots
+    // go by the dozen each second).
+    if (b->roleIndex_ < behaviours_.size() && behaviours_[b->roleIndex_] == b) {
+      behaviours_[b->roleIndex_] = nullptr;
       ++nullRoles_;
     }
-    auto pit = std::find(pendingStart_.begin(), pendingStart_.end(), b);
-    if (pit != pendingStart_.end()) pendingStart_.erase(pit);
+    // Only roles not started yet wait in the list of starts.
+    if (!b->started_) {
+      auto pit = std::find(pendingStart_.begin(), pendingStart_.end(), b);
+      if (pit != pendingStart_.end()) pendingStart_.erase(pit);
+    }
   }
   // Parents and children may be freed in either order: unlink both ways.
   for (Object* c : obj->children_) c->parent_ = nullptr;
@@ -390,7 +396,8 @@ bool World::runnable(const Role* b) const {
 // --- passes ---
 
 void World::runStarts() {
-  std::vector<Role*> waiting;
+  std::vector<Role*>& waiting = startsWaiting_;
+  waiting.clear();
   // Index loop: a start() may spawn objects whose behaviours start too.
   for (size_t i = 0; i < pendingStart_.size(); ++i) {
     Role* b = pendingStart_[i];
@@ -436,6 +443,7 @@ void World::runDestroys(double now) {
   }
   if (nullRoles_ > 64 && nullRoles_ * 4 > behaviours_.size()) {
     std::erase(behaviours_, nullptr);
+    for (size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->roleIndex_ = i;
     nullRoles_ = 0;
   }
 }

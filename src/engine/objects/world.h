@@ -181,6 +181,7 @@ class World {
   std::vector<uint32_t> freeSlots_;
   std::vector<Role*> behaviours_;  // in creation order; null once freed
   std::vector<Role*> pendingStart_;
+  std::vector<Role*> startsWaiting_;  // runStarts' list, kept for its memory
   std::vector<Object*> doomed_;     // destroyed, waiting to be freed
   Timers timers_;
   uint64_t nextId_ = 1;
