@@ -41,14 +41,15 @@ std::vector<Outbox::Entry> Outbox::entries() const {
   std::vector<Entry> out;
   if (folder_.empty()) {
     for (const auto& [e, replay] : memory_) out.push_back(e);
-    return out;
+  } else {
+    std::error_code ec;
+    for (const auto& f : fs::directory_iterator(folder_, ec)) {
+      Entry e;
+      e.name = f.path().filename().string();
+      if (f.is_regular_file(ec) && parseName(e.name, e.when, e.seq, e.score)) out.push_back(e);
+    }
   }
-  std::error_code ec;
-  for (const auto& f : fs::directory_iterator(folder_, ec)) {
-    Entry e;
-    e.name = f.path().filename().string();
-    if (f.is_regular_file(ec) && parseName(e.name, e.when, e.seq, e.score)) out.push_back(e);
-  }
+  // Oldest first in memory too: a clock stepped back puts a run kept later first.
   std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return older(a, b); });
   return out;
 }
@@ -112,7 +113,6 @@ bool Outbox::oldest(std::string& name, std::string& replay) {
   if (!folder_.empty()) lock = std::make_unique<FolderLock>(folder_ + "/");
   for (const Entry& e : entries()) {
     if (folder_.empty()) {
-      // Its own entry: the oldest by its name, whatever order they came in.
       name = e.name;
       replay = std::find_if(memory_.begin(), memory_.end(), [&](const auto& m) { return m.first.name == name; })->second;
       return true;
