@@ -489,21 +489,26 @@ TEST(Board, SubmissionsAreLimitedByAddress) {
 TEST(Board, ChildProcessesSayHowTheyEnded) {
   struct Case {
     std::vector<std::string> argv;
+    std::string input;
     double wallSeconds;
     board::ChildResult::How how;
     int code;
     std::string output;
   };
+  // More than a pipe holds, to a child that reads none of it: the writes
+  // fail, and this test's process, which does not ignore SIGPIPE, goes on.
+  const std::string unread(1 << 20, 'x');
   const Case cases[] = {
-      {{"/bin/sh", "-c", "cat; exit 3"}, 10, board::ChildResult::Exited, 3, "given"},
-      {{"/bin/sh", "-c", "kill -TERM $$"}, 10, board::ChildResult::Signalled, SIGTERM, ""},
-      {{"/bin/sh", "-c", "sleep 5"}, 0.3, board::ChildResult::TimedOut, 0, ""},
-      {{"/nonexistent/rotorstorm-board", "--verify-child"}, 10, board::ChildResult::NotStarted, ENOENT, ""},
+      {{"/bin/sh", "-c", "cat; exit 3"}, "given", 10, board::ChildResult::Exited, 3, "given"},
+      {{"/bin/sh", "-c", "exit 0"}, unread, 10, board::ChildResult::Exited, 0, ""},
+      {{"/bin/sh", "-c", "kill -TERM $$"}, "given", 10, board::ChildResult::Signalled, SIGTERM, ""},
+      {{"/bin/sh", "-c", "sleep 5"}, "given", 0.3, board::ChildResult::TimedOut, 0, ""},
+      {{"/nonexistent/rotorstorm-board", "--verify-child"}, "given", 10, board::ChildResult::NotStarted, ENOENT, ""},
   };
   for (const Case& c : cases) {
     board::ChildLimits limits;
     limits.wallSeconds = c.wallSeconds;
-    const board::ChildResult r = board::runChild(c.argv, "given", limits, nullptr);
+    const board::ChildResult r = board::runChild(c.argv, c.input, limits, nullptr);
     EXPECT_EQ(r.how, c.how) << c.argv.back();
     EXPECT_EQ(r.code, c.code) << c.argv.back();
     EXPECT_EQ(r.output, c.output) << c.argv.back();

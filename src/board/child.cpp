@@ -53,6 +53,26 @@ void limit(int resource, rlim_t value) {
   _exit(127);
 }
 
+// A write to a child that stopped reading fails with EPIPE rather than
+// raising SIGPIPE in whatever program runs children (the board ignores it,
+// a test or a benchmark need not): SIGPIPE is held back in this thread for
+// the write, and one it raised is taken before it is let through.
+ssize_t writeToChild(int fd, const char* data, size_t size) {
+  sigset_t pipeSignal, before;
+  sigemptyset(&pipeSignal);
+  sigaddset(&pipeSignal, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipeSignal, &before);
+  const ssize_t n = write(fd, data, size);
+  const int error = errno;
+  if (n < 0 && error == EPIPE) {
+    const timespec now{};
+    while (sigtimedwait(&pipeSignal, nullptr, &now) < 0 && errno == EINTR) continue;
+  }
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  errno = error;
+  return n;
+}
+
 double since(std::chrono::steady_clock::time_point t) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
 }
@@ -135,7 +155,7 @@ ChildResult runChild(const std::vector<std::string>& args, const std::string& in
     pollfd fds[2] = {{fromChild, POLLIN, 0}, {toChild, POLLOUT, 0}};
     if (poll(fds, toChild >= 0 ? 2 : 1, 200) < 0 && errno != EINTR) break;
     if (toChild >= 0 && (fds[1].revents & (POLLOUT | POLLERR | POLLHUP))) {
-      const ssize_t n = write(toChild, input.data() + written, input.size() - written);
+      const ssize_t n = writeToChild(toChild, input.data() + written, input.size() - written);
       if (n > 0) written += static_cast<size_t>(n);
       if ((n < 0 && errno != EAGAIN) || written == input.size()) {
         close(toChild);  // all given, or the child stopped reading
